@@ -1,0 +1,40 @@
+# The two commands of the README: `make demo` and `make test`. Each installs what is missing,
+# configures, builds, then runs the demo or the tests.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps configure build demo test bench fuzz clean
+
+all: build
+
+deps:
+	tools/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	@if [ -x $(BUILD)/bin/kelpra ] && [ -f examples/demo.mel ]; then \
+	  $(BUILD)/bin/kelpra examples/demo.mel; \
+	else \
+	  $(BUILD)/bin/kelpra-selfcheck $(BUILD)/selfcheck.obj; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	for b in $(BUILD)/bench/*_bench; do $$b --benchmark_counters_tabular=true; done
+
+# libFuzzer targets in their own clang build with ASan and UBSan.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELPRA_BUILD_FUZZ=ON -DKELPRA_BUILD_TESTS=OFF -DKELPRA_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-fuzz
