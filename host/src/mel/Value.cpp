@@ -1,0 +1,265 @@
+// MEL values and their conversions.
+#include "mel/Value.h"
+
+#include <cassert>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace host::mel {
+
+std::string_view typeName(Type type) {
+  switch (type) {
+    case Type::None: return "void";
+    case Type::Int: return "int";
+    case Type::Float: return "float";
+    case Type::String: return "string";
+    case Type::Vector: return "vector";
+    case Type::IntArray: return "int[]";
+    case Type::FloatArray: return "float[]";
+    case Type::StringArray: return "string[]";
+    case Type::VectorArray: return "vector[]";
+  }
+  return "void";
+}
+
+bool isArrayType(Type type) {
+  return type == Type::IntArray || type == Type::FloatArray || type == Type::StringArray ||
+         type == Type::VectorArray;
+}
+
+Type arrayOf(Type scalar) {
+  switch (scalar) {
+    case Type::Int: return Type::IntArray;
+    case Type::Float: return Type::FloatArray;
+    case Type::String: return Type::StringArray;
+    case Type::Vector: return Type::VectorArray;
+    default: return scalar;
+  }
+}
+
+Type elementOf(Type array) {
+  switch (array) {
+    case Type::IntArray: return Type::Int;
+    case Type::FloatArray: return Type::Float;
+    case Type::StringArray: return Type::String;
+    case Type::VectorArray: return Type::Vector;
+    default: return array;
+  }
+}
+
+std::string formatFloat(double value) {
+  if (value == 0.0) return "0";  // also turns -0 into "0"
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", value);
+  return buf;
+}
+
+double parseLeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+    ++i;
+  size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      i = j;
+    }
+  }
+  std::string number(text.substr(start, i - start));
+  return std::strtod(number.c_str(), nullptr);
+}
+
+namespace {
+
+int truncateToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+double length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Vector3 parseVector(std::string_view text) {
+  Vector3 v;
+  double* parts[3] = {&v.x, &v.y, &v.z};
+  size_t pos = 0;
+  for (double* part : parts) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == ','))
+      ++pos;
+    if (pos >= text.size()) break;
+    *part = parseLeadingNumber(text.substr(pos));
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ',') ++pos;
+  }
+  return v;
+}
+
+}  // namespace
+
+Value Value::defaultOf(Type type) {
+  switch (type) {
+    case Type::None: return {};
+    case Type::Int: return Value(0);
+    case Type::Float: return Value(0.0);
+    case Type::String: return Value(std::string());
+    case Type::Vector: return Value(Vector3{});
+    case Type::IntArray: return Value(std::vector<int>{});
+    case Type::FloatArray: return Value(std::vector<double>{});
+    case Type::StringArray: return Value(std::vector<std::string>{});
+    case Type::VectorArray: return Value(std::vector<Vector3>{});
+  }
+  return {};
+}
+
+int Value::asInt() const {
+  switch (type()) {
+    case Type::Int: return std::get<int>(data_);
+    case Type::Float: return truncateToInt(std::get<double>(data_));
+    case Type::String: return truncateToInt(parseLeadingNumber(std::get<std::string>(data_)));
+    case Type::Vector: return truncateToInt(length(std::get<Vector3>(data_)));
+    default: return 0;
+  }
+}
+
+double Value::asFloat() const {
+  switch (type()) {
+    case Type::Int: return std::get<int>(data_);
+    case Type::Float: return std::get<double>(data_);
+    case Type::String: return parseLeadingNumber(std::get<std::string>(data_));
+    case Type::Vector: return length(std::get<Vector3>(data_));
+    default: return 0.0;
+  }
+}
+
+std::string Value::asString() const {
+  switch (type()) {
+    case Type::None: return {};
+    case Type::Int: return std::to_string(std::get<int>(data_));
+    case Type::Float: return formatFloat(std::get<double>(data_));
+    case Type::String: return std::get<std::string>(data_);
+    case Type::Vector: {
+      const Vector3& v = std::get<Vector3>(data_);
+      return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
+    }
+    default: {
+      std::string out;
+      for (size_t i = 0; i < arraySize(); ++i) {
+        if (i) out += ' ';
+        out += element(i).asString();
+      }
+      return out;
+    }
+  }
+}
+
+Vector3 Value::asVector() const {
+  switch (type()) {
+    case Type::Int:
+    case Type::Float: {
+      double d = asFloat();
+      return {d, d, d};
+    }
+    case Type::String: return parseVector(std::get<std::string>(data_));
+    case Type::Vector: return std::get<Vector3>(data_);
+    default: return {};
+  }
+}
+
+std::vector<std::string> Value::asStringArray() const {
+  if (!isArray()) return {asString()};
+  if (type() == Type::StringArray) return stringArray();
+  std::vector<std::string> out;
+  for (size_t i = 0; i < arraySize(); ++i) out.push_back(element(i).asString());
+  return out;
+}
+
+std::vector<int> Value::asIntArray() const {
+  if (!isArray()) return {asInt()};
+  if (type() == Type::IntArray) return intArray();
+  std::vector<int> out;
+  for (size_t i = 0; i < arraySize(); ++i) out.push_back(element(i).asInt());
+  return out;
+}
+
+std::vector<double> Value::asFloatArray() const {
+  if (!isArray()) return {asFloat()};
+  if (type() == Type::FloatArray) return floatArray();
+  std::vector<double> out;
+  for (size_t i = 0; i < arraySize(); ++i) out.push_back(element(i).asFloat());
+  return out;
+}
+
+std::vector<Vector3> Value::asVectorArray() const {
+  if (!isArray()) return {asVector()};
+  if (type() == Type::VectorArray) return vectorArray();
+  std::vector<Vector3> out;
+  for (size_t i = 0; i < arraySize(); ++i) out.push_back(element(i).asVector());
+  return out;
+}
+
+int& Value::intRef() { assert(type() == Type::Int); return std::get<int>(data_); }
+double& Value::floatRef() { assert(type() == Type::Float); return std::get<double>(data_); }
+std::string& Value::stringRef() { assert(type() == Type::String); return std::get<std::string>(data_); }
+Vector3& Value::vectorRef() { assert(type() == Type::Vector); return std::get<Vector3>(data_); }
+std::vector<int>& Value::intArray() { return std::get<std::vector<int>>(data_); }
+std::vector<double>& Value::floatArray() { return std::get<std::vector<double>>(data_); }
+std::vector<std::string>& Value::stringArray() { return std::get<std::vector<std::string>>(data_); }
+std::vector<Vector3>& Value::vectorArray() { return std::get<std::vector<Vector3>>(data_); }
+const std::vector<int>& Value::intArray() const { return std::get<std::vector<int>>(data_); }
+const std::vector<double>& Value::floatArray() const { return std::get<std::vector<double>>(data_); }
+const std::vector<std::string>& Value::stringArray() const {
+  return std::get<std::vector<std::string>>(data_);
+}
+const std::vector<Vector3>& Value::vectorArray() const { return std::get<std::vector<Vector3>>(data_); }
+
+size_t Value::arraySize() const {
+  switch (type()) {
+    case Type::IntArray: return intArray().size();
+    case Type::FloatArray: return floatArray().size();
+    case Type::StringArray: return stringArray().size();
+    case Type::VectorArray: return vectorArray().size();
+    default: return 0;
+  }
+}
+
+Value Value::element(size_t i) const {
+  assert(i < arraySize());
+  switch (type()) {
+    case Type::IntArray: return Value(intArray()[i]);
+    case Type::FloatArray: return Value(floatArray()[i]);
+    case Type::StringArray: return Value(stringArray()[i]);
+    case Type::VectorArray: return Value(vectorArray()[i]);
+    default: return {};
+  }
+}
+
+bool Value::convertTo(Type target, Value& out) const {
+  if (target == Type::None || isNone()) return false;
+  if (isArrayType(target) != isArray()) return false;
+  switch (target) {
+    case Type::Int: out = Value(asInt()); return true;
+    case Type::Float: out = Value(asFloat()); return true;
+    case Type::String: out = Value(asString()); return true;
+    case Type::Vector: out = Value(asVector()); return true;
+    case Type::IntArray: out = Value(asIntArray()); return true;
+    case Type::FloatArray: out = Value(asFloatArray()); return true;
+    case Type::StringArray: out = Value(asStringArray()); return true;
+    case Type::VectorArray: out = Value(asVectorArray()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace host::mel
