@@ -1,0 +1,398 @@
+// Option variables store and its file format.
+//
+// The file is line based: a header line "kelpra-option-variables 1", then one variable per line:
+//   KIND "NAME" VALUE...
+// with KIND one of int, float, string, intArray, floatArray, stringArray. Strings are quoted with
+// \" \\ \n \r \t escapes; floats are written in their shortest exact form. Lines starting with '#'
+// and blank lines are ignored.
+#include "app/OptionVars.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view kHeader = "kelpra-option-variables 1";
+constexpr std::uintmax_t kMaxFileSize = 64u << 20;  // far beyond any real preferences file
+
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendDouble(std::string& out, double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// Splits one line into words and quoted strings. Returns an error text or nullopt.
+std::optional<std::string> tokenize(std::string_view line, std::vector<std::string>& tokens,
+                                    std::vector<bool>& quoted) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == '"') {
+      std::string s;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '"') { closed = true; break; }
+        if (d != '\\') { s += d; continue; }
+        if (i >= line.size()) return "unfinished escape";
+        char e = line[i++];
+        switch (e) {
+          case '"': s += '"'; break;
+          case '\\': s += '\\'; break;
+          case 'n': s += '\n'; break;
+          case 'r': s += '\r'; break;
+          case 't': s += '\t'; break;
+          default: return std::string("unknown escape \\") + e;
+        }
+      }
+      if (!closed) return "unterminated string";
+      tokens.push_back(std::move(s));
+      quoted.push_back(true);
+      continue;
+    }
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+           line[i] != '"')
+      ++i;
+    tokens.emplace_back(line.substr(start, i - start));
+    quoted.push_back(false);
+  }
+  return std::nullopt;
+}
+
+bool parseInt(const std::string& s, int& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseDouble(const std::string& s, double& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Parses the values of one line (tokens after kind and name) into a value of the given kind.
+std::optional<std::string> parseValue(const std::string& kind, const std::vector<std::string>& t,
+                                      const std::vector<bool>& q, OptionValue& out) {
+  const size_t first = 2;
+  const size_t count = t.size() - first;
+  auto needOne = [&]() -> std::optional<std::string> {
+    if (count != 1) return kind + " needs exactly one value";
+    return std::nullopt;
+  };
+  if (kind == "int") {
+    if (auto e = needOne()) return e;
+    int v;
+    if (q[first] || !parseInt(t[first], v)) return "bad integer '" + t[first] + "'";
+    out = v;
+  } else if (kind == "float") {
+    if (auto e = needOne()) return e;
+    double v;
+    if (q[first] || !parseDouble(t[first], v)) return "bad number '" + t[first] + "'";
+    out = v;
+  } else if (kind == "string") {
+    if (auto e = needOne()) return e;
+    if (!q[first]) return "string value must be quoted";
+    out = t[first];
+  } else if (kind == "intArray") {
+    std::vector<int> a;
+    for (size_t i = first; i < t.size(); ++i) {
+      int v;
+      if (q[i] || !parseInt(t[i], v)) return "bad integer '" + t[i] + "'";
+      a.push_back(v);
+    }
+    out = std::move(a);
+  } else if (kind == "floatArray") {
+    std::vector<double> a;
+    for (size_t i = first; i < t.size(); ++i) {
+      double v;
+      if (q[i] || !parseDouble(t[i], v)) return "bad number '" + t[i] + "'";
+      a.push_back(v);
+    }
+    out = std::move(a);
+  } else if (kind == "stringArray") {
+    std::vector<std::string> a;
+    for (size_t i = first; i < t.size(); ++i) {
+      if (!q[i]) return "string value must be quoted";
+      a.push_back(t[i]);
+    }
+    out = std::move(a);
+  } else {
+    return "unknown kind '" + kind + "'";
+  }
+  return std::nullopt;
+}
+
+template <class T>
+std::vector<T>* arrayOf(std::map<std::string, OptionValue>& values, const std::string& name) {
+  auto it = values.find(name);
+  if (it == values.end()) return nullptr;
+  return std::get_if<std::vector<T>>(&it->second);
+}
+
+template <class T>
+void appendTo(std::map<std::string, OptionValue>& values, const std::string& name, T value) {
+  if (auto* a = arrayOf<T>(values, name)) {
+    a->push_back(std::move(value));
+    return;
+  }
+  values[name] = std::vector<T>{std::move(value)};
+}
+
+}  // namespace
+
+const OptionValue* OptionVars::find(const std::string& name) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void OptionVars::set(const std::string& name, OptionValue value) {
+  values_[name] = std::move(value);
+  dirty_ = true;
+}
+
+void OptionVars::appendInt(const std::string& name, int value) {
+  appendTo(values_, name, value);
+  dirty_ = true;
+}
+
+void OptionVars::appendFloat(const std::string& name, double value) {
+  appendTo(values_, name, value);
+  dirty_ = true;
+}
+
+void OptionVars::appendString(const std::string& name, std::string value) {
+  appendTo(values_, name, std::move(value));
+  dirty_ = true;
+}
+
+bool OptionVars::clearArray(const std::string& name) {
+  auto it = values_.find(name);
+  if (it == values_.end()) return false;
+  bool cleared = std::visit(
+      [](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::vector<int>> ||
+                      std::is_same_v<T, std::vector<double>> ||
+                      std::is_same_v<T, std::vector<std::string>>) {
+          v.clear();
+          return true;
+        } else {
+          return false;
+        }
+      },
+      it->second);
+  if (cleared) dirty_ = true;
+  return cleared;
+}
+
+bool OptionVars::remove(const std::string& name) {
+  if (values_.erase(name) == 0) return false;
+  dirty_ = true;
+  return true;
+}
+
+std::vector<std::string> OptionVars::names() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& [name, value] : values_) out.push_back(name);
+  return out;
+}
+
+std::optional<int> OptionVars::intValue(const std::string& name) const {
+  const OptionValue* v = find(name);
+  if (!v) return std::nullopt;
+  return std::visit(
+      [](const auto& x) -> int {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, int>) return x;
+        else if constexpr (std::is_same_v<T, double>) return static_cast<int>(x);
+        else if constexpr (std::is_same_v<T, std::string>) return std::atoi(x.c_str());
+        else if constexpr (std::is_same_v<T, std::vector<int>>) return x.empty() ? 0 : x[0];
+        else if constexpr (std::is_same_v<T, std::vector<double>>)
+          return x.empty() ? 0 : static_cast<int>(x[0]);
+        else return x.empty() ? 0 : std::atoi(x[0].c_str());
+      },
+      *v);
+}
+
+std::optional<double> OptionVars::doubleValue(const std::string& name) const {
+  const OptionValue* v = find(name);
+  if (!v) return std::nullopt;
+  return std::visit(
+      [](const auto& x) -> double {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) return x;
+        else if constexpr (std::is_same_v<T, std::string>) return std::atof(x.c_str());
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+          return x.empty() ? 0.0 : std::atof(x[0].c_str());
+        else return x.empty() ? 0.0 : static_cast<double>(x[0]);
+      },
+      *v);
+}
+
+std::optional<std::string> OptionVars::stringValue(const std::string& name) const {
+  const OptionValue* v = find(name);
+  if (!v) return std::nullopt;
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        std::string s;
+        if constexpr (std::is_same_v<T, int>) s = std::to_string(x);
+        else if constexpr (std::is_same_v<T, double>) appendDouble(s, x);
+        else if constexpr (std::is_same_v<T, std::string>) s = x;
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>) s = x.empty() ? "" : x[0];
+        else if constexpr (std::is_same_v<T, std::vector<int>>)
+          s = x.empty() ? "" : std::to_string(x[0]);
+        else if (!x.empty()) appendDouble(s, x[0]);
+        return s;
+      },
+      *v);
+}
+
+std::string OptionVars::serialize() const {
+  std::string out(kHeader);
+  out += '\n';
+  for (const auto& [name, value] : values_) {
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, int>) out += "int ";
+          else if constexpr (std::is_same_v<T, double>) out += "float ";
+          else if constexpr (std::is_same_v<T, std::string>) out += "string ";
+          else if constexpr (std::is_same_v<T, std::vector<int>>) out += "intArray ";
+          else if constexpr (std::is_same_v<T, std::vector<double>>) out += "floatArray ";
+          else out += "stringArray ";
+          appendQuoted(out, name);
+          auto one = [&](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            out += ' ';
+            if constexpr (std::is_same_v<E, int>) out += std::to_string(e);
+            else if constexpr (std::is_same_v<E, double>) appendDouble(out, e);
+            else appendQuoted(out, e);
+          };
+          if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double> ||
+                        std::is_same_v<T, std::string>)
+            one(x);
+          else
+            for (const auto& e : x) one(e);
+        },
+        value);
+    out += '\n';
+  }
+  return out;
+}
+
+std::optional<std::string> OptionVars::parse(std::string_view text,
+                                             std::map<std::string, OptionValue>& out) {
+  out.clear();
+  size_t lineNo = 0;
+  bool sawHeader = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    auto fail = [&](const std::string& why) {
+      out.clear();
+      return "line " + std::to_string(lineNo) + ": " + why;
+    };
+    if (line.find('\0') != std::string_view::npos) return fail("binary data");
+    std::vector<std::string> tokens;
+    std::vector<bool> quoted;
+    if (auto e = tokenize(line, tokens, quoted)) return fail(*e);
+    if (tokens.empty() || (!quoted[0] && tokens[0].starts_with('#'))) continue;
+    if (!sawHeader) {
+      if (tokens.size() != 2 || tokens[0] + " " + tokens[1] != kHeader)
+        return fail("not an option variables file (expected '" + std::string(kHeader) + "')");
+      sawHeader = true;
+      continue;
+    }
+    if (tokens.size() < 2 || quoted[0] || !quoted[1])
+      return fail("expected KIND \"NAME\" VALUE...");
+    OptionValue value;
+    if (auto e = parseValue(tokens[0], tokens, quoted, value)) return fail(*e);
+    out[tokens[1]] = std::move(value);
+    if (end == text.size()) break;
+  }
+  if (!sawHeader && !text.empty()) return "missing header line";
+  return std::nullopt;
+}
+
+std::optional<std::string> OptionVars::load(const std::filesystem::path& file) {
+  values_.clear();
+  dirty_ = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) return "cannot read " + file.string() + ": " + ec.message();
+  if (size > kMaxFileSize) return file.string() + " is too large for an option variables file";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open " + file.string();
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return "cannot read " + file.string();
+  std::map<std::string, OptionValue> parsed;
+  if (auto e = parse(text, parsed)) return file.string() + ": " + *e;
+  values_ = std::move(parsed);
+  return std::nullopt;
+}
+
+std::optional<std::string> OptionVars::save(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
+  std::filesystem::path tmp = file;
+  tmp += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot write " + tmp.string();
+    out << serialize();
+    out.flush();
+    if (!out) {
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      return "cannot write " + tmp.string();
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    return "cannot replace " + file.string() + ": " + ec.message();
+  }
+  dirty_ = false;
+  return std::nullopt;
+}
+
+std::filesystem::path defaultPrefsFolder() {
+  if (const char* p = std::getenv("KELPRA_PREFS"); p && *p) return p;
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".kelpra" / "prefs";
+  return {};
+}
+
+}  // namespace host

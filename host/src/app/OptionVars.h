@@ -1,0 +1,68 @@
+// Option variables: named int, float and string values (and arrays of them) that persist across
+// runs in a small text file in the preferences folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+using OptionValue = std::variant<int, double, std::string, std::vector<int>, std::vector<double>,
+                                 std::vector<std::string>>;
+
+// The store of option variables. It knows nothing of MEL; the optionVar command and MGlobal
+// read and write it. Loading and saving report problems through the returned text, never throw.
+class OptionVars {
+ public:
+  bool exists(const std::string& name) const { return values_.count(name) != 0; }
+  const OptionValue* find(const std::string& name) const;
+  void set(const std::string& name, OptionValue value);
+  // Appends to an array variable of the same element type; any other variable (or none) is
+  // replaced by a one-element array.
+  void appendInt(const std::string& name, int value);
+  void appendFloat(const std::string& name, double value);
+  void appendString(const std::string& name, std::string value);
+  // Empties an array variable (keeping its type); false when the variable is not an array.
+  bool clearArray(const std::string& name);
+  bool remove(const std::string& name);
+  std::vector<std::string> names() const;  // sorted
+  void clear() { values_.clear(); dirty_ = true; }
+
+  // Scalar views with the conversions the API offers; nullopt when the variable does not exist.
+  // Arrays give their first element (or zero / empty).
+  std::optional<int> intValue(const std::string& name) const;
+  std::optional<double> doubleValue(const std::string& name) const;
+  std::optional<std::string> stringValue(const std::string& name) const;
+
+  // True when something changed since the last load or save.
+  bool dirty() const { return dirty_; }
+
+  // Replaces the contents with the file's. A missing file is an empty store (no error). A file
+  // that cannot be parsed leaves the store empty and returns the reason with its line number.
+  std::optional<std::string> load(const std::filesystem::path& file);
+  // Writes the store atomically (a temporary file in the same folder, then a rename), creating the
+  // folder when needed. Returns the reason on failure; the old file is then left as it was.
+  std::optional<std::string> save(const std::filesystem::path& file);
+
+  // The text form of the store, and its parser (used by load and save, and by tests).
+  std::string serialize() const;
+  static std::optional<std::string> parse(std::string_view text,
+                                          std::map<std::string, OptionValue>& out);
+
+ private:
+  std::map<std::string, OptionValue> values_;
+  bool dirty_ = false;
+};
+
+// The preferences folder: $KELPRA_PREFS, else $HOME/.kelpra/prefs; empty when neither is known.
+std::filesystem::path defaultPrefsFolder();
+// The option variables file inside a preferences folder.
+inline std::filesystem::path optionVarsFile(const std::filesystem::path& folder) {
+  return folder / "optionVars";
+}
+
+}  // namespace host

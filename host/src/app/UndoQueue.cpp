@@ -1,0 +1,149 @@
+// The undo queue.
+#include "app/UndoQueue.h"
+
+#include <algorithm>
+
+namespace host {
+
+std::unique_ptr<UndoStep> ChunkStep::takeOnly() {
+  std::unique_ptr<UndoStep> only = std::move(steps_.front());
+  steps_.clear();
+  return only;
+}
+
+bool ChunkStep::undo(std::string& error) {
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+    if (!(*it)->undo(error)) return false;
+  return true;
+}
+
+bool ChunkStep::redo(std::string& error) {
+  for (auto& step : steps_)
+    if (!step->redo(error)) return false;
+  return true;
+}
+
+void UndoQueue::setLength(int steps) {
+  clearGraveyard();
+  length_ = std::max(0, steps);
+  trim();
+}
+
+void UndoQueue::setInfinite(bool on) {
+  clearGraveyard();
+  infinite_ = on;
+  trim();
+}
+
+void UndoQueue::setEnabled(bool on, bool flushQueue) {
+  enabled_ = on;
+  if (!on && flushQueue) flush();
+}
+
+bool UndoQueue::wouldRecord() const {
+  return enabled_ && suppress_ == 0 && !replaying_ && (infinite_ || length_ > 0 || chunk_);
+}
+
+void UndoQueue::record(std::unique_ptr<UndoStep> step) {
+  if (!step) return;
+  if (!enabled_ || suppress_ > 0 || replaying_) {
+    clearGraveyard();
+    bury(std::move(step));
+    return;
+  }
+  if (chunk_) {
+    chunk_->add(std::move(step));
+    return;
+  }
+  clearGraveyard();
+  push(std::move(step));
+}
+
+void UndoQueue::push(std::unique_ptr<UndoStep> step) {
+  // A new step makes the undone ones unreachable.
+  steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(position_), steps_.end());
+  steps_.push_back(std::move(step));
+  position_ = steps_.size();
+  if (!infinite_ && steps_.size() > static_cast<size_t>(length_)) {
+    // The new step itself may be the one that does not fit (length 0): it may still be running.
+    if (length_ == 0) {
+      bury(std::move(steps_.back()));
+      steps_.pop_back();
+      position_ = steps_.size();
+    }
+    trim();
+  }
+}
+
+void UndoQueue::trim() {
+  if (infinite_) return;
+  while (steps_.size() > static_cast<size_t>(length_)) {
+    if (position_ > 0) {
+      steps_.erase(steps_.begin());
+      --position_;
+    } else {
+      steps_.pop_back();  // only undone steps left: drop the newest of them
+    }
+  }
+}
+
+void UndoQueue::bury(std::unique_ptr<UndoStep> step) { graveyard_.push_back(std::move(step)); }
+
+void UndoQueue::beginChunk(const std::string& description) {
+  if (chunkDepth_++ == 0) chunk_ = std::make_unique<ChunkStep>(description);
+}
+
+void UndoQueue::endChunk() {
+  if (chunkDepth_ == 0) return;
+  if (--chunkDepth_ > 0) return;
+  std::unique_ptr<ChunkStep> chunk = std::move(chunk_);
+  if (chunk->empty()) return;
+  clearGraveyard();
+  if (chunk->size() == 1) push(chunk->takeOnly());
+  else push(std::move(chunk));
+}
+
+bool UndoQueue::undo(std::string& description, std::string& error) {
+  clearGraveyard();
+  if (position_ == 0) {
+    error = "There are no more commands to undo.";
+    return false;
+  }
+  UndoStep& step = *steps_[position_ - 1];
+  description = step.description();
+  replaying_ = true;
+  bool ok = step.undo(error);
+  replaying_ = false;
+  if (ok) --position_;
+  return ok;
+}
+
+bool UndoQueue::redo(std::string& description, std::string& error) {
+  clearGraveyard();
+  if (position_ == steps_.size()) {
+    error = "There are no more commands to redo.";
+    return false;
+  }
+  UndoStep& step = *steps_[position_];
+  description = step.description();
+  replaying_ = true;
+  bool ok = step.redo(error);
+  replaying_ = false;
+  if (ok) ++position_;
+  return ok;
+}
+
+void UndoQueue::flush() {
+  clearGraveyard();
+  steps_.clear();
+  position_ = 0;
+  if (chunk_) chunk_ = std::make_unique<ChunkStep>(chunk_->description());
+}
+
+std::vector<std::string> UndoQueue::undoDescriptions() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < position_; ++i) out.push_back(steps_[i]->description());
+  return out;
+}
+
+}  // namespace host
