@@ -3,7 +3,7 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 
 host_layer(core LIBS PkgConfig::UUID)
 host_layer(math DEPENDS core)
-host_layer(mesh DEPENDS math)
+host_layer(mesh DEPENDS math LIBS tinyobjloader)
 host_layer(scene DEPENDS mesh)
 host_layer(mel DEPENDS core)
 host_layer(app DEPENDS scene mel)

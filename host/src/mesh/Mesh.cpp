@@ -1,0 +1,387 @@
+// The kernel mesh: construction, copy-on-write position edits, normals and derived caches.
+#include "mesh/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mesh/RayIndex.h"
+
+namespace host {
+
+// Face and vertex normals of the current positions, updated for moved vertices on demand.
+struct NormalCache {
+  std::vector<Vec3f> face, vertex;
+  std::vector<int> moved;  // vertices moved since the normals were last brought up to date
+  std::vector<std::uint32_t> faceStamp, vertexStamp;
+  std::uint32_t stamp = 0;
+};
+
+namespace {
+
+constexpr float kNoNormal = NAN;
+
+bool sameBits(const Vec3f& a, const Vec3f& b) { return std::memcmp(&a, &b, sizeof(Vec3f)) == 0; }
+
+// Faults in a face list, one text each.
+std::vector<std::string> checkFaces(int numVertices, std::span<const int> offsets,
+                                    std::span<const int> ids) {
+  std::vector<std::string> errors;
+  if (offsets.empty() || offsets[0] != 0) errors.push_back("face offsets must start at 0");
+  for (std::size_t f = 0; f + 1 < offsets.size() && errors.size() < 20; ++f) {
+    const int n = offsets[f + 1] - offsets[f];
+    if (n < 3) {
+      errors.push_back("face " + std::to_string(f) + " has " + std::to_string(n) +
+                       " vertices (at least 3 needed)");
+      continue;
+    }
+    if (offsets[f + 1] > int(ids.size())) {
+      errors.push_back("face " + std::to_string(f) + " runs past the face-vertex list");
+      break;
+    }
+    for (int c = offsets[f]; c < offsets[f + 1]; ++c)
+      if (ids[c] < 0 || ids[c] >= numVertices) {
+        errors.push_back("face " + std::to_string(f) + " uses vertex " + std::to_string(ids[c]) +
+                         ", out of range 0.." + std::to_string(numVertices - 1));
+        break;
+      }
+  }
+  if (!offsets.empty() && errors.empty() && offsets.back() != int(ids.size()))
+    errors.push_back("face counts add up to " + std::to_string(offsets.back()) + ", but " +
+                     std::to_string(ids.size()) + " face-vertex ids are given");
+  return errors;
+}
+
+std::vector<std::string> checkUVs(const MeshUVs& uvs, int numCorners) {
+  std::vector<std::string> errors;
+  if (uvs.u.size() != uvs.v.size()) errors.push_back("UV u and v arrays differ in length");
+  if (!uvs.cornerUVs.empty() && int(uvs.cornerUVs.size()) != numCorners)
+    errors.push_back("UV ids: " + std::to_string(uvs.cornerUVs.size()) + " given for " +
+                     std::to_string(numCorners) + " face-vertices");
+  for (std::size_t c = 0; c < uvs.cornerUVs.size(); ++c)
+    if (uvs.cornerUVs[c] < 0 || uvs.cornerUVs[c] >= int(uvs.u.size())) {
+      errors.push_back("face-vertex " + std::to_string(c) + " uses UV " +
+                       std::to_string(uvs.cornerUVs[c]) + ", out of range");
+      break;
+    }
+  return errors;
+}
+
+Vec3d newellNormal(const Mesh& mesh, int face) {
+  const auto ids = mesh.faceVertices(face);
+  const Vec3d o(mesh.position(ids[0]));
+  Vec3d n;
+  Vec3d prev = Vec3d(mesh.position(ids.back())) - o;
+  for (const int id : ids) {
+    const Vec3d cur = Vec3d(mesh.position(id)) - o;
+    n.x += (prev.y - cur.y) * (prev.z + cur.z);
+    n.y += (prev.z - cur.z) * (prev.x + cur.x);
+    n.z += (prev.x - cur.x) * (prev.y + cur.y);
+    prev = cur;
+  }
+  return normalized(n);
+}
+
+// Angle-weighted sum of the face normals around v, normalised.
+Vec3f angleWeightedNormal(const Mesh& mesh, const std::vector<Vec3f>& faceNormals, int v) {
+  const MeshAdjacency& adj = mesh.topology().adjacency();
+  const auto offsets = mesh.topology().faceOffsets();
+  const auto fv = mesh.topology().faceVertexIds();
+  const Vec3d p(mesh.position(v));
+  Vec3d sum;
+  for (int i = adj.vertexCornerOffsets[v]; i < adj.vertexCornerOffsets[v + 1]; ++i) {
+    const int c = adj.vertexCorners[i], f = adj.cornerFace[c];
+    const int base = offsets[f], n = offsets[f + 1] - base, k = c - base;
+    const Vec3d e1 = Vec3d(mesh.position(fv[base + (k + 1) % n])) - p;
+    const Vec3d e2 = Vec3d(mesh.position(fv[base + (k + n - 1) % n])) - p;
+    const double angle = std::atan2(length(cross(e1, e2)), dot(e1, e2));
+    sum += Vec3d(faceNormals[f]) * angle;
+  }
+  return normalized(sum).toFloat();
+}
+
+}  // namespace
+
+Mesh::Mesh()
+    : topology_(std::make_shared<MeshTopology>(0, std::vector<int>{0}, std::vector<int>{})),
+      uvs_(std::make_shared<MeshUVs>()) {}
+
+Mesh::Mesh(std::shared_ptr<const MeshTopology> topology, PointStore positions)
+    : positions_(std::move(positions)), topology_(std::move(topology)), uvs_(std::make_shared<MeshUVs>()) {}
+
+Mesh::~Mesh() = default;
+Mesh::Mesh(Mesh&&) noexcept = default;
+Mesh& Mesh::operator=(Mesh&&) noexcept = default;
+
+Mesh::Mesh(const Mesh& o)
+    : positions_(o.positions_), topology_(o.topology_), uvs_(o.uvs_), explicitNormals_(o.explicitNormals_) {}
+
+Mesh& Mesh::operator=(const Mesh& o) {
+  if (this == &o) return *this;
+  positions_ = o.positions_;
+  topology_ = o.topology_;
+  uvs_ = o.uvs_;
+  explicitNormals_ = o.explicitNormals_;
+  dropDerived();
+  return *this;
+}
+
+std::optional<Mesh> Mesh::create(std::span<const Vec3f> points, std::span<const int> faceCounts,
+                                 std::span<const int> faceVertices, std::string* error) {
+  std::vector<int> offsets(faceCounts.size() + 1, 0);
+  long long total = 0;
+  for (std::size_t f = 0; f < faceCounts.size(); ++f) {
+    total += std::max(0, faceCounts[f]);
+    if (faceCounts[f] < 3 || total > (long long)faceVertices.size()) {
+      if (error)
+        *error = faceCounts[f] < 3
+                     ? "face " + std::to_string(f) + " has " + std::to_string(faceCounts[f]) +
+                           " vertices (at least 3 needed)"
+                     : "face counts need more face-vertex ids than the " +
+                           std::to_string(faceVertices.size()) + " given";
+      return std::nullopt;
+    }
+    offsets[f + 1] = int(total);
+  }
+  if (points.size() > std::size_t(INT32_MAX)) {
+    if (error) *error = "too many vertices";
+    return std::nullopt;
+  }
+  auto errors = checkFaces(int(points.size()), offsets, faceVertices);
+  if (!errors.empty()) {
+    if (error) *error = errors.front();
+    return std::nullopt;
+  }
+  PointStore store;
+  store.assign(points.begin(), points.end());
+  return Mesh(std::make_shared<MeshTopology>(int(points.size()), std::move(offsets),
+                                             std::vector<int>(faceVertices.begin(), faceVertices.end())),
+              std::move(store));
+}
+
+bool Mesh::setUVs(std::vector<float> u, std::vector<float> v, std::vector<int> cornerUVs,
+                  std::string* error) {
+  auto uvs = std::make_shared<MeshUVs>(MeshUVs{std::move(u), std::move(v), std::move(cornerUVs)});
+  const auto errors = checkUVs(*uvs, numFaceVertices());
+  if (!errors.empty()) {
+    if (error) *error = errors.front();
+    return false;
+  }
+  uvs_ = std::move(uvs);
+  return true;
+}
+
+int Mesh::faceVertexUV(int face, int k) const {
+  if (!hasUVs()) return -1;
+  return uvs_->cornerUVs[topology_->faceOffsets()[face] + k];
+}
+
+void Mesh::noteMoved(int v) const {
+  bounds_.reset();
+  const std::size_t limit = std::size_t(numVertices()) / 4 + 16;
+  if (normals_) {
+    normals_->moved.push_back(v);
+    if (normals_->moved.size() > limit) normals_.reset();  // cheaper to recompute all
+  }
+  if (rayIndex_) {
+    rayIndexMoved_.push_back(v);
+    if (rayIndexMoved_.size() > limit) {
+      rayIndex_.reset();
+      rayIndexMoved_.clear();
+    }
+  }
+}
+
+void Mesh::dropDerived() const {
+  normals_.reset();
+  rayIndex_.reset();
+  rayIndexMoved_.clear();
+  bounds_.reset();
+}
+
+void Mesh::setPosition(int v, const Vec3f& p) {
+  if (sameBits(positions_[std::size_t(v)], p)) return;
+  positions_.set(std::size_t(v), p);
+  noteMoved(v);
+}
+
+std::size_t Mesh::setPositions(std::span<const Vec3f> points) {
+  std::size_t moved = 0;
+  const std::size_t n = std::min(points.size(), positions_.size());
+  for (std::size_t c = 0, begin = 0; c < positions_.chunkCount(); ++c) {
+    const std::size_t len = positions_.chunkLength(c);
+    const Vec3f* cur = positions_.chunkData(c);
+    const std::size_t end = std::min(begin + len, n);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (sameBits(cur[i - begin], points[i])) continue;
+      // Clone the chunk once, then write every changed position in it.
+      Vec3f* out = positions_.writableChunk(c);
+      for (std::size_t j = i; j < end; ++j)
+        if (!sameBits(out[j - begin], points[j])) {
+          out[j - begin] = points[j];
+          noteMoved(int(j));
+          ++moved;
+        }
+      break;
+    }
+    begin += len;
+  }
+  return moved;
+}
+
+std::span<const int> Mesh::neighbours(int v) const {
+  const MeshAdjacency& a = topology_->adjacency();
+  return {a.neighbours.data() + a.neighbourOffsets[v],
+          std::size_t(a.neighbourOffsets[v + 1] - a.neighbourOffsets[v])};
+}
+
+std::vector<int> Mesh::connectedFaces(int v) const {
+  const MeshAdjacency& a = topology_->adjacency();
+  std::vector<int> faces;
+  for (int i = a.vertexCornerOffsets[v]; i < a.vertexCornerOffsets[v + 1]; ++i) {
+    const int f = a.cornerFace[a.vertexCorners[i]];
+    if (faces.empty() || faces.back() != f) faces.push_back(f);
+  }
+  return faces;
+}
+
+// Brings the normal cache up to date: everything on first use, else only the faces around
+// moved vertices and the vertices of those faces.
+static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache) {
+  if (!cache) {
+    cache = std::make_unique<NormalCache>();
+    cache->face.resize(mesh.numFaces());
+    for (int f = 0; f < mesh.numFaces(); ++f) cache->face[f] = newellNormal(mesh, f).toFloat();
+    cache->vertex.resize(mesh.numVertices());
+    for (int v = 0; v < mesh.numVertices(); ++v)
+      cache->vertex[v] = angleWeightedNormal(mesh, cache->face, v);
+    return;
+  }
+  if (cache->moved.empty()) return;
+  NormalCache& c = *cache;
+  if (c.faceStamp.empty()) {
+    c.faceStamp.assign(mesh.numFaces(), 0);
+    c.vertexStamp.assign(mesh.numVertices(), 0);
+  }
+  ++c.stamp;
+  std::vector<int> faces, vertices;
+  for (const int v : c.moved)
+    for (const int f : mesh.connectedFaces(v))
+      if (c.faceStamp[f] != c.stamp) {
+        c.faceStamp[f] = c.stamp;
+        faces.push_back(f);
+        c.face[f] = newellNormal(mesh, f).toFloat();
+      }
+  for (const int f : faces)
+    for (const int v : mesh.faceVertices(f))
+      if (c.vertexStamp[v] != c.stamp) {
+        c.vertexStamp[v] = c.stamp;
+        c.vertex[v] = angleWeightedNormal(mesh, c.face, v);
+      }
+  c.moved.clear();
+}
+
+Vec3f Mesh::faceNormal(int face) const {
+  refreshNormals(*this, normals_);
+  return normals_->face[face];
+}
+
+bool Mesh::hasExplicitNormal(int v) const {
+  return !explicitNormals_.empty() && !std::isnan(explicitNormals_[std::size_t(v)].x);
+}
+
+Vec3f Mesh::vertexNormal(int v) const {
+  if (hasExplicitNormal(v)) return explicitNormals_[std::size_t(v)];
+  refreshNormals(*this, normals_);
+  return normals_->vertex[v];
+}
+
+std::vector<Vec3f> Mesh::vertexNormals() const {
+  refreshNormals(*this, normals_);
+  std::vector<Vec3f> out = normals_->vertex;
+  if (!explicitNormals_.empty())
+    for (int v = 0; v < numVertices(); ++v)
+      if (hasExplicitNormal(v)) out[v] = explicitNormals_[std::size_t(v)];
+  return out;
+}
+
+void Mesh::setVertexNormals(std::span<const Vec3f> normals) {
+  refreshNormals(*this, normals_);
+  const std::size_t n = std::min(normals.size(), std::size_t(numVertices()));
+  for (std::size_t v = 0; v < n; ++v) {
+    if (sameBits(normals[v], normals_->vertex[v])) {
+      if (hasExplicitNormal(int(v))) explicitNormals_.set(v, {kNoNormal, 0, 0});
+      continue;
+    }
+    if (explicitNormals_.empty()) explicitNormals_.assign(numVertices(), {kNoNormal, 0, 0});
+    explicitNormals_.set(v, normals[v]);
+  }
+}
+
+void Mesh::clearExplicitNormals() { explicitNormals_ = {}; }
+
+Box3 Mesh::boundingBox() const {
+  if (!bounds_) {
+    Box3 b;
+    for (std::size_t c = 0; c < positions_.chunkCount(); ++c) {
+      const Vec3f* p = positions_.chunkData(c);
+      for (std::size_t i = 0; i < positions_.chunkLength(c); ++i) b.add(Vec3d(p[i]));
+    }
+    bounds_ = b;
+  }
+  return *bounds_;
+}
+
+const RayIndex& Mesh::rayIndex() const {
+  if (!rayIndex_) {
+    rayIndex_ = std::make_unique<RayIndex>(*this);
+    rayIndexMoved_.clear();
+  } else if (!rayIndexMoved_.empty()) {
+    rayIndex_->refit(*this, rayIndexMoved_);
+    rayIndexMoved_.clear();
+  }
+  return *rayIndex_;
+}
+
+std::size_t Mesh::fullBytes() const {
+  return positions_.fullBytes() + explicitNormals_.fullBytes() + topology_->bytes() +
+         (uvs_->u.size() + uvs_->v.size()) * sizeof(float) + uvs_->cornerUVs.size() * sizeof(int);
+}
+
+std::vector<std::string> validate(const Mesh& mesh) {
+  const MeshTopology& t = mesh.topology();
+  std::vector<std::string> errors = checkFaces(t.numVertices(), t.faceOffsets(), t.faceVertexIds());
+  if (int(mesh.positionStore().size()) != t.numVertices())
+    errors.push_back("position count " + std::to_string(mesh.positionStore().size()) +
+                     " differs from the vertex count " + std::to_string(t.numVertices()));
+  for (const auto& e : checkUVs(mesh.uvs(), t.numFaceVertices())) errors.push_back(e);
+  if (!errors.empty()) return errors;
+  for (int v = 0; v < t.numVertices(); ++v) {
+    const Vec3f p = mesh.position(v);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      errors.push_back("vertex " + std::to_string(v) + " has a non-finite position");
+      break;
+    }
+  }
+  for (int f = 0; f < t.numFaces(); ++f) {
+    const auto ids = t.faceVertices(f);
+    for (std::size_t k = 0; k < ids.size(); ++k)
+      if (ids[k] == ids[(k + 1) % ids.size()]) {
+        errors.push_back("face " + std::to_string(f) + " repeats vertex " + std::to_string(ids[k]) +
+                         " on one edge");
+        break;
+      }
+  }
+  // Neighbour relations must be symmetric.
+  for (int v = 0; v < t.numVertices(); ++v)
+    for (const int w : mesh.neighbours(v)) {
+      const auto back = mesh.neighbours(w);
+      if (std::find(back.begin(), back.end(), v) == back.end()) {
+        errors.push_back("vertex " + std::to_string(w) + " does not list neighbour " + std::to_string(v));
+        return errors;
+      }
+    }
+  return errors;
+}
+
+}  // namespace host

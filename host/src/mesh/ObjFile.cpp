@@ -1,0 +1,259 @@
+// OBJ files through tinyobjloader (without triangulation), with a line-by-line check first so a
+// broken file is reported with its line and never yields a mesh.
+#include "mesh/ObjFile.h"
+
+#include <tiny_obj_loader.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+namespace {
+
+std::string at(std::string_view name, int line, const std::string& what) {
+  return std::string(name) + ":" + std::to_string(line) + ": " + what;
+}
+
+std::vector<std::string_view> tokens(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    const std::size_t b = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
+    if (i > b) out.push_back(s.substr(b, i - b));
+  }
+  return out;
+}
+
+std::string quoted(std::string_view s) {
+  std::string r(1, '\'');
+  r.append(s);
+  r += '\'';
+  return r;
+}
+
+bool finiteNumber(std::string_view t) {
+  double d;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d);
+}
+
+// One index of an f record: non-zero, and within the records seen so far (negative: relative).
+bool indexOk(std::string_view t, long long count) {
+  long long i;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), i);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || i == 0) return false;
+  return i > 0 ? i <= count : -i <= count;
+}
+
+struct Counts { long long v = 0, vt = 0, vn = 0; };
+
+// Checks one record; returns an error text or an empty string.
+std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
+  const std::string_view key = tk[0];
+  if (key == "v" || key == "vt" || key == "vn") {
+    const std::size_t need = key == "vt" ? 1 : 3;
+    if (tk.size() < need + 1) return quoted(key) + " needs " + std::to_string(need) + " numbers";
+    for (std::size_t i = 1; i < tk.size(); ++i)
+      if (!finiteNumber(tk[i])) return quoted(tk[i]) + " is not a finite number";
+    (key == "v" ? n.v : key == "vt" ? n.vt : n.vn)++;
+    return {};
+  }
+  if (key != "f") return {};
+  if (tk.size() < 4) return "a face needs at least 3 vertices";
+  if (tk.size() - 1 > 255) return "faces of more than 255 vertices are not supported";
+  for (std::size_t i = 1; i < tk.size(); ++i) {
+    const std::string_view t = tk[i];
+    const std::size_t s1 = t.find('/');
+    const std::string_view vs = t.substr(0, s1);
+    if (!indexOk(vs, n.v)) return "vertex " + quoted(vs) + " does not exist";
+    if (s1 == std::string_view::npos) continue;
+    const std::string_view rest = t.substr(s1 + 1);
+    const std::size_t s2 = rest.find('/');
+    const std::string_view ts = rest.substr(0, s2);
+    if (!ts.empty() && !indexOk(ts, n.vt)) return "texture vertex " + quoted(ts) + " does not exist";
+    if (s2 == std::string_view::npos) {
+      if (ts.empty()) return quoted(t) + " is not a face vertex";
+      continue;
+    }
+    const std::string_view ns = rest.substr(s2 + 1);
+    if (!indexOk(ns, n.vn)) return "normal " + quoted(ns) + " does not exist";
+  }
+  return {};
+}
+
+// The line-by-line check; returns an error text or an empty string.
+std::string checkText(std::string_view text, std::string_view name) {
+  Counts n;
+  int lineNo = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (line.find('\0') != std::string_view::npos) return at(name, lineNo, "not a text file");
+    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!line.empty() && line.back() == '\\') return at(name, lineNo, "line continuations are not supported");
+    const auto tk = tokens(line);
+    if (tk.empty()) continue;
+    if (auto e = checkRecord(tk, n); !e.empty()) return at(name, lineNo, e);
+  }
+  return {};
+}
+
+void appendNumber(std::string& out, double d) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, float(d));  // shortest exact float text
+  out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+ObjReadResult parseObj(std::string_view text, std::string_view name) {
+  ObjReadResult result;
+  if (auto e = checkText(text, name); !e.empty()) {
+    result.error = std::move(e);
+    return result;
+  }
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;
+  config.vertex_color = false;
+  tinyobj::ObjReader reader;
+  if (!reader.ParseFromString(std::string(text), std::string(), config)) {
+    result.error = std::string(name) + ": " + reader.Error();
+    while (!result.error.empty() && result.error.back() == '\n') result.error.pop_back();
+    return result;
+  }
+  const tinyobj::attrib_t& attrib = reader.GetAttrib();
+  std::vector<Vec3f> points(attrib.vertices.size() / 3);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    points[i] = {attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]};
+  std::vector<int> counts, ids, uvIds;
+  std::size_t withUV = 0;
+  for (const auto& shape : reader.GetShapes()) {
+    std::size_t k = 0;
+    for (const unsigned char n : shape.mesh.num_face_vertices) {
+      counts.push_back(n);
+      for (unsigned c = 0; c < n; ++c, ++k) {
+        const tinyobj::index_t& idx = shape.mesh.indices.at(k);
+        ids.push_back(idx.vertex_index);
+        uvIds.push_back(idx.texcoord_index);
+        if (idx.texcoord_index >= 0) ++withUV;
+      }
+    }
+    if (k != shape.mesh.indices.size()) {
+      result.error = std::string(name) + ": face records could not be read";
+      return result;
+    }
+  }
+  std::string error;
+  auto mesh = Mesh::create(points, counts, ids, &error);
+  if (!mesh) {
+    result.error = std::string(name) + ": " + error;
+    return result;
+  }
+  if (withUV == uvIds.size() && withUV > 0) {
+    std::vector<float> u(attrib.texcoords.size() / 2), v(u.size());
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      u[i] = attrib.texcoords[2 * i];
+      v[i] = attrib.texcoords[2 * i + 1];
+    }
+    if (!mesh->setUVs(std::move(u), std::move(v), std::move(uvIds), &error)) {
+      result.error = std::string(name) + ": " + error;
+      return result;
+    }
+  } else if (withUV > 0) {
+    result.warnings.push_back(std::string(name) + ": some faces have no texture vertices; UVs dropped");
+  }
+  result.mesh = std::move(mesh);
+  return result;
+}
+
+ObjReadResult readObjFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ObjReadResult r;
+    r.error = path + ": cannot open the file";
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    ObjReadResult r;
+    r.error = path + ": cannot read the file";
+    return r;
+  }
+  return parseObj(text.str(), path);
+}
+
+std::string objText(const Mesh& mesh) {
+  std::string out = "# " + std::to_string(mesh.numVertices()) + " vertices, " +
+                    std::to_string(mesh.numFaces()) + " faces\n";
+  out.reserve(std::size_t(mesh.numVertices()) * 80 + std::size_t(mesh.numFaceVertices()) * 24);
+  auto line3 = [&](const char* key, const Vec3f& p) {
+    out += key;
+    for (const float c : {p.x, p.y, p.z}) { out += ' '; appendNumber(out, c); }
+    out += '\n';
+  };
+  for (int v = 0; v < mesh.numVertices(); ++v) line3("v", mesh.position(v));
+  const MeshUVs& uvs = mesh.uvs();
+  const bool withUVs = mesh.hasUVs();
+  if (withUVs)
+    for (std::size_t i = 0; i < uvs.u.size(); ++i) {
+      out += "vt ";
+      appendNumber(out, uvs.u[i]);
+      out += ' ';
+      appendNumber(out, uvs.v[i]);
+      out += '\n';
+    }
+  const auto normals = mesh.vertexNormals();
+  for (const Vec3f& n : normals) line3("vn", n);
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    out += 'f';
+    const auto ids = mesh.faceVertices(f);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const std::string v = std::to_string(ids[k] + 1);
+      out += ' ';
+      out += v;
+      out += '/';
+      if (withUVs) out += std::to_string(mesh.faceVertexUV(f, int(k)) + 1);
+      out += '/';
+      out += v;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error) {
+  const std::string text = objText(mesh);
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      if (error) *error = path + ": cannot write the file";
+      return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      if (error) *error = path + ": writing failed";
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    if (error) *error = path + ": cannot replace the file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,115 @@
+// OBJ reading and writing: vertex ids and order kept, n-gons kept, broken files rejected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "mesh/ObjFile.h"
+#include "mesh/Primitives.h"
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path tempDir(const std::string& name) {
+  const char* root = std::getenv("KELPRA_TEST_TMP");
+  fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) / ("mesh_obj_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::vector<int> faceIds(const Mesh& m) {
+  auto s = m.topology().faceVertexIds();
+  return {s.begin(), s.end()};
+}
+
+}  // namespace
+
+TEST(ObjFile, RoundTripKeepsIdsNgonsAndUVs) {
+  // A pentagon, a quad and a triangle with scrambled ids and shared UVs.
+  const std::string text =
+      "# test\n"
+      "v 0 0 0\nv 1 0 0\nv 1.5 1 0\nv 0.5 1.7 0\nv -0.5 1 0\nv 2 2 0.25\n"
+      "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+      "vn 0 0 1\n"
+      "f 1/1/1 2/2/1 3/3/1 4/4/1 5/1/1\n"
+      "g second\n"
+      "f 6/3 4/4 3/1 2/2\n"
+      "f -1/-1 -3/-2 -4/-3\n";
+  const auto read = parseObj(text, "ngons.obj");
+  ASSERT_TRUE(read.mesh) << read.error;
+  const Mesh& m = *read.mesh;
+  EXPECT_EQ(m.numVertices(), 6);
+  ASSERT_EQ(m.numFaces(), 3);
+  EXPECT_EQ(m.faceVertexCount(0), 5);
+  EXPECT_EQ(faceIds(m), (std::vector<int>{0, 1, 2, 3, 4, 5, 3, 2, 1, 5, 3, 2}));
+  EXPECT_EQ(m.position(5), (Vec3f{2, 2, 0.25f}));
+  ASSERT_TRUE(m.hasUVs());
+  EXPECT_EQ(m.faceVertexUV(0, 4), 0);
+  EXPECT_EQ(m.faceVertexUV(2, 0), 3);
+
+  const fs::path file = tempDir("roundtrip") / "out.obj";
+  std::string error;
+  ASSERT_TRUE(writeObjFile(m, file.string(), &error)) << error;
+  const auto again = readObjFile(file.string());
+  ASSERT_TRUE(again.mesh) << again.error;
+  EXPECT_EQ(again.mesh->positions(), m.positions());
+  EXPECT_EQ(faceIds(*again.mesh), faceIds(m));
+  EXPECT_EQ(again.mesh->uvs().cornerUVs, m.uvs().cornerUVs);
+  EXPECT_EQ(again.mesh->uvs().u, m.uvs().u);
+}
+
+TEST(ObjFile, PrimitivesRoundTripExactly) {
+  const fs::path dir = tempDir("primitives");
+  for (const Mesh& m : {makeSphere(1.3, 17, 9), makeCube(1, 2, 3, 2, 1, 3), makePlane(1.1, 0.7, 9, 4)}) {
+    const std::string path = (dir / "p.obj").string();
+    ASSERT_TRUE(writeObjFile(m, path));
+    const auto r = readObjFile(path);
+    ASSERT_TRUE(r.mesh) << r.error;
+    EXPECT_EQ(r.mesh->positions(), m.positions());  // float text is exact
+    EXPECT_EQ(faceIds(*r.mesh), faceIds(m));
+    EXPECT_EQ(r.mesh->uvs().cornerUVs, m.uvs().cornerUVs);
+    EXPECT_EQ(r.mesh->vertexNormals(), m.vertexNormals());
+  }
+}
+
+TEST(ObjFile, BrokenFilesGiveAnErrorWithTheLine) {
+  struct Case { const char* name; const char* text; const char* error; };
+  const Case cases[] = {
+      {"face before its vertices", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", "bad.obj:3: vertex '3' does not exist"},
+      {"zero index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "bad.obj:4: vertex '0'"},
+      {"relative index too far", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n", "bad.obj:4: vertex '-4'"},
+      {"two-vertex face", "v 0 0 0\nv 1 0 0\n\nf 1 2\n", "bad.obj:4: a face needs at least 3"},
+      {"bad number", "v 0 0 0\nv 1 zero 0\n", "bad.obj:2: 'zero' is not a finite number"},
+      {"short vertex", "v 0 0\n", "bad.obj:1: 'v' needs 3 numbers"},
+      {"infinite coordinate", "v 0 0 inf\n", "bad.obj:1:"},
+      {"missing texture vertex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "bad.obj:5: texture vertex '2'"},
+      {"empty index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "bad.obj:4:"},
+      {"binary junk", "v 0 0 0\n\x01\x02\0\x03\n", "bad.obj:2: not a text file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text(c.text, c.text + std::char_traits<char>::length(c.text) +
+                                       (std::string_view(c.name) == "binary junk" ? 3 : 0));
+    const auto r = parseObj(text, "bad.obj");
+    EXPECT_FALSE(r.mesh);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+TEST(ObjFile, FileErrorsLeaveFilesAlone) {
+  const fs::path dir = tempDir("errors");
+  const auto missing = readObjFile((dir / "none.obj").string());
+  EXPECT_FALSE(missing.mesh);
+  EXPECT_NE(missing.error.find("none.obj: cannot open"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(writeObjFile(makePlane(1, 1, 1, 1), (dir / "no" / "such" / "dir.obj").string(), &error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos);
+  // A file without faces is a mesh of loose vertices, not an error; UVs on some faces only are dropped.
+  const auto partial = parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 2 4 3\n", "p.obj");
+  ASSERT_TRUE(partial.mesh) << partial.error;
+  EXPECT_FALSE(partial.mesh->hasUVs());
+  EXPECT_EQ(partial.warnings.size(), 1u);
+}
