@@ -1,0 +1,45 @@
+// STTiff: loading the strips of a TIFF file into a picture, for 16-bit, 32-bit integer and
+// 32-bit float samples; STTiffFile: an open TIFF whose library messages go to the picture.
+#pragma once
+
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+#include <tiffio.h>
+
+class STImage;
+
+// Opens a TIFF file for reading ("r") or writing ("w"). The library's error texts are appended
+// to the picture's messages instead of being printed; its warnings are dropped. Closes the file
+// when destroyed unless close() was called first.
+class STTiffFile {
+public:
+    STTiffFile(const MString& name, const char* mode, STImage& image);
+    ~STTiffFile();
+    STTiffFile(const STTiffFile&) = delete;
+    STTiffFile& operator=(const STTiffFile&) = delete;
+
+    TIFF* handle() const { return tif_; }
+    explicit operator bool() const { return tif_ != nullptr; }
+    void close();
+
+private:
+    TIFF* tif_ = nullptr;
+};
+
+// T is the sample type of the file: unsigned short, unsigned int, int or float.
+template <class T>
+class STTiff {
+public:
+    // Fills the picture's rows from the strips of the open file, top row first (the caller
+    // reverses them), using the picture's sampleFormat to choose the scale: integer samples are
+    // divided by 2^bits, floats are taken as they are. Fails with a text in the picture's
+    // messages, before anything is allocated, for sizes, channel counts and strip layouts the
+    // loader cannot hold.
+    static MStatus loadHMap(TIFF* tif, STImage& image);
+};
+
+extern template class STTiff<unsigned short>;
+extern template class STTiff<unsigned int>;
+extern template class STTiff<int>;
+extern template class STTiff<float>;
