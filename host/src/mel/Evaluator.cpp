@@ -1,0 +1,754 @@
+// The MEL evaluator: statements, expressions, variables and scopes, calls of procs and commands.
+#include "mel/Evaluator.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "core/Messages.h"
+#include "mel/Operators.h"
+
+namespace host::mel::detail {
+
+namespace {
+
+constexpr const char* kSpecialForms[] = {"catch", "catchQuiet", "clear", "eval", "size", "source", "tokenize"};
+
+// Half of the stack left to this thread, so the guard trips well before the real end.
+size_t stackBudgetHere() {
+  pthread_attr_t attr;
+  void* low = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+  }
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (!low || here <= static_cast<const char*>(low)) return size_t(1) << 20;
+  return static_cast<size_t>(here - static_cast<const char*>(low)) / 2;
+}
+
+enum class Flow { Normal, Break, Continue, Return };
+
+// One argument of a call: an expression (function syntax, or a command word that is one) or a
+// bare command word.
+struct Arg {
+  const Expr* expr = nullptr;
+  const CommandWord* word = nullptr;
+};
+
+bool startsLikeFlag(const std::string& text) {
+  return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(InterpreterState& state) : st_(state) {}
+
+  // ---- errors and limits -----------------------------------------------------------------------
+
+  std::string location(int line) const {
+    const Frame& f = *st_.frames.back();
+    std::string where = "line " + std::to_string(line) + ": ";
+    return f.sourceName.empty() ? where : "file: " + f.sourceName + " " + where;
+  }
+
+  [[noreturn]] void fail(int line, const std::string& message, bool fatal = false) {
+    std::string text = location(line) + message;
+    if (st_.quiet == 0) emitMessage(MessageKind::Error, text);
+    throw MelError{std::move(text), fatal};
+  }
+
+  void tick(int line) {
+    if (st_.limits.stepBudget && ++st_.steps > st_.limits.stepBudget)
+      fail(line, "script stopped: it ran more than " + std::to_string(st_.limits.stepBudget) + " steps", true);
+  }
+
+  void checkStack(int line) {
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (st_.stackBase && st_.stackBase > here && static_cast<size_t>(st_.stackBase - here) > st_.stackBudget)
+      fail(line, "script stopped: calls and blocks nested too deeply", true);
+  }
+
+  // ---- scopes and variables --------------------------------------------------------------------
+
+  struct ScopeGuard {
+    Frame& frame;
+    explicit ScopeGuard(Frame& f) : frame(f) { frame.scopes.emplace_back(); }
+    ~ScopeGuard() { frame.scopes.pop_back(); }
+  };
+
+  Variable* find(std::string_view name) {
+    auto& scopes = st_.frame().scopes;
+    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
+      auto found = it->find(name);
+      if (found != it->end()) return &found->second;
+    }
+    return nullptr;
+  }
+
+  Variable& declareLocal(const std::string& name, Type type) {
+    Variable& v = st_.frame().scopes.back()[name];
+    v.type = type;
+    v.value = Value::defaultOf(type);
+    v.ref = nullptr;
+    return v;
+  }
+
+  Variable& lookup(const std::string& name, int line) {
+    Variable* v = find(name);
+    if (!v) fail(line, "undeclared variable " + name);
+    return *v;
+  }
+
+  Value converted(const Value& value, Type type, const std::string& what, int line) {
+    Value out;
+    if (!value.convertTo(type, out)) {
+      if (value.isNone()) fail(line, "no value to assign to " + what);
+      fail(line, "cannot assign a " + std::string(typeName(value.type())) + " to " + what + " (" +
+                     std::string(typeName(type)) + ")");
+    }
+    return out;
+  }
+
+  // Assigns to a whole variable, declaring it (with the value's type) on first assignment.
+  Value assignVariable(const std::string& name, const Value& value, int line) {
+    Variable* v = find(name);
+    if (!v) {
+      if (value.isNone()) fail(line, "no value to assign to " + name);
+      v = &declareLocal(name, value.type());
+    }
+    Value stored = converted(value, v->type, name, line);
+    v->get() = stored;
+    return stored;
+  }
+
+  void checkIndex(long long index, int line) {
+    if (index < 0) fail(line, "array index " + std::to_string(index) + " is negative");
+    if (static_cast<unsigned long long>(index) >= st_.limits.maxArraySize)
+      fail(line, "array index " + std::to_string(index) + " is too large (limit " +
+                     std::to_string(st_.limits.maxArraySize) + " elements)");
+  }
+
+  // Stores `value` as element `index` of the array, growing it with default elements.
+  void setElement(Value& array, size_t index, const Value& value) {
+    auto put = [&](auto& items, auto item) {
+      if (index >= items.size()) items.resize(index + 1);
+      items[index] = std::move(item);
+    };
+    switch (array.type()) {
+      case Type::IntArray: put(array.intArray(), value.asInt()); break;
+      case Type::FloatArray: put(array.floatArray(), value.asFloat()); break;
+      case Type::StringArray: put(array.stringArray(), value.asString()); break;
+      case Type::VectorArray: put(array.vectorArray(), value.asVector()); break;
+      default: break;
+    }
+  }
+
+  Value assignElement(const Expr& target, const Value& value, int line) {
+    const std::string& name = target.kids[0]->name;
+    long long index = eval(*target.kids[1]).asInt();
+    checkIndex(index, line);
+    Variable* v = find(name);
+    if (!v) {
+      if (value.isNone() || value.isArray()) fail(line, "cannot make " + name + " an array of " +
+                                                           std::string(typeName(value.type())));
+      v = &declareLocal(name, arrayOf(value.type()));
+    }
+    if (!isArrayType(v->type)) fail(line, name + " is not an array");
+    Value element = converted(value, elementOf(v->type), name + "[]", line);
+    setElement(v->get(), static_cast<size_t>(index), element);
+    return element;
+  }
+
+  Value writeTarget(const Expr& target, const Value& value, int line) {
+    switch (target.kind) {
+      case ExprKind::Variable: return assignVariable(target.name, value, line);
+      case ExprKind::Index: return assignElement(target, value, line);
+      case ExprKind::Component: {
+        Value inner = eval(*target.kids[0]);
+        if (inner.type() != Type::Vector) fail(line, "." + target.name + " needs a vector");
+        if (!value.isNumber()) fail(line, "a vector component takes a number");
+        Vector3 v = inner.asVector();
+        double& c = target.name == "x" ? v.x : target.name == "y" ? v.y : v.z;
+        c = value.asFloat();
+        writeTarget(*target.kids[0], Value(v), line);
+        return Value(c);
+      }
+      default: fail(line, "cannot assign to this expression");
+    }
+  }
+
+  // ---- statements ------------------------------------------------------------------------------
+
+  Flow execAll(const std::vector<StmtPtr>& statements) {
+    for (const StmtPtr& s : statements) {
+      Flow f = exec(*s);
+      if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+  }
+
+  Flow exec(const Stmt& s) {
+    checkStack(s.line);
+    tick(s.line);
+    switch (s.kind) {
+      case StmtKind::Empty: return Flow::Normal;
+      case StmtKind::Expr: {
+        Value v = eval(*s.expr);
+        if (!st_.frame().proc) st_.frame().lastValue = std::move(v);
+        return Flow::Normal;
+      }
+      case StmtKind::Decl: declare(s); return Flow::Normal;
+      case StmtKind::Block: {
+        ScopeGuard scope(st_.frame());
+        return execAll(s.body);
+      }
+      case StmtKind::If:
+        for (size_t i = 0; i < s.conditions.size(); ++i)
+          if (test(*s.conditions[i])) return exec(*s.branches[i]);
+        return s.elseBranch ? exec(*s.elseBranch) : Flow::Normal;
+      case StmtKind::While:
+        while (test(*s.expr)) {
+          Flow f = exec(*s.sub);
+          if (f == Flow::Break) break;
+          if (f == Flow::Return) return f;
+          tick(s.line);
+        }
+        return Flow::Normal;
+      case StmtKind::DoWhile:
+        do {
+          Flow f = exec(*s.sub);
+          if (f == Flow::Break) break;
+          if (f == Flow::Return) return f;
+          tick(s.line);
+        } while (test(*s.expr));
+        return Flow::Normal;
+      case StmtKind::For: return execFor(s);
+      case StmtKind::ForIn: return execForIn(s);
+      case StmtKind::Switch: return execSwitch(s);
+      case StmtKind::Break: return Flow::Break;
+      case StmtKind::Continue: return Flow::Continue;
+      case StmtKind::Return: return execReturn(s);
+      case StmtKind::Proc: st_.procs[s.proc->name] = s.proc; return Flow::Normal;
+    }
+    return Flow::Normal;
+  }
+
+  bool test(const Expr& e) {
+    bool result = false;
+    if (auto err = truth(eval(e), result)) fail(e.line, *err);
+    return result;
+  }
+
+  Flow execFor(const Stmt& s) {
+    for (const ExprPtr& e : s.init) eval(*e);
+    for (;;) {
+      if (s.expr && !test(*s.expr)) break;
+      Flow f = exec(*s.sub);
+      if (f == Flow::Break) break;
+      if (f == Flow::Return) return f;
+      for (const ExprPtr& e : s.step) eval(*e);
+      tick(s.line);
+    }
+    return Flow::Normal;
+  }
+
+  Flow execForIn(const Stmt& s) {
+    Value items = eval(*s.expr);
+    if (!items.isArray()) fail(s.line, "'for … in' needs an array, not a " + std::string(typeName(items.type())));
+    for (size_t i = 0; i < items.arraySize(); ++i) {
+      assignVariable(s.name, items.element(i), s.line);
+      Flow f = exec(*s.sub);
+      if (f == Flow::Break) break;
+      if (f == Flow::Return) return f;
+      tick(s.line);
+    }
+    return Flow::Normal;
+  }
+
+  bool sameCase(const Value& a, const Value& b, int line) {
+    OpResult r = binaryOp(Tok::Equal, a, b);
+    if (r.error) fail(line, *r.error);
+    return r.value.asInt() != 0;
+  }
+
+  Flow execSwitch(const Stmt& s) {
+    Value v = eval(*s.expr);
+    size_t start = s.cases.size();
+    for (size_t i = 0; i < s.cases.size() && start == s.cases.size(); ++i)
+      if (s.cases[i].value && sameCase(v, eval(*s.cases[i].value), s.cases[i].line)) start = i;
+    for (size_t i = 0; i < s.cases.size() && start == s.cases.size(); ++i)
+      if (!s.cases[i].value) start = i;
+    ScopeGuard scope(st_.frame());
+    for (size_t i = start; i < s.cases.size(); ++i) {
+      Flow f = execAll(s.cases[i].body);
+      if (f == Flow::Break) return Flow::Normal;
+      if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+  }
+
+  Flow execReturn(const Stmt& s) {
+    Frame& frame = st_.frame();
+    Value v = s.expr ? eval(*s.expr) : Value();
+    if (frame.proc) {
+      const ProcDef& p = *frame.proc;
+      if (p.returnType == Type::None && !v.isNone())
+        fail(s.line, "proc " + p.name + " has no return type and cannot return a value");
+      if (p.returnType != Type::None)
+        v = v.isNone() ? Value::defaultOf(p.returnType) : converted(v, p.returnType, "the result of " + p.name, s.line);
+    }
+    frame.returnValue = std::move(v);
+    return Flow::Return;
+  }
+
+  void declare(const Stmt& s) {
+    for (const Declarator& d : s.decls) {
+      Type type = d.isArray ? arrayOf(s.declType) : s.declType;
+      Value init;
+      if (d.init) init = converted(eval(*d.init), type, d.name, d.line);
+      else if (d.isArray && d.size) {
+        long long n = eval(*d.size).asInt();
+        if (n > 0) checkIndex(n - 1, d.line);
+        init = Value::defaultOf(type);
+        if (n > 0) setElement(init, static_cast<size_t>(n - 1), Value::defaultOf(s.declType));
+      }
+      if (s.isGlobal) declareGlobal(d, type, init);
+      else declareLocalVar(d, type, init);
+    }
+  }
+
+  void declareGlobal(const Declarator& d, Type type, const Value& init) {
+    auto [it, created] = st_.globals.try_emplace(d.name);
+    Global& g = it->second;
+    if (created) {
+      g.type = type;
+      g.value = Value::defaultOf(type);
+    } else if (g.type != type) {
+      fail(d.line, "global " + d.name + " was declared as " + std::string(typeName(g.type)) + ", not " +
+                       std::string(typeName(type)));
+    }
+    if (!init.isNone()) g.value = init;
+    Scope& scope = st_.frame().scopes.back();
+    auto local = scope.find(d.name);
+    if (local != scope.end() && !local->second.ref)
+      fail(d.line, d.name + " is already a local variable in this scope");
+    Variable& v = scope[d.name];
+    v.type = type;
+    v.ref = &g.value;
+  }
+
+  void declareLocalVar(const Declarator& d, Type type, const Value& init) {
+    Scope& scope = st_.frame().scopes.back();
+    auto existing = scope.find(d.name);
+    if (existing != scope.end()) {
+      if (existing->second.type != type)
+        fail(d.line, "variable " + d.name + " redeclared as " + std::string(typeName(type)) + " (it is " +
+                         std::string(typeName(existing->second.type)) + ")");
+      if (existing->second.ref) fail(d.line, d.name + " is a global in this scope");
+      if (!init.isNone()) existing->second.value = init;
+      return;
+    }
+    Variable& v = declareLocal(d.name, type);
+    if (!init.isNone()) v.value = init;
+  }
+
+  // ---- expressions -----------------------------------------------------------------------------
+
+  Value eval(const Expr& e) {
+    checkStack(e.line);
+    switch (e.kind) {
+      case ExprKind::Literal: return e.value;
+      case ExprKind::VectorLit: {
+        double c[3];
+        for (int i = 0; i < 3; ++i) {
+          Value v = eval(*e.kids[i]);
+          if (!v.isNumber()) fail(e.line, "a vector component must be a number");
+          c[i] = v.asFloat();
+        }
+        return Value(Vector3{c[0], c[1], c[2]});
+      }
+      case ExprKind::ArrayLit: return arrayLiteral(e);
+      case ExprKind::Variable: return lookup(e.name, e.line).get();
+      case ExprKind::Index: return index(e);
+      case ExprKind::Component: {
+        Value v = eval(*e.kids[0]);
+        if (v.type() != Type::Vector) fail(e.line, "." + e.name + " needs a vector, not a " + std::string(typeName(v.type())));
+        Vector3 vec = v.asVector();
+        return Value(e.name == "x" ? vec.x : e.name == "y" ? vec.y : vec.z);
+      }
+      case ExprKind::Unary: {
+        OpResult r = unaryOp(e.op, eval(*e.kids[0]));
+        if (r.error) fail(e.line, *r.error);
+        return r.value;
+      }
+      case ExprKind::Binary: return binary(e);
+      case ExprKind::Ternary: return test(*e.kids[0]) ? eval(*e.kids[1]) : eval(*e.kids[2]);
+      case ExprKind::Assign: return assign(e);
+      case ExprKind::IncDec: return incDec(e);
+      case ExprKind::Call: {
+        std::vector<Arg> args;
+        for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
+        return call(e.name, args, false, e.line);
+      }
+      case ExprKind::Command: {
+        std::vector<Arg> args;
+        for (const CommandWord& w : e.words) args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
+        return call(e.name, args, true, e.line);
+      }
+    }
+    return {};
+  }
+
+  Value arrayLiteral(const Expr& e) {
+    std::vector<Value> items;
+    Type kind = Type::Int;
+    for (const ExprPtr& k : e.kids) {
+      Value v = eval(*k);
+      if (v.isArray() || v.isNone()) fail(k->line, "an array element must be a single value");
+      // The array takes the widest element type: int < float < vector, and string over all.
+      if (v.type() == Type::String) kind = Type::String;
+      else if (kind != Type::String && v.type() == Type::Vector) kind = Type::Vector;
+      else if (kind == Type::Int && v.type() == Type::Float) kind = Type::Float;
+      items.push_back(std::move(v));
+    }
+    Value out = Value::defaultOf(arrayOf(kind));
+    for (size_t i = 0; i < items.size(); ++i) setElement(out, i, items[i]);
+    return out;
+  }
+
+  Value index(const Expr& e) {
+    long long i = eval(*e.kids[1]).asInt();
+    if (i < 0) fail(e.line, "array index " + std::to_string(i) + " is negative");
+    auto element = [&](const Value& array) -> Value {
+      if (!array.isArray()) fail(e.line, "only arrays can be indexed, not a " + std::string(typeName(array.type())));
+      if (static_cast<size_t>(i) >= array.arraySize()) return Value::defaultOf(elementOf(array.type()));
+      return array.element(static_cast<size_t>(i));
+    };
+    if (e.kids[0]->kind == ExprKind::Variable) return element(lookup(e.kids[0]->name, e.line).get());
+    return element(eval(*e.kids[0]));
+  }
+
+  Value binary(const Expr& e) {
+    if (e.op == Tok::AndAnd) return Value(test(*e.kids[0]) && test(*e.kids[1]) ? 1 : 0);
+    if (e.op == Tok::OrOr) return Value(test(*e.kids[0]) || test(*e.kids[1]) ? 1 : 0);
+    Value left = eval(*e.kids[0]);
+    Value right = eval(*e.kids[1]);
+    return operate(e.op, left, right, e.line);
+  }
+
+  Value operate(Tok op, const Value& left, const Value& right, int line) {
+    if (op == Tok::Plus && (left.type() == Type::String || right.type() == Type::String) &&
+        left.asString().size() + right.asString().size() > st_.limits.maxStringSize)
+      fail(line, "string too long (limit " + std::to_string(st_.limits.maxStringSize) + " bytes)");
+    OpResult r = binaryOp(op, left, right);
+    if (r.error) fail(line, *r.error);
+    return r.value;
+  }
+
+  Value assign(const Expr& e) {
+    const Expr& target = *e.kids[0];
+    if (e.op == Tok::Assign) return writeTarget(target, eval(*e.kids[1]), e.line);
+    Tok op = e.op == Tok::PlusAssign ? Tok::Plus : e.op == Tok::MinusAssign ? Tok::Minus
+           : e.op == Tok::StarAssign ? Tok::Star : Tok::Slash;
+    Value current = eval(target);
+    Value right = eval(*e.kids[1]);
+    return writeTarget(target, operate(op, current, right, e.line), e.line);
+  }
+
+  Value incDec(const Expr& e) {
+    const Expr& target = *e.kids[0];
+    Value current = eval(target);
+    if (!current.isNumber()) fail(e.line, std::string(e.op == Tok::PlusPlus ? "'++'" : "'--'") + " needs a number");
+    Value next = operate(e.op == Tok::PlusPlus ? Tok::Plus : Tok::Minus, current, Value(1), e.line);
+    Value stored = writeTarget(target, next, e.line);
+    return e.prefix ? stored : current;
+  }
+
+  // ---- calls -----------------------------------------------------------------------------------
+
+  Value argValue(const Arg& a) { return a.word ? a.word->wordValue : eval(*a.expr); }
+
+  Value call(const std::string& name, const std::vector<Arg>& args, bool commandSyntax, int line) {
+    if (isSpecialForm(name)) return special(name, args, line);
+    if (auto spec = st_.commands.find(name)) return invoke(*spec, args, commandSyntax, line);
+    auto proc = st_.procs.find(name);
+    if (proc != st_.procs.end()) {
+      std::shared_ptr<const ProcDef> def = proc->second;  // stays alive if redefined meanwhile
+      std::vector<Value> values;
+      std::vector<Value*> refs;
+      for (const Arg& a : args) {
+        values.push_back(a.word ? Value(*a.word->word) : eval(*a.expr));
+        Value* ref = nullptr;
+        if (a.expr && a.expr->kind == ExprKind::Variable && values.back().isArray())
+          if (Variable* v = find(a.expr->name)) ref = &v->get();
+        refs.push_back(ref);
+      }
+      return callProc(*def, values, refs, line);
+    }
+    fail(line, "cannot find procedure \"" + name + "\"");
+  }
+
+  struct FrameGuard {
+    InterpreterState& st;
+    ~FrameGuard() { st.frames.pop_back(); }
+  };
+
+  void checkDepth(int line) {
+    if (static_cast<int>(st_.frames.size()) >= st_.limits.maxCallDepth)
+      fail(line, "script stopped: calls nested more than " + std::to_string(st_.limits.maxCallDepth) + " deep", true);
+  }
+
+ public:
+  Value callProc(const ProcDef& def, const std::vector<Value>& values, const std::vector<Value*>& refs, int line) {
+    if (values.size() != def.params.size())
+      fail(line, "proc " + def.name + " takes " + std::to_string(def.params.size()) + " argument" +
+                     (def.params.size() == 1 ? "" : "s") + ", got " + std::to_string(values.size()));
+    checkDepth(line);
+    // Arguments are converted in the caller's frame, so errors name the call's line.
+    std::vector<Variable> params(def.params.size());
+    for (size_t i = 0; i < def.params.size(); ++i) {
+      const Param& p = def.params[i];
+      params[i].type = p.type;
+      if (refs[i] && values[i].type() == p.type) params[i].ref = refs[i];
+      else params[i].value = converted(values[i], p.type, p.name + " of " + def.name, line);
+    }
+    auto frame = std::make_unique<Frame>();
+    frame->proc = &def;
+    frame->sourceName = def.sourceName;
+    frame->scopes.emplace_back();
+    for (size_t i = 0; i < def.params.size(); ++i) frame->scopes.back()[def.params[i].name] = std::move(params[i]);
+    st_.frames.push_back(std::move(frame));
+    FrameGuard guard{st_};
+    exec(*def.body);
+    Value result = std::move(st_.frame().returnValue);
+    if (def.returnType != Type::None && result.isNone()) result = Value::defaultOf(def.returnType);
+    return result;
+  }
+
+ private:
+  Value invoke(const CommandSpec& spec, const std::vector<Arg>& args, bool commandSyntax, int line) {
+    CommandResult result;
+    try {
+      if (spec.isRaw()) {
+        std::vector<Value> values;
+        for (const Arg& a : args) values.push_back(argValue(a));
+        result = spec.raw(values, *st_.self);
+      } else {
+        std::vector<CommandArg> cargs;
+        for (const Arg& a : args) {
+          CommandArg c;
+          c.value = argValue(a);
+          if (a.word) {
+            c.text = *a.word->word;
+            c.maybeFlag = startsLikeFlag(*a.word->word);
+          } else if (!commandSyntax && c.value.type() == Type::String) {
+            c.maybeFlag = startsLikeFlag(c.value.asString());
+          }
+          cargs.push_back(std::move(c));
+        }
+        ParsedCall parsed;
+        if (auto err = parseCall(spec, cargs, parsed)) fail(line, *err);
+        result = spec.handler(parsed, *st_.self);
+      }
+    } catch (const MelError&) {
+      throw;
+    } catch (const std::exception& ex) {
+      fail(line, spec.name + ": " + ex.what());
+    }
+    if (!result.ok) {
+      if (!result.error.empty()) fail(line, result.error);
+      throw MelError{location(line) + spec.name + " failed", false};  // the handler reported it
+    }
+    return result.value;
+  }
+
+  // ---- special forms: the language functions that need variables or the evaluator itself ------
+
+  void arity(const std::string& name, const std::vector<Arg>& args, size_t min, size_t max, int line) {
+    if (args.size() < min || args.size() > max)
+      fail(line, name + " takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                     " argument" + (max == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
+  }
+
+  // The variable an argument names, or an error.
+  Variable& variableArg(const std::string& name, const Arg& a, int line) {
+    if (!a.expr || a.expr->kind != ExprKind::Variable) fail(line, name + " needs a variable as its argument");
+    return lookup(a.expr->name, line);
+  }
+
+  Value special(const std::string& name, const std::vector<Arg>& args, int line) {
+    if (name == "catch" || name == "catchQuiet") return catchForm(name, args, line);
+    if (name == "size") {
+      arity(name, args, 1, 1, line);
+      auto measure = [&](const Value& v) -> Value {
+        if (v.isArray()) return Value(static_cast<int>(v.arraySize()));
+        if (v.type() == Type::String) return Value(static_cast<int>(v.asString().size()));
+        fail(line, "size needs an array or a string, not a " + std::string(typeName(v.type())));
+      };
+      if (args[0].expr && args[0].expr->kind == ExprKind::Variable) return measure(lookup(args[0].expr->name, line).get());
+      return measure(argValue(args[0]));
+    }
+    if (name == "clear") {
+      arity(name, args, 1, 1, line);
+      Variable& v = variableArg(name, args[0], line);
+      if (!isArrayType(v.type)) fail(line, "clear needs an array, " + args[0].expr->name + " is a " + std::string(typeName(v.type)));
+      v.get() = Value::defaultOf(v.type);
+      return {};
+    }
+    if (name == "tokenize") return tokenize(args, line);
+    if (name == "eval") {
+      std::string text;
+      for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + argValue(args[i]).asString();
+      ExecuteOptions opts;
+      opts.scriptFolder = st_.frame().scriptFolder;
+      opts.reportErrors = st_.quiet == 0;
+      ExecuteResult r = st_.self->execute(text, opts);
+      if (!r.ok) throw MelError{r.error, false};
+      return r.value;
+    }
+    // source
+    arity(name, args, 1, 1, line);
+    std::string path = args[0].word ? *args[0].word->word : argValue(args[0]).asString();
+    std::filesystem::path file = st_.self->resolveScript(path, st_.frame().scriptFolder);
+    if (file.empty()) fail(line, "source: cannot find the script \"" + path + "\"");
+    ExecuteOptions opts;
+    opts.sourceName = file.string();
+    opts.scriptFolder = file.parent_path();
+    opts.reportErrors = st_.quiet == 0;
+    ExecuteResult r = st_.self->sourceFile(file.string(), opts);
+    if (!r.ok) throw MelError{r.error, false};
+    return {};
+  }
+
+  Value catchForm(const std::string& name, const std::vector<Arg>& args, int line) {
+    arity(name, args, 1, 1, line);
+    struct QuietGuard {
+      InterpreterState& st;
+      bool on;
+      QuietGuard(InterpreterState& s, bool q) : st(s), on(q) { if (on) ++st.quiet; }
+      ~QuietGuard() { if (on) --st.quiet; }
+    } quiet(st_, name == "catchQuiet");
+    try {
+      argValue(args[0]);
+    } catch (const MelError& e) {
+      if (e.fatal) throw;
+      return Value(1);
+    }
+    return Value(0);
+  }
+
+  // tokenize(string, [separators,] string[] out): splits at any separator character (blanks by
+  // default), skipping empty pieces; returns the count.
+  Value tokenize(const std::vector<Arg>& args, int line) {
+    arity("tokenize", args, 2, 3, line);
+    std::string text = argValue(args[0]).asString();
+    std::string separators = args.size() == 3 ? argValue(args[1]).asString() : std::string(" \t\n\r");
+    const Arg& out = args.back();
+    if (!out.expr || out.expr->kind != ExprKind::Variable) fail(line, "tokenize needs a string array variable as its last argument");
+    Variable* v = find(out.expr->name);
+    if (!v) v = &declareLocal(out.expr->name, Type::StringArray);
+    if (v->type != Type::StringArray) fail(line, "tokenize needs a string array, " + out.expr->name + " is a " + std::string(typeName(v->type)));
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+      if (separators.find(c) != std::string::npos) {
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        piece.clear();
+      } else {
+        piece += c;
+      }
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    int count = static_cast<int>(pieces.size());
+    v->get() = Value(std::move(pieces));
+    return Value(count);
+  }
+
+  InterpreterState& st_;
+};
+
+// Keeps the outermost run's bookkeeping (step count, stack base) and the quiet count balanced.
+struct RunGuard {
+  InterpreterState& st;
+  bool outermost;
+  bool quiet;
+  RunGuard(InterpreterState& s, bool q) : st(s), outermost(s.frames.empty()), quiet(q) {
+    if (outermost) {
+      st.steps = 0;
+      st.stackBase = static_cast<const char*>(__builtin_frame_address(0));
+      st.stackBudget = stackBudgetHere();
+    }
+    if (quiet) ++st.quiet;
+  }
+  ~RunGuard() {
+    if (quiet) --st.quiet;
+    if (outermost) st.stackBase = nullptr;
+  }
+};
+
+ExecuteResult failure(InterpreterState& st, std::string text) {
+  if (st.quiet == 0) emitMessage(MessageKind::Error, text);
+  return {false, {}, std::move(text)};
+}
+
+}  // namespace
+
+bool isSpecialForm(std::string_view name) {
+  return std::any_of(std::begin(kSpecialForms), std::end(kSpecialForms), [&](const char* s) { return name == s; });
+}
+
+ExecuteResult runProgram(InterpreterState& st, const Program& program, const ExecuteOptions& options) {
+  RunGuard run(st, !options.reportErrors);
+  std::string where = options.sourceName.empty() ? "" : "file: " + options.sourceName + " ";
+  if (static_cast<int>(st.frames.size()) >= st.limits.maxCallDepth)
+    return failure(st, where + "line 1: script stopped: calls nested more than " +
+                           std::to_string(st.limits.maxCallDepth) + " deep");
+  auto frame = std::make_unique<Frame>();
+  frame->sourceName = options.sourceName;
+  frame->scriptFolder = options.scriptFolder;
+  frame->scopes.emplace_back();
+  st.frames.push_back(std::move(frame));
+  ExecuteResult result;
+  Evaluator ev(st);
+  try {
+    for (const StmtPtr& s : program.statements)
+      if (s->kind == StmtKind::Proc) st.procs[s->proc->name] = s->proc;
+    for (const StmtPtr& s : program.statements) {
+      Stmt const& stmt = *s;
+      if (ev.exec(stmt) == Flow::Return) break;
+    }
+    result.value = std::move(st.frame().lastValue);
+  } catch (const MelError& e) {
+    result = {false, {}, e.text};
+  } catch (const std::exception& e) {
+    result = failure(st, where + "script stopped: " + e.what());
+  }
+  st.frames.pop_back();
+  return result;
+}
+
+ExecuteResult runProc(InterpreterState& st, const ProcDef& proc, const std::vector<Value>& args) {
+  RunGuard run(st, false);
+  auto frame = std::make_unique<Frame>();
+  frame->scopes.emplace_back();
+  st.frames.push_back(std::move(frame));
+  ExecuteResult result;
+  Evaluator ev(st);
+  try {
+    result.value = ev.callProc(proc, args, std::vector<Value*>(args.size(), nullptr), proc.line);
+  } catch (const MelError& e) {
+    result = {false, {}, e.text};
+  } catch (const std::exception& e) {
+    result = failure(st, std::string("script stopped: ") + e.what());
+  }
+  st.frames.pop_back();
+  return result;
+}
+
+}  // namespace host::mel::detail
