@@ -4,11 +4,15 @@
 // with sp/rp the scale and rotate pivots, spt/rpt their translations, Ro the rotation orientation
 // and R the rotation.
 //
-// Spaces: a standalone transform has no parent, so kTransform, kPostTransform and kWorld mean the
-// same, and translation and scale read the same in every space. A pivot in object space
-// (kObject/kPreTransform) is the stored point; in the other spaces it is that point carried by
-// the pivot's own translation and the translation T, i.e. where the pivot sits after the
-// transform when the scale and rotation leave it in place.
+// Spaces: kObject, kPreTransform and kTransform are one value, the transform's own space;
+// kPostTransform and kWorld, which a standalone transform does not tell apart, are the space
+// after it. Translation and scale read the same in every space. A pivot in the own space is the
+// stored point; after the transform it is that point carried by the pivot's own translation and
+// the translation T, i.e. where the pivot sits when the scale and rotation leave it in place.
+// Rotations given in the own space apply before the current rotation, in the space after it
+// they apply after it.
+//
+// A transform caches its matrix, so one object must not be read from several threads at once.
 #pragma once
 
 #include <maya/MEulerRotation.h>
@@ -62,7 +66,7 @@ public:
     MStatus setRotationQuaternion(double x, double y, double z, double w);
     MStatus rotateTo(const MQuaternion& q);
     MStatus rotateTo(const MEulerRotation& e);
-    // Rotates further: after the current rotation in kTransform space, before it in object space.
+    // Rotates further: before the current rotation in the own space, after it in kWorld.
     MStatus rotateBy(const MQuaternion& q, MSpace::Space space);
     MStatus rotateBy(const MEulerRotation& e, MSpace::Space space);
     // Adds the angles to the current angles taken in the given order.

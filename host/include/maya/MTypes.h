@@ -22,13 +22,13 @@ enum StatusCode {
 }  // namespace MS
 
 namespace MSpace {
-// The space a transform component is given or read in.
+// The space a transform component or a geometry value is given or read in.
 enum Space {
     kInvalid = 0,
-    kTransform = 1,                // relative to the parent, with the node's own transform applied
-    kPreTransform = kTransform,    // object space: before the node's transform
-    kPostTransform = 2,            // after the node's transform
-    kWorld = 3,                    // after every transform above the node
+    kTransform = 1,              // the node's own space: its values before its transform applies
+    kPreTransform = kTransform,
+    kPostTransform = 2,          // after the node's own transform: the parent's space
+    kWorld = 3,                  // after every transform above the node
     kObject = kPreTransform,
     kLast = 4,
 };

@@ -24,10 +24,11 @@ MEulerRotation::RotationOrder toEulerOrder(MTransformationMatrix::RotationOrder 
 }
 
 MTransformationMatrix::RotationOrder fromEulerOrder(MEulerRotation::RotationOrder order) {
-    return static_cast<MTransformationMatrix::RotationOrder>(order + MTransformationMatrix::kXYZ);
+    return static_cast<MTransformationMatrix::RotationOrder>(static_cast<int>(order) + MTransformationMatrix::kXYZ);
 }
 
-bool objectSpace(MSpace::Space space) { return space == MSpace::kObject || space == MSpace::kPreTransform; }
+// kObject, kPreTransform and kTransform are one value: the transform's own space.
+bool objectSpace(MSpace::Space space) { return space != MSpace::kPostTransform && space != MSpace::kWorld; }
 
 // Upper-left 3×3 of a matrix as an affine matrix with no translation.
 MMatrix linearPart(const MMatrix& m) {
@@ -65,8 +66,10 @@ MTransformationMatrix::MTransformationMatrix(const MMatrix& m) {
     MVector rest1 = a1 - r0 * (a1 * r0);
     MVector r1 = rest1.normal();
     if (r1.length() == 0.0) {
-        r1 = (r0 ^ (std::fabs(r0.z) < 0.9 ? MVector::zAxis : MVector::xAxis)).normal() ^ r0;
-        r1.normalize();
+        // Row 1 is flat: choose it so that the third axis follows row 2 where it can.
+        MVector r2 = (a2 - r0 * (a2 * r0)).normal();
+        if (r2.length() == 0.0) r2 = (r0 ^ (std::fabs(r0.z) < 0.9 ? MVector::zAxis : MVector::xAxis)).normal();
+        r1 = (r2 ^ r0).normal();
     }
     scale_[1] = rest1 * r1;
     const MVector r2 = r0 ^ r1;
