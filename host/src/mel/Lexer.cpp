@@ -273,6 +273,9 @@ Token Lexer::nextWord() {
       t = make(single, start, line);
     } else if (c == '"') {
       t = string(start, line);
+    } else if (c == '<' && peek(1) == '<') {
+      pos_ += 2;
+      t = make(Tok::VecOpen, start, line);
     } else if (c == '$' && isIdentStart(peek(1))) {
       ++pos_;
       while (isIdentChar(peek())) ++pos_;

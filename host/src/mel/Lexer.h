@@ -40,7 +40,7 @@ class Lexer {
   // The next token in expression mode.
   Token next();
   // The next token in command-argument mode: Word, Int, Float (bare numbers, "-1" included),
-  // String, Variable, or one of ( ) { } ; ` and End.
+  // String, Variable, VecOpen, or one of ( ) { } ; ` and End.
   Token nextWord();
   // Moves back (or forward) to a token's start so it can be read again in the other mode.
   void reset(size_t offset, int line) {

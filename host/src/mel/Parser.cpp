@@ -108,14 +108,23 @@ class Parser {
     if (static_cast<int>(errors_.size()) >= limits_.maxErrors) throw StopParsing{};
   }
 
-  // Skips to just after the next ';', or to a '}' (left for the block to close), or the end.
+  // Skips to just after the next ';' or to a '}' (left for the enclosing block to close), or the
+  // end. A '{' … '}' block met on the way is skipped whole, so its statements raise no more errors.
   void synchronize() {
+    int depth = 0;
     while (!at(Tok::End)) {
-      if (at(Tok::Semicolon)) {
+      if (at(Tok::Semicolon) && depth == 0) {
         advance();
         return;
       }
-      if (at(Tok::RBrace)) return;
+      if (at(Tok::LBrace)) ++depth;
+      if (at(Tok::RBrace)) {
+        if (depth == 0) return;
+        if (--depth == 0) {
+          advance();
+          return;
+        }
+      }
       advance();
     }
   }
@@ -484,7 +493,7 @@ class Parser {
     return finish(std::move(cmd));
   }
 
-  // words -> (WORD | NUMBER | STRING | VARIABLE postfix* | '(' expr ')' | '`' command '`')*
+  // words -> (WORD | NUMBER | STRING | VARIABLE postfix* | '(' expr ')' | '<<' vector '>>' | '`' command '`')*
   // Words end at ';', '}', ')', the end, or the closing back-quote. On return cur_ is that token.
   void commandWords(Expr& cmd, bool inBackquote) {
     for (;;) {
@@ -506,6 +515,7 @@ class Parser {
           break;
         case Tok::LParen:
         case Tok::Variable:
+        case Tok::VecOpen:
           lexer_.reset(w.offset, w.line);
           advance();
           cmd.words.push_back(exprWord(postfix()));
