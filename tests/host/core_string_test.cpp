@@ -112,7 +112,8 @@ TEST(MStringTest, IntegersParseTheLeadingNumberAndCheckTheWhole) {
         {"42", 42, true},        {"  -7 ", -7, true},      {"+3", 3, true},
         {"12abc", 12, false},    {"abc", 0, false},        {"", 0, false},
         {"3.5", 3, false},       {"- 4", 0, false},        {"2147483647", 2147483647, true},
-        {"2147483648", 0, false}, {"99999999999999999999", 0, false},
+        {"2147483648", 0, false}, {"99999999999999999999", 0, false}, {"7\n", 7, true},
+        {"\t 12\r\n", 12, true}, {"<html>7</html>", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <ostream>
 #include <vector>
 
@@ -46,9 +48,16 @@ public:
         v_[index] = element;
         return MStatus();
     }
-    // New elements are value-initialised (zero for numbers, the default for value types).
+    // New elements are value-initialised (zero for numbers, the default for value types). A length
+    // the memory cannot hold fails with kInsufficientMemory and leaves the array as it was.
     MStatus setLength(unsigned int length) {
-        v_.resize(length);
+        try {
+            v_.resize(length);
+        } catch (const std::bad_alloc&) {
+            return MStatus(MS::kInsufficientMemory, "not enough memory for the array length");
+        } catch (const std::length_error&) {
+            return MStatus(MS::kInsufficientMemory, "not enough memory for the array length");
+        }
         return MStatus();
     }
     MStatus remove(unsigned int index) {

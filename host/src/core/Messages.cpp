@@ -64,6 +64,7 @@ void defaultMessageHandler(MessageKind kind, std::string_view text) {
 
 ScopedMessageCapture::ScopedMessageCapture() {
     previous_ = setMessageHandler([this](MessageKind kind, std::string_view text) {
+        std::lock_guard lock(mutex_);
         messages_.push_back({kind, std::string(text)});
     });
 }

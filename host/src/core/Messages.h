@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ std::string formatMessage(MessageKind kind, std::string_view text);
 void defaultMessageHandler(MessageKind kind, std::string_view text);
 
 // Collects every message emitted while it lives, instead of printing them; restores the previous
-// handler when destroyed. Captures nest: the innermost one collects.
+// handler when destroyed. Captures nest: the innermost one collects. Messages may arrive from any
+// thread; read them once the work that emits them is done.
 class ScopedMessageCapture {
 public:
     struct Message {
@@ -52,10 +54,14 @@ public:
     std::string formatted() const;
     // True if a message of this kind contains the fragment.
     bool contains(MessageKind kind, std::string_view fragment) const;
-    void clear() { messages_.clear(); }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        messages_.clear();
+    }
 
 private:
     std::vector<Message> messages_;
+    std::mutex mutex_;  // guards messages_ while they arrive
     MessageHandler previous_;
 };
 
