@@ -94,6 +94,32 @@ TEST(MStringTest, SplitLeavesOutEmptyPieces) {
     }
 }
 
+TEST(MStringTest, SubstituteReplacesWithoutRescanning) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        const char* all;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"a\"b\"c", "\"", "\\\"", "a\\\"b\\\"c", "a\\\"b\"c"},  // the replacement holds the pattern
+        {"aaaa", "aa", "a", "aa", "aaa"},
+        {"abc", "", "x", "abc", "abc"},
+        {"abc", "z", "x", "abc", "abc"},
+        {"", "a", "b", "", ""},
+        {"héhé", "é", "e", "hehe", "hehé"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MString all(c.text), first(c.text);
+        EXPECT_TRUE(all.substitute(c.pattern, c.replacement));
+        EXPECT_TRUE(first.substituteFirst(c.pattern, c.replacement));
+        EXPECT_EQ(all, c.all);
+        EXPECT_EQ(first, c.first);
+    }
+}
+
 TEST(MStringTest, CaseChangesOnlyAsciiLetters) {
     EXPECT_EQ(MString("MiXeD 12 é É").toLowerCase(), "mixed 12 é É");
     EXPECT_EQ(MString("MiXeD 12 é É").toUpperCase(), "MIXED 12 é É");

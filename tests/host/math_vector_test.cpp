@@ -131,6 +131,7 @@ TEST(MQuaternionTest, MatrixAndVectorRotationAgree) {
     EXPECT_TRUE(axis.isEquivalent(MVector::zAxis));
     EXPECT_NEAR(angle, kPi / 2, 1e-15);
     EXPECT_FALSE(MQuaternion::identity.getAxisAngle(axis, angle));
+    EXPECT_TRUE(MVector::zAxis.rotateBy(MVector::kYaxis, kPi / 2).isEquivalent(MVector::xAxis, 1e-15));
 }
 
 TEST(MQuaternionTest, ProductsComposeLikeRowVectorMatrices) {

@@ -82,6 +82,11 @@ public:
     // The pieces between separators; empty pieces are left out, so "a,,b" gives "a" and "b".
     MStatus split(char separator, MStringArray& parts) const;
 
+    // Replaces every occurrence (left to right, not overlapping) / the first occurrence of a text;
+    // an empty pattern changes nothing.
+    MStatus substitute(const MString& pattern, const MString& replacement);
+    MStatus substituteFirst(const MString& pattern, const MString& replacement);
+
     // ASCII letters changed; other characters kept as they are.
     MString toLowerCase() const;
     MString toUpperCase() const;

@@ -71,6 +71,8 @@ public:
 
     MVector rotateBy(const MQuaternion& q) const;
     MVector rotateBy(const MEulerRotation& e) const;
+    // Rotated by angle radians about one coordinate axis (right-handed).
+    MVector rotateBy(Axis axis, double angle) const;
     // The rotation that turns this vector into the target.
     MQuaternion rotateTo(const MVector& target) const;
     // Transforms a surface normal: × the inverse transpose of the matrix, then normalised.

@@ -223,6 +223,24 @@ MStatus MString::split(char separator, MStringArray& parts) const {
     return MStatus();
 }
 
+MStatus MString::substitute(const MString& pattern, const MString& replacement) {
+    if (pattern.s_.empty()) return MStatus();
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s_.find(pattern.s_, from)) != std::string::npos; from = at + pattern.s_.size())
+        out.append(s_, from, at - from).append(replacement.s_);
+    out.append(s_, from, std::string::npos);
+    s_ = std::move(out);
+    return MStatus();
+}
+
+MStatus MString::substituteFirst(const MString& pattern, const MString& replacement) {
+    if (pattern.s_.empty()) return MStatus();
+    const std::size_t at = s_.find(pattern.s_);
+    if (at != std::string::npos) s_.replace(at, pattern.s_.size(), replacement.s_);
+    return MStatus();
+}
+
 MString MString::toLowerCase() const {
     std::string out = s_;
     for (char& c : out)

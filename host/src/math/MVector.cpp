@@ -99,6 +99,12 @@ MVector MVector::rotateBy(const MQuaternion& q) const { return *this * q.asMatri
 
 MVector MVector::rotateBy(const MEulerRotation& e) const { return *this * e.asMatrix(); }
 
+MVector MVector::rotateBy(Axis axis, double angle) const {
+    const MVector axes[3] = {xAxis, yAxis, zAxis};
+    if (axis > kZaxis) return *this;
+    return rotateBy(MQuaternion(angle, axes[axis]));
+}
+
 MQuaternion MVector::rotateTo(const MVector& target) const { return MQuaternion(*this, target); }
 
 MVector MVector::transformAsNormal(const MMatrix& m) const {
