@@ -159,10 +159,11 @@ bool CommandTable::add(CommandSpec spec) {
   std::set<std::string> seen;
   for (const FlagSpec& flag : spec.flags) {
     if (flag.shortName.empty() && flag.longName.empty()) return false;
+    std::set<std::string> own;  // a flag may use one word as both its short and long name
     for (const std::string& name : {flag.shortName, flag.longName}) {
       if (name.empty()) continue;
       std::string key = spec.caseInsensitiveFlags ? lower(name) : name;
-      if (!seen.insert(key).second) return false;
+      if (own.insert(key).second && !seen.insert(key).second) return false;
     }
   }
   std::string name = spec.name;

@@ -45,7 +45,7 @@ bool boolConstant(const std::string& word, int& value) {
 class Parser {
  public:
   Parser(std::string_view source, const std::string& sourceName, const ParseLimits& limits)
-      : lexer_(source), sourceName_(sourceName), limits_(limits) {
+      : source_(source), lexer_(source), sourceName_(sourceName), limits_(limits) {
     advance();
   }
 
@@ -460,27 +460,47 @@ class Parser {
   }
 
   // command -> IDENT word* | IDENT '(' args ')' (function syntax; a single parenthesised argument
-  //            followed by more words continues in command syntax: `setAttr ($n + ".w") 5`)
+  //            followed by more words continues in command syntax: `setAttr ($n + ".w") -l on`)
   StmtPtr commandStatement() {
     auto s = make(StmtKind::Expr, cur_.line);
-    if (peekNext().kind == Tok::LParen) {
-      ExprPtr e = expression();
-      if (!at(Tok::Semicolon) && !at(Tok::RBrace) && !at(Tok::End) && e->kind == ExprKind::Call &&
-          e->kids.size() == 1) {
-        auto cmd = node(ExprKind::Command, e->line);
-        cmd->name = e->name;
-        CommandWord first;
-        first.expr = std::move(e->kids.front());
-        cmd->words.push_back(std::move(first));
-        commandWords(*cmd, false);
-        e = finish(std::move(cmd));
-      }
-      s->expr = std::move(e);
-    } else {
+    if (peekNext().kind != Tok::LParen) {
       s->expr = command(false);
+      endStatement();
+      return s;
+    }
+    ExprPtr call = primary();
+    if (at(Tok::Semicolon) || at(Tok::RBrace) || at(Tok::End)) {
+      s->expr = std::move(call);
+    } else if (call->kids.size() == 1 && startsCommandWord()) {
+      auto cmd = node(ExprKind::Command, call->line);
+      cmd->name = call->name;
+      CommandWord first;
+      first.expr = std::move(call->kids.front());
+      cmd->words.push_back(std::move(first));
+      commandWords(*cmd, false);
+      s->expr = finish(std::move(cmd));
+    } else {
+      pending_ = std::move(call);  // the call is the first operand of a longer expression
+      s->expr = expression();
     }
     endStatement();
     return s;
+  }
+
+  // Whether the current token starts another command word rather than continuing an expression:
+  // a value, or a '-' glued to a flag name or a number ("-type", "-1").
+  bool startsCommandWord() const {
+    switch (cur_.kind) {
+      case Tok::Int: case Tok::Float: case Tok::String: case Tok::Variable: case Tok::Ident:
+      case Tok::LParen: case Tok::Backquote: case Tok::VecOpen:
+        return true;
+      case Tok::Minus: {
+        char next = source_.size() > cur_.offset + 1 ? source_[cur_.offset + 1] : '\0';
+        return std::isalnum(static_cast<unsigned char>(next)) || next == '.';
+      }
+      default:
+        return false;
+    }
   }
 
   // The command named by the current identifier, then its words.
@@ -753,6 +773,7 @@ class Parser {
   //          | '<<' expr ',' expr ',' expr '>>' | backquote | IDENT '(' [expr (',' expr)*] ')'
   //          | 'true' | 'false' | 'on' | 'off' | 'yes' | 'no'
   ExprPtr primary() {
+    if (pending_) return std::move(pending_);
     int line = cur_.line;
     switch (cur_.kind) {
       case Tok::Int:
@@ -843,8 +864,10 @@ class Parser {
     }
   }
 
+  std::string_view source_;
   Lexer lexer_;
   Token cur_;
+  ExprPtr pending_;  // an already parsed primary the expression parser starts from
   std::string sourceName_;
   ParseLimits limits_;
   std::vector<SyntaxError> errors_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 
 namespace host::mel {
 
@@ -260,6 +261,14 @@ bool Value::convertTo(Type target, Value& out) const {
     case Type::VectorArray: out = Value(asVectorArray()); return true;
     default: return false;
   }
+}
+
+std::ostream& operator<<(std::ostream& out, const Value& value) {
+  out << typeName(value.type());
+  if (!value.isArray()) return out << " " << value.asString();
+  out << " {";
+  for (size_t i = 0; i < value.arraySize(); ++i) out << (i ? ", " : "") << value.element(i).asString();
+  return out << "}";
 }
 
 }  // namespace host::mel

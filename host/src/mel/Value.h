@@ -1,6 +1,7 @@
 // MEL values: int, float, string, vector and arrays of each, with MEL's conversions between them.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -94,6 +95,9 @@ class Value {
                             std::vector<double>, std::vector<std::string>, std::vector<Vector3>>;
   Data data_;
 };
+
+// "int 3", "string[] {a, b}": the type and the value, for diagnostics and test failures.
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 // Parses a leading number of `text` the way MEL converts strings: optional blanks, sign, digits,
 // fraction, exponent. Returns 0 when there is none.
