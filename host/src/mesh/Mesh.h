@@ -28,7 +28,7 @@ struct MeshUVs {
 
 class Mesh {
  public:
-  using PointStore = ChunkedArray<Vec3f, 10>;
+  using PointStore = ChunkedArray<Vec3f, 8>;  // 256 vertices (3 KB) per chunk
 
   Mesh();
   ~Mesh();
@@ -107,7 +107,7 @@ class Mesh {
   PointStore positions_;
   std::shared_ptr<const MeshTopology> topology_;
   std::shared_ptr<const MeshUVs> uvs_;
-  ChunkedArray<Vec3f, 10> explicitNormals_;  // empty, or NaN x where a vertex has none
+  ChunkedArray<Vec3f, 8> explicitNormals_;  // empty, or NaN x where a vertex has none
 
   mutable std::unique_ptr<NormalCache> normals_;
   mutable std::unique_ptr<RayIndex> rayIndex_;
