@@ -12,6 +12,14 @@ Matrix16 identityMatrix16()
     return m;
 }
 
+bool isValidAttributeName(std::string_view name)
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
 MFn::Type Attribute::apiType() const
 {
     switch (kind) {

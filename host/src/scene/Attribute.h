@@ -9,7 +9,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
     MFnData::Type dataType = MFnData::kInvalid;
     Value defaultValue;
     std::vector<std::pair<std::string, short>> enumFields;
+    std::optional<double> minValue, maxValue;  // for the interface; values are not clamped
 
     bool readable = true;
     bool writable = true;
@@ -69,6 +72,9 @@ public:
     // The text of the attribute's type as getAttr -type reports it ("double", "string", ...).
     std::string typeText() const;
 };
+
+// Attribute names: letters, digits and underscores, not starting with a digit.
+bool isValidAttributeName(std::string_view name);
 
 // Factories used by the function sets and the built-in node types.
 std::shared_ptr<Attribute> makeNumericAttribute(std::string longName, std::string shortName,

@@ -34,8 +34,6 @@ namespace {
 
 std::shared_ptr<Node> sharedNode(Node& node) { return std::static_pointer_cast<Node>(node.shared_from_this()); }
 
-std::string plugText(const Node& node, const PlugKey& key) { return node.name() + "." + keyText(key); }
-
 void collectSubtree(const Attribute* attr, std::vector<const Attribute*>& out)
 {
     out.push_back(attr);

@@ -125,7 +125,7 @@ MObject createFrom(MFnMesh& fn, int numVertices, int numPolygons, const PointArr
     std::vector<Vec3f> pts(numVertices);
     for (int i = 0; i < numVertices; ++i) {
         const Vec3d p = host::toVec3d(points[i]);
-        if (!host::finite(p)) return fail("vertex " + std::to_string(i) + " is not finite");
+        if (!host::storable(p)) return fail("vertex " + std::to_string(i) + " is not finite");
         pts[i] = p.toFloat();
     }
     std::vector<int> faceCounts(counts.begin(), counts.begin() + numPolygons);
@@ -263,27 +263,6 @@ MStatus MFnMesh::getPoints(MFloatPointArray& vertexArray, MSpace::Space space) c
     return MS::kSuccess;
 }
 
-namespace {
-
-// Object-space float positions of an API array, or an error naming the first bad point.
-template <class PointArray>
-MStatus toObjectPositions(const PointArray& in, bool world, const MMatrix& worldInverse,
-                          std::vector<Vec3f>& out)
-{
-    out.resize(in.length());
-    for (unsigned i = 0; i < in.length(); ++i) {
-        Vec3d p = host::toVec3d(in[i]);
-        if (world) p = host::transformPoint(p, worldInverse);
-        if (!host::finite(p))
-            return MStatus(MS::kInvalidParameter, MString("Point ") + MString(std::to_string(i).c_str()) +
-                                                      " is not finite; no point was set");
-        out[i] = p.toFloat();
-    }
-    return MS::kSuccess;
-}
-
-}  // namespace
-
 template <class PointArray>
 static MStatus setAll(const MObject& object, const MDagPath& path, const PointArray& array,
                       MSpace::Space space)
@@ -295,10 +274,13 @@ static MStatus setAll(const MObject& object, const MDagPath& path, const PointAr
                        MString("setPoints needs ") + MString(std::to_string(m->numVertices()).c_str()) +
                            " points, got " + MString(std::to_string(array.length()).c_str()));
     const bool world = worldSpace(space) && path.isValid();
-    std::vector<Vec3f> pts;
-    const MStatus s = toObjectPositions(array, world, world ? path.inclusiveMatrixInverse() : MMatrix(), pts);
-    if (!s) return s;
-    if (m->setPositions(pts) > 0) host::meshEdited(object);
+    const MMatrix toObject = world ? path.inclusiveMatrixInverse() : MMatrix();
+    std::size_t moved = 0;
+    const long bad = host::writePoints(*m, array, world ? &toObject : nullptr, moved);
+    if (bad >= 0)
+        return MStatus(MS::kInvalidParameter, MString("Point ") + MString(std::to_string(bad).c_str()) +
+                                                  " is not finite; no point was set");
+    if (moved > 0) host::meshEdited(object);
     return MS::kSuccess;
 }
 
@@ -330,7 +312,7 @@ MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space)
     if (vertexId < 0 || vertexId >= m->numVertices()) return badId("Vertex", vertexId, m->numVertices());
     Vec3d p = host::toVec3d(pos);
     if (worldSpace(space) && path_.isValid()) p = host::transformPoint(p, path_.inclusiveMatrixInverse());
-    if (!host::finite(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
+    if (!host::storable(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
     m->setPosition(vertexId, p.toFloat());
     host::meshEdited(object_);
     return MS::kSuccess;

@@ -119,7 +119,7 @@ MStatus MItGeometry::setPosition(const MPoint& point, MSpace::Space space)
     if (index_ >= m->numVertices()) return MStatus(MS::kFailure, "The iterator is past the last point");
     Vec3d p = host::toVec3d(point);
     if (space == MSpace::kWorld && path_.isValid()) p = host::transformPoint(p, path_.inclusiveMatrixInverse());
-    if (!host::finite(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
+    if (!host::storable(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
     m->setPosition(index_, p.toFloat());
     host::meshEdited(object_);
     return MS::kSuccess;
@@ -149,16 +149,12 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
                        MString("setAllPositions needs ") + MString(std::to_string(m->numVertices()).c_str()) +
                            " points, got " + MString(std::to_string(positions.length()).c_str()));
     const bool world = space == MSpace::kWorld && path_.isValid();
-    const MMatrix inv = world ? path_.inclusiveMatrixInverse() : MMatrix();
-    std::vector<Vec3f> pts(positions.length());
-    for (unsigned i = 0; i < positions.length(); ++i) {
-        Vec3d p = host::toVec3d(positions[i]);
-        if (world) p = host::transformPoint(p, inv);
-        if (!host::finite(p))
-            return MStatus(MS::kInvalidParameter, MString("Point ") + MString(std::to_string(i).c_str()) +
-                                                      " is not finite; no point was set");
-        pts[i] = p.toFloat();
-    }
-    if (m->setPositions(pts) > 0) host::meshEdited(object_);
+    const MMatrix toObject = world ? path_.inclusiveMatrixInverse() : MMatrix();
+    std::size_t moved = 0;
+    const long bad = host::writePoints(*m, positions, world ? &toObject : nullptr, moved);
+    if (bad >= 0)
+        return MStatus(MS::kInvalidParameter, MString("Point ") + MString(std::to_string(bad).c_str()) +
+                                                  " is not finite; no point was set");
+    if (moved > 0) host::meshEdited(object_);
     return MS::kSuccess;
 }

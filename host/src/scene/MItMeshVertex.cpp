@@ -125,7 +125,7 @@ MStatus MItMeshVertex::setPosition(const MPoint& point, MSpace::Space space)
     if (!meshAt(object_, index_, s)) return s;
     Vec3d p = host::toVec3d(point);
     if (space == MSpace::kWorld && path_.isValid()) p = host::transformPoint(p, path_.inclusiveMatrixInverse());
-    if (!host::finite(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
+    if (!host::storable(p)) return MStatus(MS::kInvalidParameter, "The point is not finite");
     Mesh* m = host::editMeshOf(object_);
     m->setPosition(index_, p.toFloat());
     host::meshEdited(object_);

@@ -216,23 +216,33 @@ std::shared_ptr<Node> Scene::find(std::string_view nameOrPath, MStatus* status) 
 
 MPlug Scene::findPlug(std::string_view text, MStatus* status) const
 {
-    auto fail = [&](const std::string& message) {
-        if (status) *status = MStatus(MS::kNotFound, MString(message));
-        return MPlug();
-    };
     auto dot = text.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= text.size())
-        return fail("Not a plug name: " + std::string(text));
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= text.size()) {
+        if (status) *status = MStatus(MS::kNotFound, MString("Not a plug name: " + std::string(text)));
+        return MPlug();
+    }
     MStatus s;
     auto node = find(text.substr(0, dot), &s);
     if (!node) {
         if (status) *status = s;
         return MPlug();
     }
+    return findPlugOnNode(node, text.substr(dot + 1), status);
+}
+
+MPlug findPlugOnNode(const std::shared_ptr<Node>& node, std::string_view attrPath, MStatus* status)
+{
+    auto fail = [&](const std::string& message) {
+        if (status) *status = MStatus(MS::kNotFound, MString(message));
+        return MPlug();
+    };
+    if (!node) return fail("No node given");
+    std::string text = node->name() + "." + std::string(attrPath);
+    if (attrPath.empty()) return fail("Not a plug name: " + text);
     // Segments "name" or "name[index]", separated by '.'.
     std::shared_ptr<Attribute> attr;
     std::vector<std::pair<const Attribute*, int>> given;
-    std::string_view rest = text.substr(dot + 1);
+    std::string_view rest = attrPath;
     while (!rest.empty()) {
         auto next = rest.find('.');
         std::string_view segment = rest.substr(0, next);

@@ -110,6 +110,9 @@ private:
     std::vector<std::shared_ptr<Node>> nodes_;
 };
 
+// The plug at `attrPath` ("attr", "attr[3]", "compound[2].child") on a node, in or out of a scene.
+MPlug findPlugOnNode(const std::shared_ptr<Node>& node, std::string_view attrPath, MStatus* status = nullptr);
+
 // The scene the API works on: the one set last, or a process-wide default scene.
 Scene& currentScene();
 // Makes `scene` current; null goes back to the default scene. The caller keeps ownership.
