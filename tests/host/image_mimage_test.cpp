@@ -168,6 +168,55 @@ TEST_F(MImageTest, UnreadableFilesFailWithAReason)
     }
 }
 
+TEST_F(MImageTest, TiledFilesReadBottomRowFirst)
+{
+    const int w = 40, h = 20;
+    std::vector<float> top(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            top[std::size_t(y) * w + x] = float(y * 100 + x);
+    const std::string file = path("tiled.exr");
+    auto out = OIIO::ImageOutput::create(file);
+    ASSERT_TRUE(out);
+    OIIO::ImageSpec spec(w, h, 1, OIIO::TypeDesc::FLOAT);
+    spec.tile_width = 16;
+    spec.tile_height = 16;
+    ASSERT_TRUE(out->open(file, spec));
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, top.data()));
+    ASSERT_TRUE(out->close());
+
+    MImage image;
+    ASSERT_TRUE(image.readFromFile(file.c_str(), MImage::kFloat)) << OIIO::geterror();
+    const float* p = image.floatPixels();
+    EXPECT_EQ(p[0], 1900.0f);                               // bottom-left
+    EXPECT_EQ(p[std::size_t(h - 1) * w + w - 1], 39.0f);    // top-right
+}
+
+// A 170-byte TIFF whose header announces 8196 x 30835 pixels of 64 channels: once made the
+// reader allocate and fill gigabytes for data the file does not hold.
+TEST_F(MImageTest, LyingHeaderFailsBeforeDecoding)
+{
+    static const char data[] =
+        "\x49\x49\x2a\x00\x20\x00\x00\x00\x00\x25\x4a\x6f\x94\xb9\xde\x03"
+        "\x28\x4d\x72\x68\x94\xb9\xde\x03\x28\x4d\x72\x97\xbc\xe1\x06\x2b"
+        "\x0b\x00\x00\x01\x03\x00\x01\x00\x00\x00\x04\x20\x00\x00\x01\x01"
+        "\x03\x00\x01\x00\x00\x00\x73\x78\x72\x00\x02\x01\x03\x00\x01\x00"
+        "\x00\x00\x08\x00\x00\x00\x03\x01\x03\x00\x01\x00\x00\x00\x01\x00"
+        "\x00\x00\x00\x00\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00\x11\x01"
+        "\x04\x00\x01\x00\x00\x00\x08\x00\x00\x00\x15\x01\x03\x00\x01\x00"
+        "\x00\x00\x40\x00\x01\x00\x16\x00\x00\x00\xd7\x00\x00\x00\x04\x00"
+        "\x00\x00\x17\x01\x04\x00\x01\x00\x00\x00\x10\x00\x00\x00\x1c\x01"
+        "\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00\x53\x01\x03\x00\x01\x00"
+        "\x00\x00\x02\x00\x00\x01\x01\x03\x00\x00";
+    const std::string file = path("lying.tiff");
+    std::ofstream(file, std::ios::binary).write(data, sizeof data - 1);
+    MImage image;
+    const MStatus status = image.readFromFile(file.c_str(), MImage::kUnknown);
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.errorString().asStdString().find("too small"), std::string::npos) << status.errorString();
+    EXPECT_EQ(image.pixelType(), MImage::kUnknown);
+}
+
 TEST_F(MImageTest, ConvertsBetweenBytesAndFloats)
 {
     MImage image;

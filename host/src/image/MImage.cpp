@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -39,6 +41,17 @@ bool sizeAcceptable(long long width, long long height, std::string& why)
     return true;
 }
 
+// Even well-compressed files stay within this ratio of decoded to stored bytes; a header
+// announcing more than that is lying, and is refused before anything is decoded.
+bool plausibleForFileSize(const OIIO::ImageSpec& spec, std::uintmax_t fileSize)
+{
+    constexpr std::uintmax_t kMaxRatio = 4096;
+    constexpr std::uintmax_t kAlwaysPlausible = std::uintmax_t(1) << 20;
+    const std::uintmax_t decoded = std::uintmax_t(spec.width) * std::uintmax_t(spec.height)
+                                   * std::uintmax_t(spec.nchannels) * spec.format.size();
+    return decoded <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
+}
+
 std::string pendingError(const OIIO::ImageInput* in)
 {
     std::string text = in ? in->geterror() : OIIO::geterror();
@@ -55,6 +68,47 @@ unsigned char floatToByte(float value, double scale, double offset)
     if (v >= 255.0)
         return 255;
     return static_cast<unsigned char>(v + 0.5);
+}
+
+template <class T> constexpr OIIO::TypeDesc kSampleType = OIIO::TypeDesc::UINT8;
+template <> constexpr OIIO::TypeDesc kSampleType<float> = OIIO::TypeDesc::FLOAT;
+
+// Reads the whole picture in chunks of rows and stores it bottom row first. The storage grows
+// with the rows actually decoded, so a small file whose header announces a huge picture fails
+// at its first missing rows instead of making the whole picture's allocation first.
+template <class T>
+bool readBottomFirst(OIIO::ImageInput& in, const OIIO::ImageSpec& spec, unsigned channels,
+                     std::vector<T>& out)
+{
+    const std::size_t rowValues = std::size_t(spec.width) * channels;
+    const std::size_t total = rowValues * std::size_t(spec.height);
+    constexpr std::size_t kTrustedValues = (std::size_t(64) << 20) / sizeof(T);
+    if (total <= kTrustedValues)
+        out.reserve(total);
+
+    // Chunks of about 16 MiB, whole tiles high for tiled files.
+    const int tileHeight = spec.tile_width > 0 ? std::max(spec.tile_height, 1) : 1;
+    const std::size_t wanted = std::max<std::size_t>(1, (std::size_t(16) << 20) / (rowValues * sizeof(T)));
+    const int chunk = int(std::max<std::size_t>(1, wanted / tileHeight) * tileHeight);
+    for (int y = 0; y < spec.height; y += chunk) {
+        const int rows = std::min(chunk, spec.height - y);
+        const std::size_t need = out.size() + std::size_t(rows) * rowValues;
+        if (need > out.capacity())
+            out.reserve(std::min(total, std::max(need, 2 * out.capacity())));
+        out.resize(need);
+        T* dest = out.data() + std::size_t(y) * rowValues;
+        const bool ok = spec.tile_width > 0
+                            ? in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + y + rows,
+                                            spec.z, spec.z + 1, 0, int(channels), kSampleType<T>, dest)
+                            : in.read_scanlines(0, 0, spec.y + y, spec.y + y + rows, spec.z, 0,
+                                                int(channels), kSampleType<T>, dest);
+        if (!ok)
+            return false;
+    }
+    for (std::size_t top = 0, bottom = spec.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(out.begin() + top * rowValues, out.begin() + (top + 1) * rowValues,
+                         out.begin() + bottom * rowValues);
+    return true;
 }
 
 } // namespace
@@ -109,6 +163,13 @@ MStatus MImage::readFromFile(MString pathname, MPixelType type)
         return imageFailure("cannot read picture \"" + name + "\": "
                             + (why.empty() ? std::string("picture has no channels") : why));
 
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(name, sizeError);
+    if (!sizeError && !plausibleForFileSize(spec, fileSize))
+        return imageFailure("cannot read picture \"" + name + "\": the file is too small for the "
+                            + std::to_string(spec.width) + " x " + std::to_string(spec.height)
+                            + " pixels its header announces");
+
     MPixelType wanted = type;
     if (wanted == kUnknown)
         wanted = spec.format == OIIO::TypeDesc::UINT8 ? kByte : kFloat;
@@ -118,25 +179,11 @@ MStatus MImage::readFromFile(MString pathname, MPixelType type)
     const unsigned int width = unsigned(spec.width);
     const unsigned int height = unsigned(spec.height);
     const unsigned int channels = std::min<unsigned>(unsigned(spec.nchannels), kMaxChannels);
-    const std::size_t count = std::size_t(width) * height * channels;
-    const OIIO::TypeDesc format = wanted == kByte ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
-    const std::size_t sampleSize = wanted == kByte ? 1 : sizeof(float);
-    const OIIO::stride_t rowStride = OIIO::stride_t(width) * channels * sampleSize;
 
     std::vector<unsigned char> bytes;
     std::vector<float> floats;
-    unsigned char* data;
-    if (wanted == kByte) {
-        bytes.resize(count);
-        data = bytes.data();
-    } else {
-        floats.resize(count);
-        data = reinterpret_cast<unsigned char*>(floats.data());
-    }
-    // Start at the last row of the buffer and step back: the file's top row lands last.
-    unsigned char* lastRow = data + rowStride * (height - 1);
-    const bool ok = in->read_image(0, 0, 0, int(channels), format, lastRow, OIIO::AutoStride,
-                                   -rowStride, OIIO::AutoStride);
+    const bool ok = wanted == kByte ? readBottomFirst(*in, spec, channels, bytes)
+                                    : readBottomFirst(*in, spec, channels, floats);
     if (!ok || in->has_error())
         return imageFailure("cannot read picture \"" + name + "\": " + pendingError(in.get()));
     in->close();
