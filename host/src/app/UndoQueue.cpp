@@ -87,6 +87,11 @@ void UndoQueue::trim() {
   }
 }
 
+void UndoQueue::discard(std::unique_ptr<UndoStep> step) {
+  clearGraveyard();
+  bury(std::move(step));
+}
+
 void UndoQueue::bury(std::unique_ptr<UndoStep> step) { graveyard_.push_back(std::move(step)); }
 
 void UndoQueue::beginChunk(const std::string& description) {
@@ -103,8 +108,18 @@ void UndoQueue::endChunk() {
   else push(std::move(chunk));
 }
 
+namespace {
+
+const char* kBusy = "Cannot undo or redo while a command is being recorded or replayed.";
+
+}  // namespace
+
 bool UndoQueue::undo(std::string& description, std::string& error) {
   clearGraveyard();
+  if (replaying_ || (chunk_ && !chunk_->empty())) {
+    error = kBusy;
+    return false;
+  }
   if (position_ == 0) {
     error = "There are no more commands to undo.";
     return false;
@@ -120,6 +135,10 @@ bool UndoQueue::undo(std::string& description, std::string& error) {
 
 bool UndoQueue::redo(std::string& description, std::string& error) {
   clearGraveyard();
+  if (replaying_ || (chunk_ && !chunk_->empty())) {
+    error = kBusy;
+    return false;
+  }
   if (position_ == steps_.size()) {
     error = "There are no more commands to redo.";
     return false;
@@ -138,6 +157,10 @@ void UndoQueue::flush() {
   steps_.clear();
   position_ = 0;
   if (chunk_) chunk_ = std::make_unique<ChunkStep>(chunk_->description());
+}
+
+std::string UndoQueue::redoDescription() const {
+  return position_ < steps_.size() ? steps_[position_]->description() : std::string();
 }
 
 std::vector<std::string> UndoQueue::undoDescriptions() const {

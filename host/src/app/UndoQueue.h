@@ -72,6 +72,9 @@ class UndoQueue {
   // off, suppressed, or while a step is being undone or redone; see wouldRecord().
   void record(std::unique_ptr<UndoStep> step);
   bool wouldRecord() const;
+  // Takes a step that is not to be kept and deletes it at the next queue operation (for steps
+  // handed over from inside their own code).
+  void discard(std::unique_ptr<UndoStep> step);
 
   // While a suppression is active nothing is recorded (commands run with undo disabled).
   void pushSuppress() { ++suppress_; }
@@ -84,8 +87,9 @@ class UndoQueue {
   bool inChunk() const { return chunkDepth_ > 0; }
 
   // Undoes the last done step / redoes the first undone one. False with a reason (e.g. "There are
-  // no more commands to undo.") when there is nothing to do or the step failed; a failed step
-  // stays where it was.
+  // no more commands to undo.") when there is nothing to do, the step failed (it then stays where
+  // it was), or a step is being replayed or recorded into a chunk that already holds edits (the
+  // order of edits would break).
   bool undo(std::string& description, std::string& error);
   bool redo(std::string& description, std::string& error);
   bool replaying() const { return replaying_; }
@@ -96,6 +100,8 @@ class UndoQueue {
   size_t size() const { return steps_.size(); }
   size_t undoCount() const { return position_; }
   size_t redoCount() const { return steps_.size() - position_; }
+  // The description of the step redo would redo, or empty.
+  std::string redoDescription() const;
   // Descriptions of the steps that can be undone, oldest first.
   std::vector<std::string> undoDescriptions() const;
 

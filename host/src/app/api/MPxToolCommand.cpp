@@ -1,0 +1,33 @@
+// MPxToolCommand: finalizing hands the command to the undo queue.
+#include <maya/MPxToolCommand.h>
+
+#include <memory>
+
+#include "app/Application.h"
+#include "app/CommandRuntime.h"
+
+MPxToolCommand::MPxToolCommand() = default;
+MPxToolCommand::~MPxToolCommand() = default;
+
+MStatus MPxToolCommand::cancel() { return MStatus(); }
+
+MStatus MPxToolCommand::finalize() {
+    MArgList command;
+    command.addArg(commandString());
+    return doFinalize(command);
+}
+
+MStatus MPxToolCommand::doFinalize(MArgList& command) {
+    if (finalized_) return MStatus(MS::kFailure, "the tool command was already finalized");
+    host::Application* app = host::Application::currentOrNull();
+    if (!app) return MStatus(MS::kFailure, "no application to record the tool command in");
+    finalized_ = true;
+    std::string description = host::describeArgs("", command);
+    if (!description.empty() && description[0] == ' ') description.erase(0, 1);
+    if (description.empty()) description = commandString().asStdString();
+    auto step = std::make_unique<host::CommandStep>(std::unique_ptr<MPxCommand>(this), description);
+    // From here on the queue owns this object; nothing below may touch it.
+    if (isUndoable()) app->undoQueue().record(std::move(step));
+    else app->undoQueue().discard(std::move(step));
+    return MStatus();
+}
