@@ -1,4 +1,5 @@
-// The camera of a view as a node of the scene, so scripts and the API can find it by path.
+// The camera of the active view as a node of the scene ("|persp|perspShape"), so scripts and
+// the API can find it by path; the node's fields follow the view's camera.
 #pragma once
 
 #include <maya/MDagPath.h>
@@ -8,8 +9,11 @@ namespace host::view {
 
 class Viewport;
 
-// The path to the camera shape the view looks through ("|persp|perspShape") in the current
-// scene. The nodes are made when missing, and their attributes follow the view's camera.
+// The path to the view's camera shape in the current scene; the transform and shape are made
+// when the scene has none (or lost it, e.g. after file -new).
 MStatus cameraPathOf(const Viewport& view, MDagPath& path);
+
+// Copies the view's camera into its camera node, when the current scene has one.
+void syncCameraNode(const Viewport& view);
 
 }  // namespace host::view
