@@ -112,6 +112,7 @@ public:
     bool operator==(const MPlug& other) const;
     bool operator!=(const MPlug& other) const { return !(*this == other); }
     bool operator==(const MObject& attribute) const { return this->attribute() == attribute; }
+    bool operator!=(const MObject& attribute) const { return !(*this == attribute); }
 
     // Host side.
     MPlug(std::shared_ptr<host::Node> node, std::shared_ptr<host::Attribute> attribute, std::vector<int> indices)
