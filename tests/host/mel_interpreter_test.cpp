@@ -213,3 +213,12 @@ TEST(MelInterpreter, DeepNestingIsASyntaxErrorNotACrash) {
   Interpreter interp;
   EXPECT_EQ(run(interp, elseIfs).output, "3");
 }
+
+TEST(MelInterpreter, NulBytesInCommandWordsDoNotHangTheParser) {
+  // A NUL byte once stopped the command-argument scanner without consuming it.
+  const std::string text("print a\0b;\nprint \0;", 19);
+  Interpreter interp;
+  Outcome r = run(interp, text);
+  EXPECT_TRUE(r.result.ok) << r.result.error;
+  EXPECT_EQ(r.output, std::string("a\0b\0", 4));
+}

@@ -15,7 +15,7 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
 
 // Characters that end a bare command word.
 bool endsWord(char c) {
-  return c == '\0' || std::isspace(static_cast<unsigned char>(c)) || c == ';' || c == '"' || c == '`' ||
+  return std::isspace(static_cast<unsigned char>(c)) || c == ';' || c == '"' || c == '`' ||
          c == '(' || c == ')' || c == '{' || c == '}';
 }
 
@@ -240,7 +240,9 @@ Token Lexer::next() {
 }
 
 Token Lexer::word(size_t start, int line) {
-  while (!endsWord(peek()) && !(peek() == '/' && (peek(1) == '/' || peek(1) == '*'))) ++pos_;
+  while (pos_ < src_.size() && !endsWord(src_[pos_]) && !(src_[pos_] == '/' && (peek(1) == '/' || peek(1) == '*')))
+    ++pos_;
+  if (pos_ == start) ++pos_;  // always make progress, whatever the byte
   Token t = make(Tok::Word, start, line);
   Tok kind;
   int iv = 0;

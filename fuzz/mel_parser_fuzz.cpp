@@ -1,0 +1,32 @@
+// Fuzzes the MEL lexer and parser with arbitrary bytes, then runs what parses through an
+// interpreter that has only the language's built-in functions, under tight limits, so neither
+// deep nesting nor runaway loops nor huge strings can take the process down.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/Messages.h"
+#include "mel/Interpreter.h"
+#include "mel/Parser.h"
+#include "mel/State.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool silenced = [] {
+    host::setMessageHandler([](host::MessageKind, std::string_view) {});
+    return true;
+  }();
+  (void)silenced;
+  if (size > 1 << 16) return 0;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  host::mel::ParseResult parsed = host::mel::parse(text, "fuzz.mel");
+  // Scripts may read files through `source`; the fuzzer leaves the file system alone.
+  if (!parsed.ok() || text.find("source") != std::string_view::npos) return 0;
+
+  host::mel::Interpreter interp;
+  interp.setStepBudget(20000);
+  interp.setMaxCallDepth(64);
+  interp.state().limits.maxStringSize = 1 << 16;
+  interp.state().limits.maxArraySize = 1 << 12;
+  interp.execute(text);
+  return 0;
+}
