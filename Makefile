@@ -18,11 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	@if [ -x $(BUILD)/bin/kelpra ] && [ -f examples/demo.mel ]; then \
-	  $(BUILD)/bin/kelpra examples/demo.mel; \
-	else \
-	  $(BUILD)/bin/kelpra-selfcheck $(BUILD)/selfcheck.obj; \
-	fi
+	KELPRA_PREFS="$${KELPRA_PREFS:-$(CURDIR)/$(BUILD)/demo-prefs}" $(BUILD)/bin/kelpra examples/demo.mel
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

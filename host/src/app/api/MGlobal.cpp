@@ -22,8 +22,10 @@ MStatus run(const MString& command, bool display, bool undo, Value* out) {
     if (display && !r.value.isNone()) {
         std::string text;
         if (r.value.isArray()) {
-            for (size_t i = 0; i < r.value.arraySize(); ++i)
-                text += (i ? " " : "") + r.value.element(i).asString();
+            for (size_t i = 0; i < r.value.arraySize(); ++i) {
+                if (i) text += ' ';
+                text += r.value.element(i).asString();
+            }
         } else {
             text = r.value.asString();
         }
