@@ -1,0 +1,144 @@
+// The host's tool contexts by name and the active tool.
+#include "view/Tools.h"
+
+#include <maya/MEvent.h>
+#include <maya/MPxContext.h>
+#include <maya/MPxContextCommand.h>
+#include <maya/MPxToolCommand.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "app/PluginManager.h"
+#include "view/ContextState.h"
+#include "view/Manipulators.h"
+#include "view/SelectTool.h"
+
+namespace host::view {
+
+ToolEntry::ToolEntry() = default;
+
+ToolEntry::~ToolEntry() {
+  if (!context) return;
+  context->deleteManipulators();
+  std::vector<MPxToolCommand*> pending;
+  pending.swap(context->hostState().toolCommands);
+  context.reset();
+  for (MPxToolCommand* command : pending)
+    if (!command->isFinalized()) delete command;
+  command.reset();
+}
+
+Tools::Tools() {
+  auto select = std::make_unique<ToolEntry>();
+  select->name = kSelectToolName;
+  select->context = std::make_unique<SelectTool>();
+  select->context->hostState().name = kSelectToolName;
+  entries_.push_back(std::move(select));
+  current_ = kSelectToolName;
+}
+
+Tools::~Tools() = default;
+
+ToolEntry& Tools::currentEntry() {
+  ToolEntry* entry = find(current_);
+  assert(entry && "the active tool is always registered");
+  return *entry;
+}
+
+MPxContext& Tools::current() {
+  ToolEntry* entry = find(current_);
+  assert(entry && "the active tool is always registered");
+  return *entry->context;
+}
+
+ToolEntry* Tools::find(const std::string& name) {
+  for (auto& entry : entries_)
+    if (entry->name == name) return entry.get();
+  return nullptr;
+}
+
+bool Tools::contains(const std::string& name) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const auto& entry) { return entry->name == name; });
+}
+
+std::string Tools::uniqueName(const std::string& base) const {
+  for (int n = 1;; ++n) {
+    std::string candidate = base + std::to_string(n);
+    if (!contains(candidate)) return candidate;
+  }
+}
+
+ToolEntry& Tools::add(std::unique_ptr<ToolEntry> entry,
+                      std::function<MPxToolCommand*()> makeToolCommand) {
+  assert(entry && entry->context && !entry->name.empty() && !contains(entry->name));
+  ContextState& state = entry->context->hostState();
+  state.name = entry->name;
+  if (makeToolCommand) {
+    // Commands are tracked until finalized so that abandoned ones do not outlive the context.
+    state.makeToolCommand = [&state, make = std::move(makeToolCommand)]() -> MPxToolCommand* {
+      auto& list = state.toolCommands;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [](MPxToolCommand* c) { return c->isFinalized(); }),
+                 list.end());
+      MPxToolCommand* command = make();
+      if (command) list.push_back(command);
+      return command;
+    };
+  }
+  entries_.push_back(std::move(entry));
+  return *entries_.back();
+}
+
+MStatus Tools::setTool(const std::string& name) {
+  ToolEntry* next = find(name);
+  if (!next) return MStatus(MS::kNotFound, "no tool context named \"" + name + "\"");
+  current().toolOffCleanup();
+  current_ = name;
+  MEvent event;
+  next->context->toolOnSetup(event);
+  return MS::kSuccess;
+}
+
+void Tools::removeMadeBy(const std::string& commandName) {
+  if (commandName.empty()) return;
+  ToolEntry* active = find(current_);
+  if (active && active->commandName == commandName) setTool(kSelectToolName);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [&](const auto& e) { return e->commandName == commandName; }),
+                 entries_.end());
+}
+
+std::vector<std::string> Tools::names() const {
+  std::vector<std::string> out;
+  for (const auto& entry : entries_) out.push_back(entry->name);
+  return out;
+}
+
+RunningGuard::RunningGuard(Plugin* owner) : owner_(owner) {
+  if (owner_) ++owner_->running;
+}
+
+RunningGuard::~RunningGuard() {
+  if (owner_) --owner_->running;
+}
+
+namespace {
+
+std::unique_ptr<Tools>& toolsSlot() {
+  static std::unique_ptr<Tools> slot = std::make_unique<Tools>();
+  return slot;
+}
+
+}  // namespace
+
+Tools& tools() { return *toolsSlot(); }
+
+void resetTools() {
+  auto& slot = toolsSlot();
+  slot->current().toolOffCleanup();
+  slot = std::make_unique<Tools>();
+}
+
+}  // namespace host::view

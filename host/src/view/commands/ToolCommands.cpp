@@ -1,0 +1,44 @@
+// MEL commands that choose the active tool: setToolTo NAME and currentCtx.
+#include <string>
+
+#include "app/Application.h"
+#include "app/commands/HostCommands.h"
+#include "mel/CommandTable.h"
+#include "view/Tools.h"
+
+namespace host::view {
+namespace {
+
+using mel::ArgType;
+using mel::CommandResult;
+
+CommandResult setToolTo(const mel::ParsedCall& call, mel::Interpreter&) {
+  const std::string name = call.objects[0].asString();
+  if (!tools().contains(name)) return CommandResult::failure("setToolTo: no tool context named '" + name + "'");
+  const MStatus status = tools().setTool(name);
+  if (!status) return CommandResult::failure("setToolTo: " + std::string(status.errorString().asChar()));
+  return CommandResult::success();
+}
+
+CommandResult currentCtx(const mel::ParsedCall&, mel::Interpreter&) {
+  return CommandResult::success(tools().currentName());
+}
+
+void install(Application& app) {
+  mel::CommandSpec set;
+  set.name = "setToolTo";
+  set.objects = {ArgType::String, 1, 1};
+  set.handler = setToolTo;
+  app.addCommand(std::move(set));
+
+  mel::CommandSpec current;
+  current.name = "currentCtx";
+  current.objects = {ArgType::String, 0, 0};
+  current.handler = currentCtx;
+  app.addCommand(std::move(current));
+}
+
+HostCommandModule module("setToolTo", install);
+
+}  // namespace
+}  // namespace host::view

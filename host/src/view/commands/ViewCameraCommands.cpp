@@ -1,0 +1,77 @@
+// MEL commands that set up the active view: viewCamera and viewSize.
+//
+//   viewCamera -position X Y Z -aim X Y Z [-up X Y Z] (-fov DEGREES | -ortho WIDTH)
+//   viewSize WIDTH HEIGHT        (without arguments: returns {width, height})
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/commands/HostCommands.h"
+#include "mel/CommandTable.h"
+#include "view/CameraNode.h"
+#include "view/ViewSession.h"
+#include "view/Viewport.h"
+
+namespace host::view {
+namespace {
+
+using mel::ArgType;
+using mel::CommandResult;
+
+Vec3 vectorFlag(const mel::ParsedCall& call, const char* flag) {
+  return {call.floatValue(flag, 0, 0), call.floatValue(flag, 0, 1), call.floatValue(flag, 0, 2)};
+}
+
+CommandResult viewCamera(const mel::ParsedCall& call, mel::Interpreter&) {
+  if (!call.has("position") || !call.has("aim"))
+    return CommandResult::failure("viewCamera: -position and -aim are required");
+  if (call.has("fov") == call.has("ortho"))
+    return CommandResult::failure("viewCamera: give exactly one of -fov and -ortho");
+
+  auto view = activeViewport();
+  Camera camera = view->camera();
+  camera.position = vectorFlag(call, "position");
+  camera.aim = vectorFlag(call, "aim");
+  camera.up = call.has("up") ? vectorFlag(call, "up") : Vec3{0, 1, 0};
+  if (call.has("fov")) {
+    camera.projection = Projection::Perspective;
+    camera.verticalFovDegrees = call.floatValue("fov");
+  } else {
+    camera.projection = Projection::Orthographic;
+    camera.orthoWidth = call.floatValue("ortho");
+  }
+  if (auto problem = view->setCamera(camera)) return CommandResult::failure("viewCamera: " + *problem);
+  syncCameraNode(*view);
+  return CommandResult::success();
+}
+
+CommandResult viewSize(const mel::ParsedCall& call, mel::Interpreter&) {
+  auto view = activeViewport();
+  if (call.objects.empty()) return CommandResult::success(std::vector<int>{view->width(), view->height()});
+  if (call.objects.size() != 2) return CommandResult::failure("viewSize: expected WIDTH HEIGHT");
+  if (auto problem = view->setSize(call.objects[0].asInt(), call.objects[1].asInt()))
+    return CommandResult::failure("viewSize: " + *problem);
+  return CommandResult::success();
+}
+
+void install(Application& app) {
+  const std::vector<ArgType> xyz = {ArgType::Float, ArgType::Float, ArgType::Float};
+  mel::CommandSpec camera;
+  camera.name = "viewCamera";
+  camera.flags = {{"p", "position", xyz}, {"a", "aim", xyz}, {"u", "up", xyz},
+                  {"fv", "fov", {ArgType::Float}}, {"o", "ortho", {ArgType::Float}}};
+  camera.objects = {ArgType::String, 0, 0};
+  camera.handler = viewCamera;
+  app.addCommand(std::move(camera));
+
+  mel::CommandSpec size;
+  size.name = "viewSize";
+  size.objects = {ArgType::Int, 0, 2};
+  size.handler = viewSize;
+  app.addCommand(std::move(size));
+}
+
+HostCommandModule module("viewCamera", install);
+
+}  // namespace
+}  // namespace host::view
