@@ -36,7 +36,7 @@ CommandSpec planeSpec(ParsedCall* last) {
   return spec;
 }
 
-struct Fixture : ::testing::Test {
+struct MelCommandTable : ::testing::Test {
   Interpreter interp;
   ParsedCall last;
   host::ScopedMessageCapture capture;
@@ -48,7 +48,7 @@ struct Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Fixture, FlagValuesAreConvertedAndKeptInOrder) {
+TEST_F(MelCommandTable, FlagValuesAreConvertedAndKeptInOrder) {
   ASSERT_TRUE(run("plane -w 2 -sx 3 -n \"myPlane\" -ch off -t 1 2 3 -t -1 -2.5 0 obj1 obj2;").ok);
   EXPECT_EQ(last.mode, Mode::Create);
   ASSERT_EQ(last.flags.size(), 6u);
@@ -65,7 +65,7 @@ TEST_F(Fixture, FlagValuesAreConvertedAndKeptInOrder) {
   EXPECT_EQ(last.objects, (std::vector<Value>{Value("obj1"), Value("obj2")}));
 }
 
-TEST_F(Fixture, FunctionSyntaxAndCommandSyntaxGiveTheSameCall) {
+TEST_F(MelCommandTable, FunctionSyntaxAndCommandSyntaxGiveTheSameCall) {
   ASSERT_TRUE(run("string $n = \"p\"; plane(\"-w\", 4, \"-name\", $n, \"obj\");").ok);
   ParsedCall viaFunction = last;
   ASSERT_TRUE(run("string $n = \"p\"; plane -w 4 -name $n obj;").ok);
@@ -75,18 +75,18 @@ TEST_F(Fixture, FunctionSyntaxAndCommandSyntaxGiveTheSameCall) {
   EXPECT_EQ(viaFunction.objects, last.objects);
 }
 
-TEST_F(Fixture, BareWordsKeepTheirTextForStringFlags) {
+TEST_F(MelCommandTable, BareWordsKeepTheirTextForStringFlags) {
   ASSERT_TRUE(run("plane -n 1.50 pPlane1.vtx[0:8];").ok);
   EXPECT_EQ(last.stringValue("name"), "1.50");
   EXPECT_EQ(last.objects.at(0), Value("pPlane1.vtx[0:8]"));
 }
 
-TEST_F(Fixture, ArraysExpandIntoObjects) {
+TEST_F(MelCommandTable, ArraysExpandIntoObjects) {
   ASSERT_TRUE(run("string $objs[] = {\"a\", \"b\"}; plane $objs;").ok);
   EXPECT_EQ(last.objects, (std::vector<Value>{Value("a"), Value("b")}));
 }
 
-TEST_F(Fixture, QueryAndEditModes) {
+TEST_F(MelCommandTable, QueryAndEditModes) {
   ASSERT_TRUE(run("plane -q -w obj;").ok);
   EXPECT_EQ(last.mode, Mode::Query);
   ASSERT_EQ(last.flags.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(Fixture, QueryAndEditModes) {
   EXPECT_DOUBLE_EQ(last.floatValue("width"), 3.0);
 }
 
-TEST_F(Fixture, BadCallsGiveClearErrors) {
+TEST_F(MelCommandTable, BadCallsGiveClearErrors) {
   struct Case {
     const char* text;
     const char* error;
@@ -126,7 +126,7 @@ TEST_F(Fixture, BadCallsGiveClearErrors) {
   }
 }
 
-TEST_F(Fixture, CaseInsensitiveFlagsWhenTheCommandAsksForThem) {
+TEST_F(MelCommandTable, CaseInsensitiveFlagsWhenTheCommandAsksForThem) {
   CommandSpec spec;
   spec.name = "anyCase";
   spec.caseInsensitiveFlags = true;
@@ -140,7 +140,7 @@ TEST_F(Fixture, CaseInsensitiveFlagsWhenTheCommandAsksForThem) {
   EXPECT_EQ(last.intValue("value"), 7);
 }
 
-TEST_F(Fixture, TheTableRefusesBrokenOrClashingEntries) {
+TEST_F(MelCommandTable, TheTableRefusesBrokenOrClashingEntries) {
   CommandSpec noHandler;
   noHandler.name = "noHandler";
   EXPECT_FALSE(interp.commands().add(noHandler));
@@ -156,7 +156,7 @@ TEST_F(Fixture, TheTableRefusesBrokenOrClashingEntries) {
   EXPECT_FALSE(interp.commands().add(both));
 }
 
-TEST_F(Fixture, RawCommandsReceiveTheArgumentsAsTyped) {
+TEST_F(MelCommandTable, RawCommandsReceiveTheArgumentsAsTyped) {
   std::vector<Value> got;
   CommandSpec spec;
   spec.name = "rawCmd";
@@ -172,7 +172,7 @@ TEST_F(Fixture, RawCommandsReceiveTheArgumentsAsTyped) {
                                      Value("word"), Value(2)}));
 }
 
-TEST_F(Fixture, CommandsComeAndGoAtRunTime) {
+TEST_F(MelCommandTable, CommandsComeAndGoAtRunTime) {
   CommandSpec spec;
   spec.name = "selfRemoving";
   // The handler removes its own entry while it runs; the call must finish safely.
@@ -192,7 +192,7 @@ TEST_F(Fixture, CommandsComeAndGoAtRunTime) {
   EXPECT_TRUE(run("selfRemoving;").ok);
 }
 
-TEST_F(Fixture, HandlerFailuresStopTheScript) {
+TEST_F(MelCommandTable, HandlerFailuresStopTheScript) {
   CommandSpec spec;
   spec.name = "failing";
   spec.objects = {ArgType::Any, 0, 1};
