@@ -139,13 +139,13 @@ MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
     image.bytesPerSample = bits / 8;
     const float scale = image.sampleFormat == SAMPLEFORMAT_IEEEFP ? 1.0f : float(1.0 / std::ldexp(1.0, bits));
 
-    // The decode buffer is ours; libtiff keeps its own buffer for the raw (compressed) strip data.
+    // The decode buffer is ours. libtiff keeps its own buffer for the raw (compressed) strip data:
+    // handing it this one would decode strips onto their own compressed bytes, and some codecs
+    // (old-style JPEG) do not allow a raw buffer to be set at all.
     const std::size_t count = (std::size_t(stripSize) + sizeof(T) - 1) / sizeof(T);
     std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
     if (!buffer)
         return refuse(image, "not enough memory for a strip.");
-    if (!TIFFReadBufferSetup(tif, nullptr, 64 * 1024))
-        return MS::kFailure;
 
     const uint32_t strips = TIFFNumberOfStrips(tif);
     uint32_t rowsDone = 0;
