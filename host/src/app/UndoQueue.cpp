@@ -5,12 +5,6 @@
 
 namespace host {
 
-std::unique_ptr<UndoStep> ChunkStep::takeOnly() {
-  std::unique_ptr<UndoStep> only = std::move(steps_.front());
-  steps_.clear();
-  return only;
-}
-
 bool ChunkStep::undo(std::string& error) {
   for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
     if (!(*it)->undo(error)) return false;
@@ -104,8 +98,7 @@ void UndoQueue::endChunk() {
   std::unique_ptr<ChunkStep> chunk = std::move(chunk_);
   if (chunk->empty()) return;
   clearGraveyard();
-  if (chunk->size() == 1) push(chunk->takeOnly());
-  else push(std::move(chunk));
+  push(std::move(chunk));
 }
 
 namespace {

@@ -40,7 +40,6 @@ class ChunkStep : public UndoStep {
   void add(std::unique_ptr<UndoStep> step) { steps_.push_back(std::move(step)); }
   bool empty() const { return steps_.empty(); }
   size_t size() const { return steps_.size(); }
-  std::unique_ptr<UndoStep> takeOnly();  // the single step of a one-step chunk
   bool undo(std::string& error) override;
   bool redo(std::string& error) override;
   std::string description() const override { return description_; }
