@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <maya/MGlobal.h>
+#include <maya/MArgDatabase.h>
 #include <maya/MPxToolCommand.h>
+#include <maya/MSelectionList.h>
 
 #include <filesystem>
 #include <fstream>
@@ -304,4 +306,68 @@ TEST(AppCommands, OptionVarCommand) {
     EXPECT_FALSE(app.execute("optionVar -iv \"\" 1").ok);
     EXPECT_FALSE(app.execute("optionVar -iv x notanumber").ok);
     EXPECT_FALSE(MGlobal::optionVarExists("x"));
+}
+
+TEST(AppSelection, ListAdjustmentsAndDeletedNodes) {
+    Application app(inMemory());
+    auto a = app.scene().createNode("transform", "a");
+    auto b = app.scene().createNode("transform", "b");
+    auto net = app.scene().createNode("network", "n");
+    ASSERT_TRUE(a && b && net);
+    auto names = [] {
+        MSelectionList list;
+        MGlobal::getActiveSelectionList(list);
+        MStringArray s;
+        list.getSelectionStrings(s);
+        std::vector<std::string> out;
+        for (unsigned int i = 0; i < s.length(); ++i) out.push_back(s[i].asStdString());
+        return out;
+    };
+    EXPECT_TRUE(MGlobal::selectByName("a", MGlobal::kReplaceList));
+    EXPECT_TRUE(MGlobal::select(b->handle()));
+    EXPECT_TRUE(MGlobal::select(net->handle()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "n"}));
+    EXPECT_TRUE(MGlobal::selectByName("a", MGlobal::kXORWithList));
+    EXPECT_TRUE(MGlobal::selectByName("a", MGlobal::kAddToHeadOfList));
+    EXPECT_TRUE(MGlobal::selectByName("n", MGlobal::kRemoveFromList));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(MGlobal::selectByName("missing"));
+    EXPECT_EQ(names().size(), 2u) << "a failed select changes nothing";
+
+    ASSERT_TRUE(app.scene().deleteNodes({b}));
+    EXPECT_EQ(names(), std::vector<std::string>{"a"}) << "deleted nodes drop out of the selection";
+    MSelectionList byName;
+    EXPECT_TRUE(MGlobal::getSelectionListByName("n", byName));
+    EXPECT_TRUE(MGlobal::setActiveSelectionList(byName));
+    EXPECT_EQ(names(), std::vector<std::string>{"n"});
+    EXPECT_TRUE(MGlobal::clearSelectionList());
+    EXPECT_TRUE(names().empty());
+}
+
+TEST(AppSelection, ArgDatabaseObjectsResolveOrUseTheSelection) {
+    Application app(inMemory());
+    app.scene().createNode("transform", "a");
+    app.scene().createNode("transform", "b");
+    MSyntax syntax;
+    syntax.setObjectType(MSyntax::kSelectionList, 1, 2);
+    syntax.useSelectionAsDefault(true);
+    auto objects = [&](std::vector<const char*> words, MStatus& status) {
+        MArgList args;
+        for (const char* w : words) args.addArg(MString(w));
+        MArgDatabase db(syntax, args, &status);
+        MSelectionList list;
+        if (status) status = db.getObjects(list);
+        return list.length();
+    };
+    MStatus s;
+    EXPECT_EQ(objects({"a", "b"}, s), 2u);
+    EXPECT_TRUE(s);
+    objects({"a", "zzz"}, s);
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.errorString().asStdString().find("No object matches name: zzz"), std::string::npos);
+    objects({}, s);
+    EXPECT_FALSE(s) << "nothing given and nothing selected";
+    MGlobal::selectByName("b");
+    EXPECT_EQ(objects({}, s), 1u);
+    EXPECT_TRUE(s) << s.errorString();
 }
