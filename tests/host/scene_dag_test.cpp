@@ -5,6 +5,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnTransform.h>
+#include <maya/MObjectHandle.h>
 #include <maya/MPoint.h>
 #include <maya/MSelectionList.h>
 
@@ -221,6 +222,9 @@ TEST_F(SceneDag, DeletedNodesStayAliveButLeaveTheScene)
     EXPECT_EQ(MFnDagNode(handle).name(), "tShape");  // still readable
     EXPECT_EQ(scene.nodes().size(), 1u);
     EXPECT_EQ(scene.find("tShape"), nullptr);
+    MObjectHandle watch(handle);
+    EXPECT_TRUE(watch.isAlive());
+    EXPECT_FALSE(watch.isValid());
 
     scene.restore(record);
     EXPECT_TRUE(path.isValid());
@@ -229,6 +233,7 @@ TEST_F(SceneDag, DeletedNodesStayAliveButLeaveTheScene)
     EXPECT_EQ(scene.nodes()[0], t);  // creation order kept
     EXPECT_EQ(scene.nodes()[2], other);
     EXPECT_EQ(scene.world()->children().front(), t);
+    EXPECT_TRUE(watch.isValid());
 }
 
 TEST_F(SceneDag, LockedNodesBlockTheWholeDeletion)

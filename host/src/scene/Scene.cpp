@@ -358,14 +358,14 @@ MStatus Scene::deleteNodes(const std::vector<std::shared_ptr<Node>>& requested, 
     return MS::kSuccess;
 }
 
-void Scene::restore(const DeletionRecord& record)
+void Scene::restore(const DeletionRecord& record, bool keepOrder)
 {
     auto entries = record.entries;
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& e : entries) {
         if (e.node->inScene()) continue;
         if (nameTaken(e.node->name(), nullptr)) e.node->setName(uniqueName(e.node->name()));
-        insertNode(e.node, e.order);
+        insertNode(e.node, keepOrder ? e.order : nodes_.size());
     }
     // Reverse order: each position was taken after the earlier siblings had left.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it)

@@ -95,8 +95,9 @@ public:
     // of them is locked or is the world. Deleted nodes stay alive while handles hold them and
     // report that they are not in the scene.
     MStatus deleteNodes(const std::vector<std::shared_ptr<Node>>& nodes, DeletionRecord* record = nullptr);
-    // Puts deleted nodes back where they were, with their connections.
-    void restore(const DeletionRecord& record);
+    // Puts deleted nodes back where they were, with their connections; with `keepOrder` false
+    // they go to the end of the node list (for nodes created detached, see MDGModifier).
+    void restore(const DeletionRecord& record, bool keepOrder = true);
 
     // Removes every node (file -new).
     void clear();
