@@ -9,20 +9,36 @@
 #include <new>
 #include <random>
 
+#include <maya/MFloatPoint.h>
+#include <maya/MFloatVector.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnMeshData.h>
+#include <maya/MPointArray.h>
+
 #include "mesh/Mesh.h"
 #include "mesh/MeshQuery.h"
 #include "mesh/Primitives.h"
 #include "mesh/RayIndex.h"
+#include "scene/MeshAccess.h"
 
-// Counts every byte allocated, so a benchmark can report what one operation allocated.
-static std::atomic<std::size_t> gAllocated{0};
+// Tracks the bytes currently allocated, so a benchmark can report the memory an operation keeps
+// (temporaries it frees again do not count). Each block carries its size in a header.
+static std::atomic<long long> gLiveBytes{0};
+static constexpr std::size_t kHeader = 16;
 void* operator new(std::size_t n) {
-  gAllocated += n;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
+  if (!p) throw std::bad_alloc();
+  *reinterpret_cast<std::size_t*>(p) = n;
+  gLiveBytes += (long long)n;
+  return p + kHeader;
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  auto* block = static_cast<unsigned char*>(p) - kHeader;
+  gLiveBytes -= (long long)*reinterpret_cast<std::size_t*>(block);
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace host;
 
@@ -70,9 +86,14 @@ std::vector<int> discVertices(const Mesh& m, double fraction, double cx, double 
   return ids;
 }
 
-// Positions with the disc raised by `lift` (a whole array, as a function set writes it).
-std::vector<Vec3f> lifted(std::vector<Vec3f> pts, const std::vector<int>& disc, float lift) {
-  for (int v : disc) pts[v].y += lift;
+// All positions as the API hands them out, with the disc raised by `lift`.
+MPointArray lifted(const Mesh& m, const std::vector<int>& disc, double lift) {
+  MPointArray pts(unsigned(m.numVertices()));
+  for (int v = 0; v < m.numVertices(); ++v) {
+    const Vec3f p = m.position(v);
+    pts[unsigned(v)] = MPoint(p.x, p.y, p.z);
+  }
+  for (int v : disc) pts[unsigned(v)].y += lift;
   return pts;
 }
 
@@ -110,48 +131,62 @@ void BM_RayIndexRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_RayIndexRebuild)->Unit(benchmark::kMillisecond);
 
-// One brush dab: 1 % of the vertices move (the whole array is written), then one query.
+// One brush dab through the function set: setPoints with the whole array (1 % of the vertices
+// moved), then the stroke engine's closestIntersection.
 void BM_RayAfterMove(benchmark::State& state) {
-  Mesh m = terrain();
+  MObject data = createMeshData(std::make_shared<Mesh>(terrain()));
+  MFnMesh fn(data);
+  const Mesh& m = *meshOf(data);
   const auto& rays = raySet();
   (void)m.rayIndex();
-  const auto base = m.positions();
   const auto disc = discVertices(m, 0.01, 1.0, -0.5);
-  const std::vector<Vec3f> states[2] = {lifted(base, disc, 0.05f), base};
-  std::size_t i = 0;
+  const MPointArray states[2] = {lifted(m, disc, 0.05), lifted(m, disc, 0.0)};
+  std::size_t i = 0, hits = 0;
   for (auto _ : state) {
-    m.setPositions(states[i % 2]);
-    auto hit = m.rayIndex().closestHit(m, rays[i++ % rays.size()], {999999.0, false, 0.1});
-    benchmark::DoNotOptimize(hit);
+    fn.setPoints(states[i % 2]);
+    const Ray& r = rays[i++ % rays.size()];
+    MFloatPoint hit;
+    int face = -1;
+    hits += fn.closestIntersection(MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
+                                   MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)),
+                                   nullptr, nullptr, false, MSpace::kObject, 999999.0f, false, nullptr, hit,
+                                   nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
+    benchmark::DoNotOptimize(face);
   }
   state.counters["moved"] = double(disc.size());
+  state.counters["hit_rate"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_RayAfterMove)->Unit(benchmark::kMillisecond);
 
-// A history snapshot after a stroke: 1 % of a 1M-vertex mesh changed since the last copy.
-// new_bytes counts everything allocated by the edit and the copy together, because the
-// copy-on-write clone happens at the write.
+// A history snapshot after a stroke: setPoints changed 1 % of a 1M-vertex mesh, then
+// MFnMesh::copy into a new mesh data object, kept like the history keeps it. new_bytes is the
+// memory the step keeps (the copy-on-write clones happen at the write, so the write counts too).
 void BM_MeshCopyAfterEdit(benchmark::State& state) {
-  Mesh live = makePlane(10.0, 10.0, 999, 999);
-  const auto base = live.positions();
-  const auto disc = discVertices(live, 0.01, 1.0, -0.5);
-  std::vector<Mesh> history;
-  history.reserve(4096);
-  history.push_back(live);
-  std::size_t bytes = 0, i = 0;
+  MObject live = createMeshData(std::make_shared<Mesh>(makePlane(10.0, 10.0, 999, 999)));
+  MFnMesh fn(live);
+  const Mesh& m = *meshOf(live);
+  const auto disc = discVertices(m, 0.01, 1.0, -0.5);
+  std::vector<MObject> history;
+  history.reserve(1024);
+  MFnMesh().copy(live, MFnMeshData().create());
+  long long kept = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
-    const auto next = lifted(base, disc, 0.01f * float(++i));
     state.PauseTiming();
+    if (history.size() == history.capacity()) history.clear();
+    const MPointArray next = lifted(m, disc, 0.01 * double(++i));
+    const long long before = gLiveBytes;
     state.ResumeTiming();
-    const std::size_t before = gAllocated;
-    live.setPositions(next);
-    if (history.size() == history.capacity()) history.erase(history.begin() + 1, history.end());
-    history.push_back(live);
-    bytes += gAllocated - before;
+    fn.setPoints(next);
+    history.push_back(MFnMeshData().create());
+    MFnMesh().copy(live, history.back());
+    state.PauseTiming();
+    kept += gLiveBytes - before;
+    state.ResumeTiming();
   }
-  state.counters["new_bytes"] = double(bytes) / double(state.iterations());
-  state.counters["full_bytes"] = double(live.fullBytes());
-  state.counters["position_bytes"] = double(live.positionStore().fullBytes());
+  state.counters["new_bytes"] = double(kept) / double(state.iterations());
+  state.counters["full_bytes"] = double(m.fullBytes());
+  state.counters["position_bytes"] = double(m.positionStore().fullBytes());
   state.counters["moved"] = double(disc.size());
 }
 BENCHMARK(BM_MeshCopyAfterEdit)->Unit(benchmark::kMillisecond);

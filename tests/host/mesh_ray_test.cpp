@@ -191,3 +191,35 @@ TEST(RayIndex, ClosestPointEqualsBruteForce) {
   EXPECT_DOUBLE_EQ(beyond->point.x, 1.0);
   EXPECT_EQ(beyond->face, 1);
 }
+
+TEST(RayIndex, ExponentiallySpacedMeshEqualsBruteForce) {
+  // Vertex spacing doubling along X would make a middle-split tree as deep as the mesh is long.
+  std::vector<Vec3f> pts;
+  std::vector<int> counts, ids;
+  constexpr int kColumns = 270;  // x from 2^-145 to 2^124
+  for (int i = 0; i < kColumns; ++i) {
+    const float x = std::ldexp(1.0f, i - 145);
+    pts.push_back({x, 0, 0});
+    pts.push_back({x, 0, 1});
+  }
+  for (int i = 0; i + 1 < kColumns; ++i) {
+    counts.push_back(4);
+    ids.insert(ids.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+  }
+  auto m = Mesh::create(pts, counts, ids);
+  ASSERT_TRUE(m);
+  for (int i = 0; i + 1 < kColumns; i += 7) {
+    const double x = 0.5 * (double(pts[2 * i].x) + double(pts[2 * i + 2].x));
+    const Ray r{{x, 1, 0.5}, {0, -1, 0}};
+    const auto want = bruteForceClosestHit(*m, r, {});
+    ASSERT_TRUE(want) << i;
+    expectSameHit(m->rayIndex().closestHit(*m, r, {}), want);
+    EXPECT_EQ(want->face, i);
+  }
+  // A ray in the plane of the strip passes through every box: the whole tree is walked.
+  for (const Ray& r : {Ray{{-1, 0, 0.5}, {1, 0, 0}}, Ray{{-1, 1e-30, 0.5}, {1, -1e-31, 0}}}) {
+    expectSameHit(m->rayIndex().closestHit(*m, r, {INFINITY, true, 0.1}),
+                  bruteForceClosestHit(*m, r, {INFINITY, true, 0.1}));
+    EXPECT_EQ(m->rayIndex().anyHit(*m, r, {INFINITY, true, 0.1}), bruteForceAnyHit(*m, r, {INFINITY, true, 0.1}));
+  }
+}

@@ -7,16 +7,21 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "mesh/Mesh.h"
 #include "mesh/Vec3.h"
 
 namespace host {
 
 // Cartesian coordinates of a homogeneous point (w = 0 is taken as 1 so nothing divides by 0).
 inline Vec3d toVec3d(const MPoint& p) {
-  const double w = (p.w == 0.0 || p.w == 1.0) ? 1.0 : p.w;
-  return {p.x / w, p.y / w, p.z / w};
+  if (p.w == 1.0 || p.w == 0.0) return {p.x, p.y, p.z};
+  const double inv = 1.0 / p.w;
+  return {p.x * inv, p.y * inv, p.z * inv};
 }
 inline Vec3d toVec3d(const MFloatPoint& p) { return toVec3d(MPoint(p.x, p.y, p.z, p.w)); }
 inline Vec3d toVec3d(const MVector& v) { return {v.x, v.y, v.z}; }
@@ -26,6 +31,8 @@ inline MPoint toMPoint(const Vec3f& p) { return MPoint(p.x, p.y, p.z); }
 inline MVector toMVector(const Vec3d& v) { return MVector(v.x, v.y, v.z); }
 inline MVector toMVector(const Vec3f& v) { return MVector(v.x, v.y, v.z); }
 inline bool finite(const Vec3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// Whether p survives storage in single precision (finite, and within float range).
+inline bool storable(const Vec3d& p) { return finite(p) && finite(Vec3d(p.toFloat())); }
 
 // Row-vector transforms: a point p maps to p × M, a direction ignores the translation row.
 inline Vec3d transformPoint(const Vec3d& p, const MMatrix& m) {
@@ -33,6 +40,36 @@ inline Vec3d transformPoint(const Vec3d& p, const MMatrix& m) {
 }
 inline Vec3d transformVector(const Vec3d& v, const MMatrix& m) {
   return toVec3d(MVector(v.x, v.y, v.z) * m);
+}
+
+// Writes every point of an API array (mapped to object space by toObject when given) into the
+// mesh in one pass, a block at a time, so no full-size copy is made. When a point is not
+// finite (or beyond float range) the points written so far are put back, so nothing changes,
+// and its index is returned; otherwise -1. `moved` receives the number of moved vertices.
+template <class PointArray>
+long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject, std::size_t& moved) {
+  moved = 0;
+  std::vector<std::pair<unsigned, Vec3f>> previous;  // positions overwritten so far
+  Vec3f block[256];
+  for (unsigned begin = 0; begin < points.length(); begin += 256) {
+    const unsigned n = std::min(256u, points.length() - begin);
+    for (unsigned k = 0; k < n; ++k) {
+      Vec3d p = toVec3d(points[begin + k]);
+      if (toObject) p = transformPoint(p, *toObject);
+      if (!storable(p)) {
+        for (auto it = previous.rbegin(); it != previous.rend(); ++it) mesh.setPosition(int(it->first), it->second);
+        moved = 0;
+        return long(begin + k);
+      }
+      block[k] = p.toFloat();
+      const Vec3f old = mesh.position(int(begin + k));
+      if (!(old == block[k]) || std::signbit(old.x) != std::signbit(block[k].x) ||
+          std::signbit(old.y) != std::signbit(block[k].y) || std::signbit(old.z) != std::signbit(block[k].z))
+        previous.emplace_back(begin + k, old);
+    }
+    moved += mesh.setPositions(begin, {block, n});
+  }
+  return -1;
 }
 
 }  // namespace host

@@ -205,26 +205,27 @@ void Mesh::setPosition(int v, const Vec3f& p) {
   noteMoved(v);
 }
 
-std::size_t Mesh::setPositions(std::span<const Vec3f> points) {
+std::size_t Mesh::setPositions(std::size_t first, std::span<const Vec3f> points) {
   std::size_t moved = 0;
-  const std::size_t n = std::min(points.size(), positions_.size());
-  for (std::size_t c = 0, begin = 0; c < positions_.chunkCount(); ++c) {
-    const std::size_t len = positions_.chunkLength(c);
+  const std::size_t end = std::min(first + points.size(), positions_.size());
+  constexpr std::size_t kChunk = PointStore::kChunkSize;
+  for (std::size_t begin = first; begin < end;) {
+    const std::size_t c = begin / kChunk, chunkBegin = c * kChunk;
+    const std::size_t stop = std::min(end, chunkBegin + positions_.chunkLength(c));
     const Vec3f* cur = positions_.chunkData(c);
-    const std::size_t end = std::min(begin + len, n);
-    for (std::size_t i = begin; i < end; ++i) {
-      if (sameBits(cur[i - begin], points[i])) continue;
+    for (std::size_t i = begin; i < stop; ++i) {
+      if (sameBits(cur[i - chunkBegin], points[i - first])) continue;
       // Clone the chunk once, then write every changed position in it.
       Vec3f* out = positions_.writableChunk(c);
-      for (std::size_t j = i; j < end; ++j)
-        if (!sameBits(out[j - begin], points[j])) {
-          out[j - begin] = points[j];
+      for (std::size_t j = i; j < stop; ++j)
+        if (!sameBits(out[j - chunkBegin], points[j - first])) {
+          out[j - chunkBegin] = points[j - first];
           noteMoved(int(j));
           ++moved;
         }
       break;
     }
-    begin += len;
+    begin = stop;
   }
   return moved;
 }

@@ -68,9 +68,11 @@ class Mesh {
   std::vector<Vec3f> positions() const { return positions_.toVector(); }
   const PointStore& positionStore() const { return positions_; }
   void setPosition(int v, const Vec3f& p);
-  // Writes all positions (points.size() must equal numVertices()); only positions that change
-  // are written, so unchanged chunks stay shared. Returns the number of vertices that moved.
-  std::size_t setPositions(std::span<const Vec3f> points);
+  // Writes positions first .. first + points.size() - 1 (clipped to the vertex count); only
+  // positions that change are written, so unchanged chunks stay shared. Returns the number of
+  // vertices that moved.
+  std::size_t setPositions(std::size_t first, std::span<const Vec3f> points);
+  std::size_t setPositions(std::span<const Vec3f> points) { return setPositions(0, points); }
 
   // Edge-connected vertices of v, in edge id order.
   std::span<const int> neighbours(int v) const;

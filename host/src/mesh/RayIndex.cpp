@@ -10,6 +10,14 @@ namespace host {
 namespace {
 
 constexpr int kLeafSize = 4;
+// Below this depth only median splits are made, so no path is longer than this plus log2 of
+// the triangle count; the traversal stacks (kStackSize) rely on it.
+constexpr int kMaxMiddleSplitDepth = 40;
+constexpr int kStackSize = 128;
+
+// fmin / fmax without the library call: a NaN operand yields the other one.
+inline float lower(float a, float b) { return (b < a || a != a) ? b : a; }
+inline float upper(float a, float b) { return (b > a || a != a) ? b : a; }
 
 struct TriangleCorners {
   Vec3d p0, p1, p2;
@@ -33,8 +41,8 @@ RayIndex::RayIndex(const Mesh& mesh) {
       const Vec3f p = mesh.position(v[k]);
       const float c[3] = {p.x, p.y, p.z};
       for (int a = 0; a < 3; ++a) {
-        b[a] = std::fmin(b[a], c[a]);
-        b[3 + a] = std::fmax(b[3 + a], c[a]);
+        b[a] = lower(b[a], c[a]);
+        b[3 + a] = upper(b[3 + a], c[a]);
       }
     }
     for (int a = 0; a < 3; ++a) {
@@ -43,58 +51,73 @@ RayIndex::RayIndex(const Mesh& mesh) {
     }
   }
   if (!std::isfinite(coordinateScale_)) coordinateScale_ = 0;
+  BuildState st{std::move(boxes), std::vector<BuildItem>(nt)};
+  for (int t = 0; t < nt; ++t) {
+    const float* b = &st.boxes[std::size_t(t) * 6];
+    // NaN coordinates sort as 0 so every comparison stays a strict weak order.
+    for (int a = 0; a < 3; ++a) {
+      const float c = 0.5f * (b[a] + b[3 + a]);
+      st.items[t].c[a] = std::isfinite(c) ? c : 0.0f;
+    }
+    st.items[t].tri = t;
+  }
   order_.resize(nt);
-  for (int t = 0; t < nt; ++t) order_[t] = t;
   leafOf_.assign(nt, -1);
   nodes_.reserve(std::max(1, 2 * nt / kLeafSize + 1));
   parent_.reserve(nodes_.capacity());
-  if (nt > 0) build(0, nt, -1, boxes);
+  if (nt > 0) build(0, nt, -1, 0, st);
   mark_.assign(nodes_.size(), 0);
 }
 
-int RayIndex::build(int begin, int end, int parent, std::vector<float>& boxes) {
+int RayIndex::build(int begin, int end, int parent, int depth, BuildState& st) {
   const int id = int(nodes_.size());
   nodes_.push_back({});
   parent_.push_back(parent);
-  float cmin[3] = {INFINITY, INFINITY, INFINITY}, cmax[3] = {-INFINITY, -INFINITY, -INFINITY};
-  for (int i = begin; i < end; ++i) {
-    const float* b = &boxes[std::size_t(order_[i]) * 6];
-    for (int a = 0; a < 3; ++a) {
-      const float c = 0.5f * (b[a] + b[3 + a]);
-      cmin[a] = std::fmin(cmin[a], c);
-      cmax[a] = std::fmax(cmax[a], c);
-    }
-  }
-  auto boxOf = [&](int i) { return &boxes[std::size_t(order_[i]) * 6]; };
   if (end - begin <= kLeafSize) {
     Node& n = nodes_[id];
     n.first = begin;
     n.count = end - begin;
     for (int a = 0; a < 3; ++a) { n.min[a] = INFINITY; n.max[a] = -INFINITY; }
     for (int i = begin; i < end; ++i) {
-      leafOf_[order_[i]] = id;
-      const float* b = boxOf(i);
+      const int tri = st.items[i].tri;
+      order_[i] = tri;
+      leafOf_[tri] = id;
+      const float* b = &st.boxes[std::size_t(tri) * 6];
       for (int a = 0; a < 3; ++a) {
-        n.min[a] = std::fmin(n.min[a], b[a]);
-        n.max[a] = std::fmax(n.max[a], b[3 + a]);
+        n.min[a] = lower(n.min[a], b[a]);
+        n.max[a] = upper(n.max[a], b[3 + a]);
       }
     }
     return id;
   }
+  float cmin[3] = {INFINITY, INFINITY, INFINITY}, cmax[3] = {-INFINITY, -INFINITY, -INFINITY};
+  for (int i = begin; i < end; ++i)
+    for (int a = 0; a < 3; ++a) {
+      cmin[a] = lower(cmin[a], st.items[i].c[a]);
+      cmax[a] = upper(cmax[a], st.items[i].c[a]);
+    }
   int axis = 0;
   float extent = -1;
   for (int a = 0; a < 3; ++a)
     if (cmax[a] - cmin[a] > extent) { extent = cmax[a] - cmin[a]; axis = a; }
-  const int mid = begin + (end - begin) / 2;
-  std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
-                   [&](int x, int y) {
-                     const float* bx = &boxes[std::size_t(x) * 6];
-                     const float* by = &boxes[std::size_t(y) * 6];
-                     const float cx = bx[axis] + bx[3 + axis], cy = by[axis] + by[3 + axis];
-                     return cx < cy || (cx == cy && x < y);
-                   });
-  build(begin, mid, id, boxes);
-  const int right = build(mid, end, id, boxes);
+  // Split at the middle of the widest centroid axis; when that leaves one side empty, or the
+  // tree grows deep (skewed input), at the median, which bounds the depth (ties by triangle id
+  // keep the build deterministic).
+  const float middle = 0.5f * (cmin[axis] + cmax[axis]);
+  int mid = begin;
+  if (depth < kMaxMiddleSplitDepth)
+    mid = int(std::partition(st.items.begin() + begin, st.items.begin() + end,
+                             [axis, middle](const BuildItem& x) { return x.c[axis] < middle; }) -
+              st.items.begin());
+  if (mid == begin || mid == end) {
+    mid = begin + (end - begin) / 2;
+    std::nth_element(st.items.begin() + begin, st.items.begin() + mid, st.items.begin() + end,
+                     [axis](const BuildItem& x, const BuildItem& y) {
+                       return x.c[axis] < y.c[axis] || (x.c[axis] == y.c[axis] && x.tri < y.tri);
+                     });
+  }
+  build(begin, mid, id, depth + 1, st);
+  const int right = build(mid, end, id, depth + 1, st);
   nodes_[id].first = right;
   nodes_[id].count = 0;
   fitInner(id);
@@ -109,8 +132,8 @@ void RayIndex::fitLeaf(Node& n, const Mesh& mesh) const {
       const Vec3f p = mesh.position(v[k]);
       const float c[3] = {p.x, p.y, p.z};
       for (int a = 0; a < 3; ++a) {
-        n.min[a] = std::fmin(n.min[a], c[a]);
-        n.max[a] = std::fmax(n.max[a], c[a]);
+        n.min[a] = lower(n.min[a], c[a]);
+        n.max[a] = upper(n.max[a], c[a]);
       }
     }
   }
@@ -121,8 +144,8 @@ void RayIndex::fitInner(int id) {
   const Node& l = nodes_[id + 1];
   const Node& r = nodes_[n.first];
   for (int a = 0; a < 3; ++a) {
-    n.min[a] = std::fmin(l.min[a], r.min[a]);
-    n.max[a] = std::fmax(l.max[a], r.max[a]);
+    n.min[a] = lower(l.min[a], r.min[a]);
+    n.max[a] = upper(l.max[a], r.max[a]);
   }
 }
 
@@ -206,7 +229,7 @@ std::optional<RayHit> RayIndex::closestHit(const Mesh& mesh, const Ray& ray, con
     }
     return (t0 <= 0 && t1 >= 0) ? 0.0 : std::min(std::fabs(t0), std::fabs(t1));
   };
-  int stack[128];
+  int stack[kStackSize];
   int top = 0;
   if (reach(nodes_[0]) >= 0 && reach(nodes_[0]) <= limit) stack[top++] = 0;
   while (top > 0) {
@@ -247,7 +270,7 @@ std::optional<RayHit> RayIndex::closestHit(const Mesh& mesh, const Ray& ray, con
 bool RayIndex::anyHit(const Mesh& mesh, const Ray& ray, const RayQuery& q) const {
   if (nodes_.empty() || !rayUsable(ray)) return false;
   const double padding = pad(q.tolerance);
-  int stack[128];
+  int stack[kStackSize];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
@@ -284,7 +307,7 @@ std::optional<SurfacePoint> RayIndex::closestPoint(const Mesh& mesh, const Vec3d
     // Shrink slightly so rounding in the triangle routine cannot make a box look too far.
     return d2 * (1.0 - 1e-9);
   };
-  int stack[128];
+  int stack[kStackSize];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {

@@ -38,7 +38,15 @@ class RayIndex {
     std::int32_t count;  // leaf: number of triangles; inner: 0 (left child is the next node)
   };
 
-  int build(int begin, int end, int parent, std::vector<float>& boxes);
+  struct BuildItem {
+    float c[3];  // box centre
+    std::int32_t tri;
+  };
+  struct BuildState {
+    std::vector<float> boxes;  // per triangle: min xyz, max xyz
+    std::vector<BuildItem> items;
+  };
+  int build(int begin, int end, int parent, int depth, BuildState& st);
   void fitLeaf(Node& node, const Mesh& mesh) const;
   void fitInner(int node);
   // Parameter interval [t0, t1] where the ray is inside node's box grown by pad; false if none.
