@@ -1,0 +1,23 @@
+// The plug-in's process-wide objects, defined in one place so they are constructed in this
+// order when the library loads and destroyed in reverse order when it goes away. Objects of
+// classes not yet in the plug-in (the stroke engine and manipulator pointers, the node type ids
+// and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
+// when those classes arrive.
+#include "KPErrorCodes.h"
+#include "KPSculptData.h"
+#include "VTProgramInfo.h"
+
+// The message table; entry 4 names the install directory in use.
+MString KPErrorCodes::errorStr[KPErrorCodes::kNumCodes] = {
+    MString(), MString(), MString(), MString(), KPErrorCodes::missingMelFilesText(VTProgramInfo::resolveInstallPath()),
+};
+
+// Program information, empty until the plug-in loads.
+MString VTProgramInfo::name;
+MString VTProgramInfo::currentOS;
+MString VTProgramInfo::installPath;
+MString VTProgramInfo::installPathUnix;
+
+// The sculpt singletons, in their order: (stencil,) context, meshes.
+STPSCtxData KPSculptData::Context;
+STPSMeshStack KPSculptData::Meshes;

@@ -1,0 +1,106 @@
+// Plug-in entry and registration: initializePlugin publishes the program information, sources
+// the shelf scripts and registers the plug-in's commands, nodes and draw override;
+// uninitializePlugin removes them again in reverse groups.
+//
+// Each registration of the table stands in its place in the order below. A registration whose
+// class is not yet part of the plug-in is marked "not yet in the plug-in" and makes no call: the
+// host never learns a name that has no working class behind it.
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+#include "KPErrorCodes.h"
+#include "STHeightMapCmd.h"
+#include "VTProgramInfo.h"
+
+namespace {
+
+constexpr const char* kVendor = "Vantrel 2014";
+constexpr const char* kVersion = "v1.0025";
+constexpr const char* kBuildDate = "07-22-2014";
+constexpr const char* kRequiredApi = "Maya 2014 x64";
+
+// Registration results are compared with kFailure only; any other code counts as success.
+void reportIfFailed(const MStatus& status, const MString& message) {
+    if (status == MS::kFailure) status.perror(message);
+}
+
+// The shelf scripts are sourced from the install directory stored in the option variable. The
+// directory reaches `source` as a string value, never as command text, so no character in it
+// can change what runs.
+MString sourceShelfScriptsCommand() {
+    return "string $d = `optionVar -q \"VTKPInfo_ProgramInstallPath\"`; "
+           "source ($d + \"scripts/VTCreateShelfUI.mel\"); "
+           "source ($d + \"scripts/VTDeleteShelfUI.mel\");";
+}
+
+}  // namespace
+
+PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
+    VTProgramInfo::name = "Kelpra 3D v1";
+    VTProgramInfo::currentOS = "Mac";
+
+    const MString installDir = VTProgramInfo::resolveInstallPath();
+    VTProgramInfo::installPath = installDir;
+    VTProgramInfo::installPathUnix = installDir;
+    KPErrorCodes::setInstallPath(installDir);
+    MGlobal::setOptionVarValue("VTKPInfo_ProgramInstallPath", installDir);
+
+    MGlobal::setOptionVarValue("VTKPInfo_MLLVersion", kVersion);
+    MGlobal::setOptionVarValue("VTKPInfo_MLLBuildDate", kBuildDate);
+
+    MFnPlugin plugin(obj, kVendor, kVersion, kRequiredApi);
+    MStatus status;
+
+    // Context command "KelpraContext" with tool command "KelpraToolCmd" (STVazaDudereCmd,
+    // STVazaDudereToolCmd): not yet in the plug-in. Its failure message: "registerContextCommand".
+
+    status = MGlobal::executeCommand(sourceShelfScriptsCommand(), false, false);
+    if (!status) {
+        status.perror(KPErrorCodes::errorStr[KPErrorCodes::kMissingMelFiles]);
+        return status;
+    }
+
+    status = plugin.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", "");
+    reportIfFailed(status, "registerUIScripts");
+
+    // Node "KelpraManipNode" (id 0x11CE42, manipulator, "drawdb/geometry/KelpraManipNode"):
+    // not yet in the plug-in. Its failure message: "Error registering KelpraManipNode".
+    // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
+    // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
+    // Node "KPSculptData" (KPDataNode, id 0x11CE43, dependency node): not yet in the plug-in.
+    // Its failure message: "Error registering node KPDataNode".
+    // Node "KPRorAred" (id 0x11CE41, deformer): not yet in the plug-in.
+    // Its failure message: "Error registering KPRorAred".
+
+    MStatus lastRegistration = plugin.registerCommand("STHeightMap", STHeightMap::creator);
+    reportIfFailed(lastRegistration, "registerCommand: STHeightMap");
+
+    // Command "KPPolyCompare" with KPPolyCompare::cmdSyntax: not yet in the plug-in.
+    // Its failure message: "registerCommand: KPPolyCompare".
+    // Command "KPCheckVersion" with KPCheckVersion::cmdSyntax: not yet in the plug-in.
+    // Its failure message: "registerCommand: KPCheckVersion". It is the last registration of
+    // the table; until it exists the last one made decides the returned status.
+
+    MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
+    return lastRegistration;
+}
+
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
+    MFnPlugin plugin(obj);
+    MStatus status;
+
+    // "KPCheckVersion" ("deregisterCommand KPCheckVersion") and "KPPolyCompare"
+    // ("deregisterCommand KPPolyCompare"): not yet in the plug-in.
+
+    status = plugin.deregisterCommand("STHeightMap");
+    reportIfFailed(status, "deregisterCommand STHeightMap");
+
+    // KPRorAred ("Error deregistering deformer node: KPRorAred"), KPSculptData ("Error
+    // deregistering deformer node: KPSculptData"), the STPSDrawOverride creator ("Error
+    // deregistering STPSDrawOverride"), KelpraManipNode ("Error deregistering KelpraManipNode")
+    // and the context command ("deregisterContextCommand"): not yet in the plug-in.
+
+    return status;
+}

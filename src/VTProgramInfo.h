@@ -1,0 +1,18 @@
+// Program information: the product name, the platform and the install directory, set when the
+// plug-in loads and read by the version check and the interface scripts.
+#pragma once
+
+#include <maya/MString.h>
+
+class VTProgramInfo {
+public:
+    static MString name;
+    static MString currentOS;
+    // The install directory (shelf scripts, icons), with a trailing slash; both hold the same.
+    static MString installPath;
+    static MString installPathUnix;
+
+    // The install directory the plug-in uses: $KELPRA_INSTALL_PATH when it is set and not empty
+    // (a trailing slash is added when missing), else the product's standard directory.
+    static MString resolveInstallPath();
+};

@@ -1,0 +1,172 @@
+// The entry points called as the host calls them: what loading publishes and registers, the
+// missing shelf scripts, clashing registrations, the returned statuses, and unloading after a
+// partial load.
+#include <gtest/gtest.h>
+
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+#include <maya/MPxCommand.h>
+#include <maya/MPxNode.h>
+
+#include <memory>
+
+#include "KPErrorCodes.h"
+#include "VTProgramInfo.h"
+#include "app/PluginObject.h"
+#include "shell_fixture.h"
+
+extern "C" MStatus initializePlugin(MObject obj);
+extern "C" MStatus uninitializePlugin(MObject obj);
+
+namespace {
+
+using host::MessageKind;
+using host::ScopedMessageCapture;
+
+// A plug-in handle of the host's kind, for calling the entry points directly.
+struct FakePlugin {
+    host::Plugin plugin;
+    MObject object;
+    explicit FakePlugin(const char* name) {
+        plugin.name = name;
+        plugin.object = std::make_shared<host::PluginObject>(&plugin);
+        object = MObject(plugin.object);
+    }
+    MStatus init() {
+        plugin.initializing = true;
+        MStatus s = initializePlugin(object);
+        plugin.initializing = false;
+        return s;
+    }
+    MStatus uninit() {
+        plugin.uninitializing = true;
+        MStatus s = uninitializePlugin(object);
+        plugin.uninitializing = false;
+        return s;
+    }
+};
+
+class Dummy : public MPxCommand {
+public:
+    static void* creator() { return new Dummy; }
+    MStatus doIt(const MArgList&) override { return MStatus(); }
+};
+
+class DummyNode : public MPxNode {
+public:
+    static void* creator() { return new DummyNode; }
+    static MStatus initialize() { return MStatus(); }
+};
+
+class EntryTest : public kelpra_test::ShellFixture {};
+
+TEST_F(EntryTest, LoadingPublishesTheProgramAndRegistersWhatExists) {
+    makeInstallDir("kelpra", true);
+    FakePlugin kelpra("KelpraPlugin");
+    ScopedMessageCapture capture;
+    ASSERT_TRUE(kelpra.init());
+
+    EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_MLLVersion"), "v1.0025");
+    EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_MLLBuildDate"), "07-22-2014");
+    EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_ProgramInstallPath").asStdString(), dirText());
+    EXPECT_EQ(VTProgramInfo::name, "Kelpra 3D v1");
+    EXPECT_EQ(VTProgramInfo::currentOS, "Mac");
+    EXPECT_EQ(VTProgramInfo::installPath.asStdString(), dirText());
+    EXPECT_EQ(VTProgramInfo::installPathUnix.asStdString(), dirText());
+    EXPECT_EQ(KPErrorCodes::errorStr[4].asStdString(), entry4()) << "entry 4 names the directory in use";
+    EXPECT_EQ(KPErrorCodes::errorStr[5], "");
+    EXPECT_EQ(KPErrorCodes::errorStr[98], "");
+
+    EXPECT_EQ(kelpra.plugin.vendor, "Vantrel 2014");
+    EXPECT_EQ(kelpra.plugin.version, "v1.0025");
+    EXPECT_EQ(kelpra.plugin.apiVersion, "Maya 2014 x64");
+    EXPECT_EQ(kelpra.plugin.uiCreate, "VTCreateShelfUI");
+    EXPECT_EQ(kelpra.plugin.uiDelete, "VTDeleteShelfUI");
+    EXPECT_TRUE(procExists("VTCreateShelfUI"));
+    EXPECT_TRUE(procExists("VTDeleteShelfUI"));
+    EXPECT_TRUE(commandExists("STHeightMap"));
+    EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
+    EXPECT_TRUE(capture.texts(MessageKind::Error).empty());
+
+    EXPECT_TRUE(kelpra.uninit());
+    EXPECT_FALSE(commandExists("STHeightMap"));
+}
+
+TEST_F(EntryTest, MissingShelfScriptsPrintEntry4AndStopLoading) {
+    makeInstallDir("empty", false);
+    FakePlugin kelpra("KelpraPlugin");
+    ScopedMessageCapture capture;
+    EXPECT_FALSE(kelpra.init());
+    EXPECT_TRUE(capture.contains(MessageKind::Error, entry4())) << "the message names the directory in use";
+    EXPECT_FALSE(commandExists("STHeightMap"));
+    EXPECT_TRUE(kelpra.plugin.uiCreate.empty());
+    EXPECT_FALSE(capture.contains(MessageKind::Output, "Loaded OK"));
+    EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_MLLVersion"), "v1.0025") << "published before the scripts";
+
+    // Unloading after the partial load still tries every deregistration and reports each one.
+    capture.clear();
+    EXPECT_FALSE(kelpra.uninit());
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "deregisterCommand STHeightMap"));
+}
+
+TEST_F(EntryTest, AnInstallDirectoryWithQuotesAndBackslashesIsUsedAsItIs) {
+    makeInstallDir("odd \"name\" \\ dir", true);
+    FakePlugin kelpra("KelpraPlugin");
+    ScopedMessageCapture capture;
+    EXPECT_TRUE(kelpra.init()) << "the directory reaches source as a value, not as command text";
+    EXPECT_TRUE(procExists("VTCreateShelfUI"));
+    EXPECT_TRUE(kelpra.uninit());
+}
+
+TEST_F(EntryTest, TakenNamesAndIdsAreReportedAndTheLastRegistrationDecides) {
+    makeInstallDir("kelpra", true);
+    FakePlugin other("kelpraClash");
+    {
+        other.plugin.initializing = true;
+        MFnPlugin fn(other.object, "Tests", "1", "Any");
+        for (unsigned id : {0x11CE41u, 0x11CE42u, 0x11CE43u})
+            ASSERT_TRUE(fn.registerNode(MString(("clash" + std::to_string(id)).c_str()), MTypeId(id), DummyNode::creator, DummyNode::initialize));
+        other.plugin.initializing = false;
+    }
+
+    // Type ids taken: every registration Kelpra makes still happens and loading succeeds.
+    FakePlugin kelpra("KelpraPlugin");
+    {
+        ScopedMessageCapture capture;
+        EXPECT_TRUE(kelpra.init());
+        EXPECT_TRUE(commandExists("STHeightMap"));
+        EXPECT_TRUE(capture.contains(MessageKind::Output, "Loaded OK"));
+        EXPECT_TRUE(kelpra.uninit());
+    }
+
+    // The last registration taken: its message, the loaded message, and a failed load.
+    {
+        other.plugin.initializing = true;
+        MFnPlugin fn(other.object, "Tests", "1", "Any");
+        ASSERT_TRUE(fn.registerCommand("STHeightMap", Dummy::creator));
+        other.plugin.initializing = false;
+    }
+    ScopedMessageCapture capture;
+    EXPECT_EQ(kelpra.init(), MS::kFailure);
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "registerCommand: STHeightMap"));
+    EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
+    EXPECT_EQ(kelpra.plugin.uiCreate, "VTCreateShelfUI") << "the earlier registrations happened";
+
+    MFnPlugin fn(other.object);
+    fn.deregisterCommand("STHeightMap");
+    for (unsigned id : {0x11CE41u, 0x11CE42u, 0x11CE43u}) fn.deregisterNode(MTypeId(id));
+}
+
+TEST(InstallPath, TheEnvironmentOverridesTheStandardDirectory) {
+    unsetenv("KELPRA_INSTALL_PATH");
+    EXPECT_EQ(VTProgramInfo::resolveInstallPath(), "/Users/Shared/Vantrel/Kelpra3dv1/");
+    setenv("KELPRA_INSTALL_PATH", "", 1);
+    EXPECT_EQ(VTProgramInfo::resolveInstallPath(), "/Users/Shared/Vantrel/Kelpra3dv1/");
+    setenv("KELPRA_INSTALL_PATH", "/opt/kelpra", 1);
+    EXPECT_EQ(VTProgramInfo::resolveInstallPath(), "/opt/kelpra/");
+    setenv("KELPRA_INSTALL_PATH", "/opt/kelpra/", 1);
+    EXPECT_EQ(VTProgramInfo::resolveInstallPath(), "/opt/kelpra/");
+    unsetenv("KELPRA_INSTALL_PATH");
+}
+
+}  // namespace
