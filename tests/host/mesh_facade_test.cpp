@@ -85,9 +85,15 @@ TEST_F(MeshFacade, BadInputFailsAndChangesNothing)
     fn.getPoints(before);
     MPointArray shortArray(3);
     EXPECT_EQ(fn.setPoints(shortArray), MS::kInvalidParameter);
+    // A bad point late in the array: the earlier changes are not kept either.
     MPointArray withNaN = before;
-    withNaN[2].y = NAN;
+    withNaN[0].x += 1;
+    withNaN[1].y += 2;
+    withNaN[8].y = NAN;
     EXPECT_EQ(fn.setPoints(withNaN), MS::kInvalidParameter);
+    MPointArray tooBig = before;
+    tooBig[3].z = 1e39;  // beyond single precision
+    EXPECT_EQ(fn.setPoints(tooBig), MS::kInvalidParameter);
     MPoint p;
     EXPECT_EQ(fn.getPoint(9, p), MS::kInvalidParameter);
     EXPECT_EQ(fn.setPoint(-1, MPoint()), MS::kInvalidParameter);
@@ -210,6 +216,15 @@ TEST_F(MeshFacade, UVAtPointOnAPlane)
         EXPECT_NEAR(uv[1], c.v, 1e-6) << c.p;
         EXPECT_EQ(face, c.face) << c.p;
     }
+    MPoint closest;
+    MVector normal;
+    int face = -1;
+    ASSERT_TRUE(fn.getClosestPoint(MPoint(1.5, 3, -0.5), closest, MSpace::kObject, &face));
+    EXPECT_EQ(closest, MPoint(1.5, 0, -0.5));
+    EXPECT_EQ(face, 7);
+    ASSERT_TRUE(fn.getClosestNormal(MPoint(1.5, -3, -0.5), normal));
+    EXPECT_EQ(normal, MVector(0, 1, 0));
+    EXPECT_FALSE(fn.getClosestPoint(MPoint(NAN, 0, 0), closest));
     MString other("other");
     float2 uv;
     EXPECT_EQ(fn.getUVAtPoint(MPoint(), uv, MSpace::kObject, &other), MS::kInvalidParameter);
