@@ -1,5 +1,6 @@
 // Dynamic attributes of each kind, plug values and locks, sparse plug arrays, plug names, and
 // the selection list.
+#include "scene/Graph.h"
 #include "scene/MeshAccess.h"
 #include "scene/Scene.h"
 
@@ -158,6 +159,14 @@ TEST_F(SceneAttributes, LockedPlugsRefuseValues)
     EXPECT_TRUE(t.findPlug("tx", true).isLocked());
     EXPECT_FALSE(t.findPlug("tx", true).setValue(1.0));
     EXPECT_EQ(t.findPlug("translateX", true).asDouble(), 0.0);
+
+    // What a script may set: not locked, writable, not driven.
+    EXPECT_FALSE(host::checkSettable(t.findPlug("tx", true)));
+    EXPECT_FALSE(host::checkSettable(t.findPlug("matrix", true)));
+    EXPECT_FALSE(host::checkSettable(t.findPlug("translate", true)));
+    EXPECT_TRUE(host::checkSettable(t.findPlug("sx", true)));
+    ASSERT_TRUE(host::connectPlugs(p, t.findPlug("sx", true)));
+    EXPECT_FALSE(host::checkSettable(t.findPlug("sx", true)));
 }
 
 TEST_F(SceneAttributes, SparseArraysKeepLogicalAndPhysicalIndicesApart)

@@ -215,6 +215,18 @@ MStatus setPlugValue(const MPlug& plug, const Value& value)
     return MS::kSuccess;
 }
 
+MStatus checkSettable(const MPlug& plug)
+{
+    if (MStatus s = checkAddressable(plug, "The"); !s) return s;
+    Node& node = *plug.hostNode();
+    PlugKey key = plugKey(plug);
+    if (node.isPlugLocked(key)) return MStatus(MS::kFailure, "The attribute '" + plug.name() + "' is locked");
+    if (!key.attr->writable) return MStatus(MS::kFailure, "The attribute '" + plug.name() + "' is not writable");
+    if (node.inputs.count(key))
+        return MStatus(MS::kFailure, "The attribute '" + plug.name() + "' is connected and cannot be set");
+    return MS::kSuccess;
+}
+
 MStatus connectPlugs(const MPlug& src, const MPlug& dst, bool force, Connection* replaced)
 {
     if (MStatus s = checkAddressable(src, "Source"); !s) return s;

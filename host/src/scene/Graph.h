@@ -39,6 +39,11 @@ void plugChanged(Node& node, const PlugKey& key);
 // value of the wrong kind.
 MStatus setPlugValue(const MPlug& plug, const Value& value);
 
+// Whether a script may set the plug (setAttr): fails with a message naming the plug when it is
+// locked, not writable, driven by a connection, an array plug or a compound. MPlug::setValue
+// itself refuses only locked plugs, as the API does.
+MStatus checkSettable(const MPlug& plug);
+
 // Connects src → dst. Fails for plugs that are not connectable, not addressable, the same plug,
 // of different kinds, a locked destination, or a destination that already has a source (unless
 // `force`, which replaces it and reports the old source in `replaced`).
