@@ -83,6 +83,17 @@ TEST(MArgList, FlagIndexAndCountedArrays) {
     arr.asIntArray(i, &s);  // claims 5 values where only 1 follows
     EXPECT_FALSE(s);
     EXPECT_EQ(i, 3u);
+
+    MArgList v = argsOf({1, 2.5, "-3", "x"});
+    i = 0;
+    MVector vec = v.asVector(i, 3, &s);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(i, 3u);
+    EXPECT_EQ(vec, MVector(1, 2.5, -3));
+    i = 1;
+    v.asPoint(i, 3, &s);
+    EXPECT_FALSE(s) << "'x' is not a number";
+    EXPECT_EQ(i, 1u);
 }
 
 TEST(MArgParser, ParsesInvocations) {

@@ -167,3 +167,19 @@ TEST_F(PluginTest, CommandsFallingOffTheUndoQueueAreDeleted) {
     ASSERT_TRUE(run("undoInfo -state off; testAdd 5").ok);
     EXPECT_EQ(counter("appTestPlugin_addDeleted"), 4) << "state off flushed two; the next one is not kept";
 }
+
+TEST_F(PluginTest, UnloadingFromItsOwnDeletionProcedureIsRefused) {
+    // The deletion procedure runs while the plug-in is being unloaded; a nested unload of the
+    // same plug-in must not pull the library away under the outer one.
+    ASSERT_TRUE(run("global string $nested = \"\";"
+                    "global proc appTestDeleteUI() { global string $nested;"
+                    "  if (catch(`unloadPlugin appTestPlugin`)) $nested = \"refused\"; }")
+                    .ok);
+    ASSERT_TRUE(run("loadPlugin appTestPlugin").ok);
+    ScopedMessageCapture capture;
+    auto r = run("unloadPlugin appTestPlugin");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(app.interpreter().global("$nested")->asString(), "refused");
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "while its code is running"));
+    EXPECT_TRUE(app.plugins().names().empty());
+}

@@ -4,9 +4,11 @@
 
 #include <maya/MDoubleArray.h>
 #include <maya/MIntArray.h>
+#include <maya/MPoint.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
+#include <maya/MVector.h>
 
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     MDoubleArray asDoubleArray(unsigned int& index, MStatus* ReturnStatus = nullptr) const;
     MStringArray asStringArray(unsigned int& index, MStatus* ReturnStatus = nullptr) const;
 
+    // numElements (1 to 3; the rest are 0) numbers from index on; index moves past them.
+    MVector asVector(unsigned int& index, unsigned int numElements = 3, MStatus* ReturnStatus = nullptr) const;
+    MPoint asPoint(unsigned int& index, unsigned int numElements = 3, MStatus* ReturnStatus = nullptr) const;
+
     MStatus get(unsigned int index, bool& value) const;
     MStatus get(unsigned int index, int& value) const;
     MStatus get(unsigned int index, unsigned int& value) const;
@@ -51,6 +57,9 @@ public:
     MStatus addArg(double value);
     MStatus addArg(const MString& value);
     MStatus addArg(const char* value) { return addArg(MString(value)); }
+    // Three numbers (a point's Cartesian position).
+    MStatus addArg(const MVector& value);
+    MStatus addArg(const MPoint& value);
 
     // Host side: what one argument holds.
     enum class Kind { Bool, Int, Double, String };

@@ -185,7 +185,7 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
   Plugin* found = find(nameOrPath);
   if (!found) return failure("Plug-in " + nameOrPath + " is not loaded");
   Plugin& plugin = *found;
-  if (plugin.running > 0 || plugin.initializing || plugin.uninitializing)
+  if (plugin.running > 0 || plugin.initializing || plugin.uninitializing || plugin.unloading)
     return failure("Cannot unload plug-in " + plugin.name + " while its code is running");
 
   // Nodes of the plug-in's types hold objects whose code lives in the library; the handles taken
@@ -208,6 +208,7 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
     }
   }
 
+  plugin.unloading = true;
   runUiProc(plugin, false);
   // Undo steps may hold the plug-in's command objects and nodes; they go while the code is there.
   app_.undoQueue().flush();

@@ -26,6 +26,7 @@ struct Plugin {
   std::string vendor = "Unknown", version = "Unknown", apiVersion = "Any";
   bool initializing = false;    // initializePlugin is running
   bool uninitializing = false;
+  bool unloading = false;       // unload has begun (its deletion UI procedure may run MEL)
   int running = 0;              // plug-in commands on the call stack
 
   std::vector<std::string> commands;  // MEL commands, tool commands included

@@ -217,6 +217,48 @@ MStringArray MArgList::asStringArray(unsigned int& index, MStatus* ReturnStatus)
     return readArray<MStringArray, MString>(*this, index, ReturnStatus);
 }
 
+namespace {
+
+MStatus readNumbers(const MArgList& list, unsigned int& index, unsigned int count, double out[3]) {
+    if (count < 1 || count > 3) return MStatus(MS::kInvalidParameter, "a vector has 1 to 3 elements");
+    out[0] = out[1] = out[2] = 0.0;
+    for (unsigned int k = 0; k < count; ++k) {
+        MStatus s = list.get(index + k, out[k]);
+        if (!s) return s;
+    }
+    index += count;
+    return MStatus();
+}
+
+}  // namespace
+
+MVector MArgList::asVector(unsigned int& index, unsigned int numElements, MStatus* ReturnStatus) const {
+    double v[3];
+    MStatus s = readNumbers(*this, index, numElements, v);
+    setStatus(ReturnStatus, s);
+    return s ? MVector(v[0], v[1], v[2]) : MVector();
+}
+
+MPoint MArgList::asPoint(unsigned int& index, unsigned int numElements, MStatus* ReturnStatus) const {
+    double v[3];
+    MStatus s = readNumbers(*this, index, numElements, v);
+    setStatus(ReturnStatus, s);
+    return s ? MPoint(v[0], v[1], v[2]) : MPoint();
+}
+
+MStatus MArgList::addArg(const MVector& value) {
+    addArg(value.x);
+    addArg(value.y);
+    return addArg(value.z);
+}
+
+MStatus MArgList::addArg(const MPoint& value) {
+    const double w = value.w != 0.0 ? value.w : 1.0;
+    addArg(value.x / w);
+    addArg(value.y / w);
+    return addArg(value.z / w);
+}
+
 unsigned int MArgList::flagIndex(const char* shortFlag, const char* longFlag) const {
     const std::string s = stripDash(shortFlag), l = stripDash(longFlag);
     for (unsigned int k = 0; k < args_.size(); ++k) {
