@@ -52,6 +52,7 @@ mel::CommandSpec pluginCommandSpec(Application& app, const std::string& name, MC
     std::unique_ptr<MPxCommand> command(static_cast<MPxCommand*>(creator()));
     if (!command) return mel::CommandResult::failure(name + ": the plug-in made no command object");
     detail::CommandAccess::setSyntax(*command, syntax);
+    if (command->commandString().isEmpty()) command->setCommandString(MString(name));
 
     if (syntaxCreator && command->hasSyntax()) {
       MStatus s;

@@ -22,9 +22,16 @@ MStatus MPxToolCommand::doFinalize(MArgList& command) {
     host::Application* app = host::Application::currentOrNull();
     if (!app) return MStatus(MS::kFailure, "no application to record the tool command in");
     finalized_ = true;
-    std::string description = host::describeArgs("", command);
-    if (!description.empty() && description[0] == ' ') description.erase(0, 1);
+    // The undo text: the words of the finalized arguments, else the command string.
+    std::string description;
+    for (unsigned int i = 0; i < command.length(); ++i) {
+        const std::string word = command.asString(i).asStdString();
+        if (word.empty()) continue;
+        if (!description.empty()) description += ' ';
+        description += word;
+    }
     if (description.empty()) description = commandString().asStdString();
+    if (description.empty()) description = "tool command";
     auto step = std::make_unique<host::CommandStep>(std::unique_ptr<MPxCommand>(this), description);
     // From here on the queue owns this object; nothing below may touch it.
     if (isUndoable()) app->undoQueue().record(std::move(step));
