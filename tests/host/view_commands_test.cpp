@@ -4,6 +4,7 @@
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
+#include <maya/MFnCamera.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +93,17 @@ TEST_F(ViewCommands, GetCameraGivesTheCameraNodeThatFollowsTheView) {
   EXPECT_EQ(camera->aim[2], 1);
   EXPECT_TRUE(camera->orthographic);
   EXPECT_EQ(camera->orthographicWidth, 12);
+
+  MStatus status;
+  MFnCamera fn(path, &status);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(fn.eyePoint(MSpace::kWorld).isEquivalent(MPoint(4, 5, 6)));
+  EXPECT_TRUE(fn.viewDirection(MSpace::kWorld).isEquivalent(MVector(-3, -4, -5).normal()));
+  EXPECT_NEAR(fn.upDirection(MSpace::kWorld) * fn.viewDirection(MSpace::kWorld), 0.0, 1e-12);
+  EXPECT_TRUE(fn.isOrtho());
+  EXPECT_EQ(fn.orthoWidth(), 12);
+  MFnCamera notACamera(path.transform(), &status);
+  EXPECT_FALSE(status);
 
   // Asking again finds the same node.
   MDagPath again;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ActiveSelection.h"
@@ -92,6 +93,16 @@ TEST_F(ViewPicking, EmptySpaceOrAMaskWithoutMeshesPicksNothing) {
   // The corner of the port looks past the planes.
   ASSERT_TRUE(MGlobal::selectFromScreen(2, 2, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
   EXPECT_TRUE(selection().empty());
+
+  // Outside the port nothing is picked, even where the ray meets a plane: with a narrow view
+  // the planes fill the whole port and more.
+  run("viewSize 100 100; viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 5");
+  for (const auto& [x, picked] : std::vector<std::pair<short, bool>>{{99, true}, {100, false}, {-1, false}}) {
+    SCOPED_TRACE(x);
+    ASSERT_TRUE(MGlobal::selectFromScreen(x, 50, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+    EXPECT_EQ(selection().size(), picked ? 1u : 0u);
+  }
+  run("viewSize 640 480; viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45");
 
   MGlobal::setObjectSelectionMask(MSelectionMask(MSelectionMask::kSelectJoints));
   MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod);

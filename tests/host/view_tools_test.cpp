@@ -46,6 +46,22 @@ TEST_F(ViewTools, ContextsAreMadeByNameOrWithANumberedName) {
   EXPECT_NE(fails("setToolTo nosuch").find("no tool context"), std::string::npos);
 }
 
+// Edits and queries of a context run on the command object that made it; without a name they
+// go to the active tool when this command made it, otherwise to an object with no context.
+TEST_F(ViewTools, EditAndQueryReachTheCommandObjectOfTheirContext) {
+  run("recorderCtx rec");
+  EXPECT_EQ(run("recorderCtx -q -hasContext rec").asInt(), 1);
+  EXPECT_EQ(run("recorderCtx -q -hasContext").asInt(), 0);  // the select tool is active
+  run("setToolTo rec");
+  EXPECT_EQ(run("recorderCtx -q -hasContext").asInt(), 1);
+  clearLog();
+  run("recorderCtx -e -note first rec");
+  // Flags given at creation are applied as an edit of the new context.
+  EXPECT_EQ(run("recorderCtx -note second made").asString(), "made");
+  EXPECT_EQ(log(), (std::vector<std::string>{"note first with context", "note second with context"}));
+  EXPECT_FALSE(fails("recorderCtx -e rec -note").empty());  // the flag's argument is missing
+}
+
 TEST_F(ViewTools, SetToolToSwitchesTheToolOffAndTheNewOneOn) {
   EXPECT_EQ(run("currentCtx").asString(), host::view::kSelectToolName);
   run("recorderCtx rec; setToolTo rec");

@@ -42,6 +42,7 @@ Vec3d toVec(const MVector& v) { return {v.x, v.y, v.z}; }
 std::optional<PickHit> pickMesh(const Viewport& view, const Scene& scene, short x, short y,
                                 const MSelectionMask& mask) {
   if (!mask.intersects(MSelectionMask::kSelectMeshes)) return std::nullopt;
+  if (!insidePort(view.port(), x, y)) return std::nullopt;  // nothing is drawn there
   const PixelRay pixel = pixelRay(view.port(), x, y);
   const MPoint worldOrigin(pixel.nearPoint.x, pixel.nearPoint.y, pixel.nearPoint.z);
   const MVector worldDir(pixel.direction.x, pixel.direction.y, pixel.direction.z);

@@ -27,7 +27,8 @@ struct PickHit {
 };
 
 // The nearest mesh under pixel (x, y) of `view` among the meshes of `scene`, or none. Ties go
-// to the mesh made first. Only meshes can be picked, and only when the mask allows meshes.
+// to the mesh made first. Only meshes can be picked, only when the mask allows meshes, and only
+// at pixels inside the port.
 std::optional<PickHit> pickMesh(const Viewport& view, const Scene& scene, short x, short y,
                                 const MSelectionMask& mask);
 

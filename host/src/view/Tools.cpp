@@ -12,6 +12,7 @@
 #include "app/PluginManager.h"
 #include "view/ContextState.h"
 #include "view/Manipulators.h"
+#include "view/PointerState.h"
 #include "view/SelectTool.h"
 
 namespace host::view {
@@ -96,7 +97,9 @@ MStatus Tools::setTool(const std::string& name) {
   if (!next) return MStatus(MS::kNotFound, "no tool context named \"" + name + "\"");
   current().toolOffCleanup();
   current_ = name;
-  MEvent event;
+  // The tool comes on where the pointer last was, with no button or key held.
+  const PointerPosition at = lastPointerPosition();
+  MEvent event(at.x, at.y, 0, 0);
   next->context->toolOnSetup(event);
   return MS::kSuccess;
 }
