@@ -49,7 +49,7 @@ TEST_F(SceneDag, NamesAreMadeUniqueAsRequested)
     const Case cases[] = {
         {"pPlane#", "pPlane1"}, {"pPlane#", "pPlane2"}, {"pPlane", "pPlane"},  {"pPlane", "pPlane3"},
         {"pPlane1", "pPlane4"}, {"", "transform1"},     {"", "transform2"},    {"foo", "foo"},
-        {"foo", "foo1"},        {"foo9", "foo9"},       {"foo9", "foo2"},
+        {"foo", "foo1"},        {"foo9", "foo9"},       {"foo9", "foo2"},      {"#", "_1"},
     };
     for (const Case& c : cases) {
         auto n = make("transform", c.requested);
@@ -135,6 +135,13 @@ TEST_F(SceneDag, PartialPathsGrowUntilUnique)
     EXPECT_EQ(scene.find("b|shape"), sb);
     EXPECT_EQ(scene.find("|a|shape"), sa);
     EXPECT_EQ(scene.find("|shape"), nullptr);
+
+    // Moved next to a node of the same name, it gets a new one.
+    host::ReparentRecord record;
+    ASSERT_TRUE(scene.reparent(*sb, a, &record));
+    EXPECT_EQ(pathOf(sb).fullPathName(), "|a|shape1");
+    scene.undoReparent(record);
+    EXPECT_EQ(pathOf(sb).fullPathName(), "|b|shape");
 
     MSelectionList list;
     ASSERT_TRUE(list.add("a|shape"));

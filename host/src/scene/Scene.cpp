@@ -80,6 +80,8 @@ std::string Scene::uniqueName(std::string_view requested, const Node* except) co
         if (!nameTaken(base, except)) return base;
         base = splitTrailingNumber(requested).first;
     }
+    // A name may not start with a digit ("#" alone would give "1").
+    if (base.empty()) base = "_";
     for (unsigned long n = 1;; ++n) {
         std::string candidate = base + std::to_string(n) + suffix;
         if (!nameTaken(candidate, except)) return candidate;
@@ -168,7 +170,7 @@ std::string Scene::partialPathName(const DagNode& node) const
         std::string suffix = full.substr(pos);  // "|a|b"
         std::size_t matches = 0;
         for (auto& n : nodes_) {
-            if (!n->isDag()) continue;
+            if (!n->isDag() || n->name() != node.name()) continue;
             std::string other = fullPathName(static_cast<const DagNode&>(*n));
             if (other.size() >= suffix.size() && other.compare(other.size() - suffix.size(), suffix.size(), suffix) == 0)
                 ++matches;
@@ -189,8 +191,9 @@ std::vector<std::shared_ptr<Node>> Scene::findAll(std::string_view nameOrPath) c
     }
     bool absolute = nameOrPath.front() == '|';
     std::string suffix = absolute ? std::string(nameOrPath) : "|" + std::string(nameOrPath);
+    std::string leaf = suffix.substr(suffix.rfind('|') + 1);
     for (auto& n : nodes_) {
-        if (!n->isDag()) continue;
+        if (!n->isDag() || n->name() != leaf) continue;
         std::string full = fullPathName(static_cast<const DagNode&>(*n));
         if (absolute ? full == suffix
                      : full.size() >= suffix.size() &&
@@ -303,6 +306,11 @@ MStatus Scene::reparent(DagNode& node, const std::shared_ptr<DagNode>& newParent
             std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &node; }) - siblings.begin());
     }
     node.linkTo(parent);
+    for (auto& sibling : parent->children())
+        if (sibling.get() != &node && sibling->name() == node.name()) {
+            node.setName(uniqueName(node.name(), &node));
+            break;
+        }
     if (record) *record = r;
     return MS::kSuccess;
 }
