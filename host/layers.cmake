@@ -8,6 +8,14 @@ host_layer(scene DEPENDS mesh)
 host_layer(mel DEPENDS core)
 host_layer(app DEPENDS scene mel)
 host_layer(view DEPENDS app)
-pkg_check_modules(OIIO REQUIRED IMPORTED_TARGET OpenImageIO)
-host_layer(image DEPENDS core LIBS PkgConfig::OIIO)
+host_layer(image DEPENDS core LIBS ${CMAKE_DL_LIBS})
 host_layer(render DEPENDS view)
+
+# The picture library (OpenImageIO) lives in its own module beside the host library, loaded by
+# MImage on first use: linked in, it would cost every program a noticeable start-up.
+pkg_check_modules(OIIO REQUIRED IMPORTED_TARGET OpenImageIO)
+add_library(KelpraImageIO MODULE ${CMAKE_CURRENT_SOURCE_DIR}/src/imageio/OiioPictureCodec.cpp)
+target_include_directories(KelpraImageIO PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(KelpraImageIO PRIVATE PkgConfig::OIIO)
+set_target_properties(KelpraImageIO PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+add_dependencies(host_image KelpraImageIO)

@@ -1,19 +1,13 @@
-// MImage on OpenImageIO: reading and writing picture files, sample type conversion.
-// Files store rows top first; the picture keeps them bottom first, so reads and writes walk
-// the rows backwards through a negative row stride.
+// MImage: pictures in memory and their files. Files are read and written by the picture
+// module (image/PictureCodec.h), loaded on first use; the picture keeps rows bottom first.
 #include <maya/MImage.h>
 
-#include <OpenImageIO/imageio.h>
+#include "image/PictureCodec.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <string>
 #include <utility>
-
-namespace OIIO = OIIO_NAMESPACE;
 
 namespace {
 
@@ -41,25 +35,6 @@ bool sizeAcceptable(long long width, long long height, std::string& why)
     return true;
 }
 
-// Even well-compressed files stay within this ratio of decoded to stored bytes; a header
-// announcing more than that is lying, and is refused before anything is decoded.
-bool plausibleForFileSize(const OIIO::ImageSpec& spec, std::uintmax_t fileSize)
-{
-    constexpr std::uintmax_t kMaxRatio = 4096;
-    constexpr std::uintmax_t kAlwaysPlausible = std::uintmax_t(1) << 20;
-    const std::uintmax_t decoded = std::uintmax_t(spec.width) * std::uintmax_t(spec.height)
-                                   * std::uintmax_t(spec.nchannels) * spec.format.size();
-    return decoded <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
-}
-
-std::string pendingError(const OIIO::ImageInput* in)
-{
-    std::string text = in ? in->geterror() : OIIO::geterror();
-    if (text.empty())
-        text = "unknown error";
-    return text;
-}
-
 unsigned char floatToByte(float value, double scale, double offset)
 {
     double v = (double(value) * scale + offset) * 255.0;
@@ -68,47 +43,6 @@ unsigned char floatToByte(float value, double scale, double offset)
     if (v >= 255.0)
         return 255;
     return static_cast<unsigned char>(v + 0.5);
-}
-
-template <class T> constexpr OIIO::TypeDesc kSampleType = OIIO::TypeDesc::UINT8;
-template <> constexpr OIIO::TypeDesc kSampleType<float> = OIIO::TypeDesc::FLOAT;
-
-// Reads the whole picture in chunks of rows and stores it bottom row first. The storage grows
-// with the rows actually decoded, so a small file whose header announces a huge picture fails
-// at its first missing rows instead of making the whole picture's allocation first.
-template <class T>
-bool readBottomFirst(OIIO::ImageInput& in, const OIIO::ImageSpec& spec, unsigned channels,
-                     std::vector<T>& out)
-{
-    const std::size_t rowValues = std::size_t(spec.width) * channels;
-    const std::size_t total = rowValues * std::size_t(spec.height);
-    constexpr std::size_t kTrustedValues = (std::size_t(64) << 20) / sizeof(T);
-    if (total <= kTrustedValues)
-        out.reserve(total);
-
-    // Chunks of about 16 MiB, whole tiles high for tiled files.
-    const int tileHeight = spec.tile_width > 0 ? std::max(spec.tile_height, 1) : 1;
-    const std::size_t wanted = std::max<std::size_t>(1, (std::size_t(16) << 20) / (rowValues * sizeof(T)));
-    const int chunk = int(std::max<std::size_t>(1, wanted / tileHeight) * tileHeight);
-    for (int y = 0; y < spec.height; y += chunk) {
-        const int rows = std::min(chunk, spec.height - y);
-        const std::size_t need = out.size() + std::size_t(rows) * rowValues;
-        if (need > out.capacity())
-            out.reserve(std::min(total, std::max(need, 2 * out.capacity())));
-        out.resize(need);
-        T* dest = out.data() + std::size_t(y) * rowValues;
-        const bool ok = spec.tile_width > 0
-                            ? in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + y + rows,
-                                            spec.z, spec.z + 1, 0, int(channels), kSampleType<T>, dest)
-                            : in.read_scanlines(0, 0, spec.y + y, spec.y + y + rows, spec.z, 0,
-                                                int(channels), kSampleType<T>, dest);
-        if (!ok)
-            return false;
-    }
-    for (std::size_t top = 0, bottom = spec.height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(out.begin() + top * rowValues, out.begin() + (top + 1) * rowValues,
-                         out.begin() + bottom * rowValues);
-    return true;
 }
 
 } // namespace
@@ -148,52 +82,20 @@ MStatus MImage::readFromFile(MString pathname, MPixelType type)
 {
     release();
     const std::string name = pathname.asChar();
-    // Samples as stored: colours with straight (not premultiplied) alpha.
-    OIIO::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);
-    auto in = OIIO::ImageInput::open(name, &config);
-    if (!in)
-        return imageFailure("cannot read picture \"" + name + "\": " + pendingError(nullptr));
-
-    const OIIO::ImageSpec& spec = in->spec();
-    std::string why;
-    if (spec.depth > 1)
-        return imageFailure("cannot read picture \"" + name + "\": volume pictures are not supported");
-    if (!sizeAcceptable(spec.width, spec.height, why) || spec.nchannels < 1)
-        return imageFailure("cannot read picture \"" + name + "\": "
-                            + (why.empty() ? std::string("picture has no channels") : why));
-
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(name, sizeError);
-    if (!sizeError && !plausibleForFileSize(spec, fileSize))
-        return imageFailure("cannot read picture \"" + name + "\": the file is too small for the "
-                            + std::to_string(spec.width) + " x " + std::to_string(spec.height)
-                            + " pixels its header announces");
-
-    MPixelType wanted = type;
-    if (wanted == kUnknown)
-        wanted = spec.format == OIIO::TypeDesc::UINT8 ? kByte : kFloat;
-    if (wanted != kByte && wanted != kFloat)
+    if (type != kUnknown && type != kByte && type != kFloat)
         return imageFailure("cannot read picture \"" + name + "\": unknown pixel type requested");
+    std::string error;
+    const host::detail::PictureCodec* codec = host::detail::pictureCodec(error);
+    host::detail::DecodedPicture picture;
+    if (!codec || !codec->read(name.c_str(), int(type), picture, error))
+        return imageFailure("cannot read picture \"" + name + "\": " + error);
 
-    const unsigned int width = unsigned(spec.width);
-    const unsigned int height = unsigned(spec.height);
-    const unsigned int channels = std::min<unsigned>(unsigned(spec.nchannels), kMaxChannels);
-
-    std::vector<unsigned char> bytes;
-    std::vector<float> floats;
-    const bool ok = wanted == kByte ? readBottomFirst(*in, spec, channels, bytes)
-                                    : readBottomFirst(*in, spec, channels, floats);
-    if (!ok || in->has_error())
-        return imageFailure("cannot read picture \"" + name + "\": " + pendingError(in.get()));
-    in->close();
-
-    fBytes = std::move(bytes);
-    fFloats = std::move(floats);
-    fWidth = width;
-    fHeight = height;
-    fChannels = channels;
-    fType = wanted;
+    fBytes = std::move(picture.bytes);
+    fFloats = std::move(picture.floats);
+    fWidth = picture.width;
+    fHeight = picture.height;
+    fChannels = picture.channels;
+    fType = picture.type == host::detail::SampleType::Byte ? kByte : kFloat;
     fRGBA = true;
     return MS::kSuccess;
 }
@@ -203,17 +105,6 @@ MStatus MImage::writeToFile(MString pathname, MString outputFormat) const
     const std::string name = pathname.asChar();
     if (fType == kUnknown || fWidth == 0 || fHeight == 0)
         return imageFailure("cannot write picture \"" + name + "\": the picture is empty");
-    std::string format = outputFormat.asChar();
-    auto out = OIIO::ImageOutput::create(format.empty() ? name : format);
-    if (!out)
-        return imageFailure("cannot write picture \"" + name + "\": " + pendingError(nullptr));
-
-    const OIIO::TypeDesc type = fType == kByte ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT;
-    OIIO::ImageSpec spec(int(fWidth), int(fHeight), int(fChannels), type);
-    spec.attribute("oiio:UnassociatedAlpha", 1);
-    if (!out->open(name, spec))
-        return imageFailure("cannot write picture \"" + name + "\": " + out->geterror());
-
     // Files want RGBA order; a BGRA picture is written from a reordered copy.
     MImage rgba;
     const MImage* source = this;
@@ -222,20 +113,17 @@ MStatus MImage::writeToFile(MString pathname, MString outputFormat) const
         rgba.setRGBA(true);
         source = &rgba;
     }
-    const std::size_t sampleSize = fType == kByte ? 1 : sizeof(float);
-    const OIIO::stride_t rowStride = OIIO::stride_t(fWidth) * fChannels * sampleSize;
-    const unsigned char* data = fType == kByte
-                                    ? source->fBytes.data()
-                                    : reinterpret_cast<const unsigned char*>(source->fFloats.data());
-    const bool ok = out->write_image(type, data + rowStride * (fHeight - 1), OIIO::AutoStride,
-                                     -rowStride, OIIO::AutoStride);
-    if (!ok) {
-        const std::string why = out->geterror();
-        out->close();
-        return imageFailure("cannot write picture \"" + name + "\": " + why);
-    }
-    if (!out->close())
-        return imageFailure("cannot write picture \"" + name + "\": " + out->geterror());
+    host::detail::PictureView view;
+    view.width = fWidth;
+    view.height = fHeight;
+    view.channels = fChannels;
+    view.type = fType == kByte ? host::detail::SampleType::Byte : host::detail::SampleType::Float;
+    view.samples = fType == kByte ? static_cast<const void*>(source->fBytes.data())
+                                  : static_cast<const void*>(source->fFloats.data());
+    std::string error;
+    const host::detail::PictureCodec* codec = host::detail::pictureCodec(error);
+    if (!codec || !codec->write(name.c_str(), outputFormat.asChar(), view, error))
+        return imageFailure("cannot write picture \"" + name + "\": " + error);
     return MS::kSuccess;
 }
 
