@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/CommandRuntime.h"
+#include "app/ToolCommandHooks.h"
 #include "core/Messages.h"
 
 namespace fs = std::filesystem;
@@ -235,6 +236,19 @@ TEST(AppUndo, FinalizedToolCommandIsOneStepOwnedByTheQueue) {
         app.undoQueue().flush();
         EXPECT_EQ(toolCommandsDeleted, 2);
     }
+}
+
+TEST(AppUndo, ToolCommandDestructionIsAnnounced) {
+    Application app(inMemory());
+    std::vector<MPxToolCommand*> gone;
+    auto previous = host::setToolCommandDestroyedListener([&](MPxToolCommand* c) { gone.push_back(c); });
+    int value = 0;
+    auto* stroke = new ProbeToolCommand(value);
+    stroke->finalize();
+    EXPECT_TRUE(gone.empty());
+    ASSERT_TRUE(app.execute("flushUndo").ok);
+    EXPECT_EQ(gone, std::vector<MPxToolCommand*>{stroke});
+    host::setToolCommandDestroyedListener(std::move(previous));
 }
 
 TEST(AppCommands, ResultsOfCommandObjects) {
