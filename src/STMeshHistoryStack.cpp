@@ -12,11 +12,18 @@
 // --- STVertexMask ------------------------------------------------------------------------
 
 template <class T>
-STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values) {
+STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values, const Blocks<T>* previous) {
     Blocks<T> out;
     out.size = values.size();
-    for (std::size_t begin = 0; begin < values.size(); begin += kBlockSize) {
+    for (std::size_t begin = 0, i = 0; begin < values.size(); begin += kBlockSize, ++i) {
         const std::size_t end = std::min(values.size(), begin + kBlockSize);
+        if (previous && i < previous->blocks.size()) {
+            const auto& old = previous->blocks[i];
+            if (old->size() == end - begin && std::equal(values.begin() + begin, values.begin() + end, old->begin())) {
+                out.blocks.push_back(old);
+                continue;
+            }
+        }
         out.blocks.push_back(std::make_shared<const std::vector<T>>(values.begin() + begin, values.begin() + end));
     }
     return out;
@@ -39,6 +46,10 @@ void STVertexMask::share(Blocks<T>& mine, const Blocks<T>& theirs) {
 
 STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights)
     : bits_(split(bits)), weights_(split(weights)) {}
+
+STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights,
+                           const STVertexMask& previous)
+    : bits_(split(bits, &previous.bits_)), weights_(split(weights, &previous.weights_)) {}
 
 std::vector<bool> STVertexMask::bits() const {
     std::vector<bool> out;
@@ -86,18 +97,16 @@ void STMeshHistoryStack::syncUndoSizeToMayaSettings() {
     if (MGlobal::executeCommand("undoInfo -q -length", length, false, false)) maxSize = length;
 }
 
-void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const STVertexMask& mask) {
+void STMeshHistoryStack::dropUndone() {
     const int32_t size = int32_t(entries.size());
     if (size > 0 && index >= 0 && index < size - 1) entries.erase(entries.begin() + index + 1, entries.end());
+}
 
-    STMeshHistory snapshot;
-    snapshot.dagPath = path;
-    snapshot.mask = mask;
-    if (!entries.empty()) snapshot.mask.shareUnchangedWith(entries.back().mask);
+void STMeshHistoryStack::append(STMeshHistory snapshot) {
     MFnMeshData dataFn;
     snapshot.meshData = dataFn.create();
     MFnMesh copier;
-    copier.copy(path.node(), snapshot.meshData);
+    copier.copy(snapshot.dagPath.node(), snapshot.meshData);
     entries.push_back(std::move(snapshot));
 
     if (!infinite)
@@ -105,6 +114,24 @@ void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const STVertexMas
 
     lastStep = 0;
     index = int32_t(entries.size()) - 1;
+}
+
+void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const STVertexMask& mask) {
+    dropUndone();
+    STMeshHistory snapshot;
+    snapshot.dagPath = path;
+    snapshot.mask = mask;
+    if (!entries.empty()) snapshot.mask.shareUnchangedWith(entries.back().mask);
+    append(std::move(snapshot));
+}
+
+void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const std::vector<bool>& bits,
+                                         const std::vector<double>& weights) {
+    dropUndone();
+    STMeshHistory snapshot;
+    snapshot.dagPath = path;
+    snapshot.mask = entries.empty() ? STVertexMask(bits, weights) : STVertexMask(bits, weights, entries.back().mask);
+    append(std::move(snapshot));
 }
 
 void STMeshHistoryStack::restore(const STMeshHistory& snapshot, STVertexMask& mask) const {

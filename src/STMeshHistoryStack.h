@@ -21,6 +21,8 @@ public:
 
     STVertexMask() = default;
     STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights);
+    // The same content; blocks equal to `previous`'s at the same place are shared, not copied.
+    STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights, const STVertexMask& previous);
 
     std::vector<bool> bits() const;
     std::vector<double> weights() const;
@@ -46,7 +48,7 @@ private:
         std::size_t size = 0;
     };
     template <class T>
-    static Blocks<T> split(const std::vector<T>& values);
+    static Blocks<T> split(const std::vector<T>& values, const Blocks<T>* previous = nullptr);
     template <class T>
     static void join(const Blocks<T>& from, std::vector<T>& into);
     template <class T>
@@ -79,6 +81,9 @@ public:
     // Drops the undone snapshots, appends one of the mesh at `path` with `mask`, and trims the
     // oldest ones to `maxSize` unless `infinite`.
     void pushMeshHistory(const MDagPath& path, const STVertexMask& mask);
+    // The same with the mask given as the record holds it; the snapshot's mask shares the
+    // blocks that did not change since the newest snapshot kept.
+    void pushMeshHistory(const MDagPath& path, const std::vector<bool>& bits, const std::vector<double>& weights);
     // Steps forward and restores that snapshot into its mesh; its mask goes to `mask`.
     // Fails on an empty history.
     MStatus applyNextMeshHistory(STVertexMask& mask);
@@ -87,5 +92,9 @@ public:
     MStatus applyPrevMeshHistory(STVertexMask& mask);
 
 private:
+    // Drops the snapshots after the current position (the steps the user undid).
+    void dropUndone();
+    // Appends the snapshot, then trims and sets the position.
+    void append(STMeshHistory snapshot);
     void restore(const STMeshHistory& snapshot, STVertexMask& mask) const;
 };

@@ -103,7 +103,7 @@ MStatus STPSMeshData::getGUIDFromMString(const MString& text, unsigned char (&gu
 
 void STPSMeshData::storeMeshHistory() {
     history.syncUndoSizeToMayaSettings();
-    history.pushMeshHistory(dagPath, STVertexMask(maskBits, maskWeights));
+    history.pushMeshHistory(dagPath, maskBits, maskWeights);
 }
 
 MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask) {
@@ -117,7 +117,7 @@ MStatus STPSMeshData::applyPrevMeshHistory() {
     // At the newest snapshot the mesh shows the result of the last stroke, which no snapshot
     // holds yet: keep it so a redo can come back to it.
     if (history.index == int32_t(history.entries.size()) - 1) {
-        history.pushMeshHistory(dagPath, STVertexMask(maskBits, maskWeights));
+        history.pushMeshHistory(dagPath, maskBits, maskWeights);
         --history.index;
     }
     STVertexMask mask;

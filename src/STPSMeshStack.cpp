@@ -67,7 +67,7 @@ int STPSMeshStack::add(const MDagPath& path) {
     // An identifier the cache does not know (an earlier scene, a copy of such a mesh) is replaced.
     node.findPlug(kSculptIDAttr, true).setValue(VTGuidToText(record.sculptID));
 
-    record.history.pushMeshHistory(record.dagPath, STVertexMask(record.maskBits, record.maskWeights));
+    record.history.pushMeshHistory(record.dagPath, record.maskBits, record.maskWeights);
     meshes.push_back(std::move(record));
     currentIndex = int32_t(meshes.size()) - 1;
     refreshGlobalSculptList();

@@ -176,6 +176,15 @@ TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {
     EXPECT_EQ(extra, STVertexMask::kBlockSize * sizeof(double) + STVertexMask::kBlockSize / 8)
         << "only the changed block of weights and of bits is held twice";
 
+    // Built against the previous snapshot: nothing new is held, the content is the same.
+    const STVertexMask third(bits, weights, second);
+    EXPECT_EQ(third.storageBytes(seen), 0u);
+    EXPECT_EQ(third.weights(), weights);
+    weights[0] = 0.0;
+    const STVertexMask fourth(bits, weights, second);
+    EXPECT_EQ(fourth.storageBytes(seen), STVertexMask::kBlockSize * sizeof(double));
+    EXPECT_EQ(fourth.weights(), weights);
+
     STVertexMask shorter(std::vector<bool>(3, true), std::vector<double>(3, 0.0));
     shorter.shareUnchangedWith(first);
     EXPECT_EQ(shorter.weights(), std::vector<double>(3, 0.0));
