@@ -154,7 +154,8 @@ void unlink(Node& src, const PlugKey& srcKey, Node& dst, const PlugKey& dstKey)
 
 void evaluate(Node& node, const PlugKey& key)
 {
-    if (!key.attr) return;
+    // Clean plugs first: reading an up-to-date value is by far the most common case.
+    if (!key.attr || node.clean.count(key)) return;
     if (key.isArrayPlug()) {
         for (int i : node.existingIndices(key)) evaluate(node, elementKey(key, i));
         return;
@@ -164,7 +165,6 @@ void evaluate(Node& node, const PlugKey& key)
         for (auto& c : key.attr->children) evaluate(node, childKey(key, c.get()));
         return;
     }
-    if (node.clean.count(key)) return;
     auto in = node.inputs.find(key);
     if (in != node.inputs.end()) {
         // Clean first: a cycle then reads the value as it stands instead of recursing forever.

@@ -21,7 +21,10 @@ namespace {
 // The shape's geometry after evaluating its input (a deformer's output, when connected).
 MeshDataObject* evaluatedGeometry(MeshShape& shape)
 {
-    evaluate(shape, keyOf(meshAttributes().outMesh.get()));
+    // A shape without inputs holds its own mesh: nothing to evaluate (mesh loops call this per
+    // vertex).
+    static const PlugKey outMesh = keyOf(meshAttributes().outMesh.get());
+    if (!shape.inputs.empty()) evaluate(shape, outMesh);
     return shape.geometry().get();
 }
 
