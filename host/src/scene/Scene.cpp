@@ -52,7 +52,15 @@ bool isInSubtree(const DagNode* candidate, const DagNode& root)
 
 Scene::Scene() : world_(std::make_shared<DagNode>(worldType())) { world_->setScene(this); }
 
-Scene::~Scene() { clear(); }
+namespace {
+Scene* current = nullptr;
+}
+
+Scene::~Scene()
+{
+    clear();
+    if (current == this) current = nullptr;  // never leave the API on a dead scene
+}
 
 bool Scene::isValidName(std::string_view name)
 {
@@ -395,10 +403,6 @@ std::size_t Scene::countNodesOfType(std::string_view typeName) const
 {
     return static_cast<std::size_t>(
         std::count_if(nodes_.begin(), nodes_.end(), [&](auto& n) { return n->typeName() == typeName; }));
-}
-
-namespace {
-Scene* current = nullptr;
 }
 
 Scene& currentScene()
