@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# End-to-end cases of the Kelpra plug-in in the kelpra program: loading at start, unloading and
+# loading again, and a load without the shelf scripts. `plugin_cases.sh NAME KELPRA TMPDIR`.
+set -u
+name=$1 kelpra=$2 tmp=$3
+mkdir -p "$tmp"
+export KELPRA_PREFS="$tmp/$name-prefs"
+rm -rf "$KELPRA_PREFS"
+
+run() {
+  "$kelpra" "$@" </dev/null >"$tmp/$name.out" 2>"$tmp/$name.err"
+  rc=$?
+  out=$(cat "$tmp/$name.out"; echo .); out=${out%.}
+  err=$(cat "$tmp/$name.err"; echo .); err=${err%.}
+}
+
+fail() {
+  printf 'case %s: %s\nexit status %s\n--- stdout\n%s--- stderr\n%s---\n' "$name" "$1" "$rc" "$out" "$err"
+  exit 1
+}
+
+# expect RC STDOUT_REGEX STDERR_REGEX (extended regular expressions; '-' skips)
+expect() {
+  [ "$rc" = "$1" ] || fail "expected exit status $1"
+  if [ "$2" != - ] && ! [[ $out =~ $2 ]]; then fail "stdout does not match: $2"; fi
+  if [ "$3" != - ] && ! [[ $err =~ $3 ]]; then fail "stderr does not match: $3"; fi
+}
+
+nl=$'\n'
+case $name in
+  plugin_loads_at_start_and_publishes_its_version)
+    run -c 'print ("|" + `optionVar -q "VTKPInfo_MLLVersion"` + "|" + `optionVar -q "VTKPInfo_MLLBuildDate"` + "|" + exists("STHeightMap") + "\n");' \
+        -c 'print (`optionVar -q "VTKPInfo_ProgramInstallPath"` + "\n");'
+    expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|v1\.0025\|07-22-2014\|1${nl}/.+/${nl}\$" '^$' ;;
+  plugin_unloads_and_loads_again)
+    run -c 'unloadPlugin KelpraPlugin; print ("|" + exists("STHeightMap"));' \
+        -c 'loadPlugin KelpraPlugin; print ("|" + exists("STHeightMap") + "\n");'
+    expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|0Kelpra Sculpting Plugin Loaded OK\.\|1${nl}\$" '^$' ;;
+  plugin_without_shelf_scripts_does_not_load)
+    mkdir -p "$tmp/empty-install"
+    KELPRA_INSTALL_PATH="$tmp/empty-install" run -c 'print (exists("STHeightMap") + "\n");'
+    expect 0 "^0${nl}\$" "Missing or Corrupt MEL Files:${nl}\"$tmp/empty-install/scripts/VTCreateShelfUI.mel\"" ;;
+  *)
+    echo "unknown case $name"
+    exit 2 ;;
+esac
