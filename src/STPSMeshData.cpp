@@ -109,6 +109,13 @@ void STPSMeshData::storeMeshHistory() {
 MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask) {
     mask.copyTo(maskBits, maskWeights);
     updateMeshData();
+    // A snapshot taken before the vertex count changed carries a mask of the old length; the
+    // mask must cover every vertex, as after a count change (kept below, free above).
+    const std::size_t n = points.length();
+    if (maskBits.size() != n || maskWeights.size() != n) {
+        maskBits.resize(n, false);
+        maskWeights.resize(n, 1.0);
+    }
     MFnMesh fnMesh(dagPath);
     return fnMesh.updateSurface();
 }

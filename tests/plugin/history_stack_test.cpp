@@ -157,6 +157,19 @@ TEST_F(HistoryTest, AnEmptyHistoryRefusesBothDirections) {
     expectShows(0, "untouched");
 }
 
+TEST_F(HistoryTest, RestoringASnapshotOfAnotherVertexCountKeepsTheMaskAsLongAsTheMesh) {
+    stroke(1);  // snapshot of 9 vertices
+    reshape(path, 3, 3);
+    ASSERT_TRUE(record.updateMeshData());
+    ASSERT_EQ(record.numVertices, 16);
+    ASSERT_TRUE(record.applyPrevMeshHistory());  // the host refuses the 9 positions
+    EXPECT_EQ(record.points.length(), 16u);
+    EXPECT_EQ(record.maskWeights.size(), 16u);
+    EXPECT_EQ(record.maskBits.size(), 16u);
+    EXPECT_EQ(record.maskWeights[15], 1.0);
+    EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0) << "the snapshot's own weights are kept";
+}
+
 TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {
     const std::size_t n = 5 * STVertexMask::kBlockSize + 17;
     std::vector<bool> bits(n, false);
