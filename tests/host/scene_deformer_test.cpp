@@ -11,6 +11,7 @@
 
 #include <maya/MDataBlock.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnIntArrayData.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MItGeometry.h>
 #include <maya/MPointArray.h>
@@ -53,14 +54,59 @@ MObject FollowDeformer::parent;
 
 const MTypeId kFollowId(0x7f101);
 
+// Follows the parent through a table of parent vertex ids per geometry, read the way the
+// plug-in's own deformer reads it: the table element is found by its physical position among
+// the connected elements, and must be fed by a connection.
+class IdFollowDeformer : public MPxDeformerNode {
+public:
+    static void* creator() { return new IdFollowDeformer; }
+    static MStatus initialize()
+    {
+        MFnTypedAttribute ta;
+        ids = ta.create("matchedVtxIdsIn", "mvi", MFnData::kIntArray);
+        ta.setArray(true);
+        addAttribute(ids);
+        parent = ta.create("parentGeometryIn", "pgi", MFnData::kMesh);
+        addAttribute(parent);
+        attributeAffects(parent, outputGeom);
+        attributeAffects(ids, outputGeom);
+        return MS::kSuccess;
+    }
+    MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix&, unsigned int multiIndex) override
+    {
+        MPlug parentPlug(thisMObject(), parent);
+        MPlug idPlug = MPlug(thisMObject(), ids).connectionByPhysicalIndex(multiIndex);
+        if (!parentPlug.isConnected() || !idPlug.isConnected()) return MS::kFailure;
+        MDataHandle parentHandle = block.inputValue(parent);
+        MIntArray table = MFnIntArrayData(block.inputValue(idPlug).data()).array();
+        MItGeometry parentIter(parentHandle, true);
+        MPointArray child, source;
+        iter.allPositions(child);
+        parentIter.allPositions(source);
+        if (table.length() != child.length()) return MS::kFailure;
+        for (unsigned int i = 0; i < child.length(); ++i) child[i] = source[static_cast<unsigned int>(table[i])];
+        return iter.setAllPositions(child);
+    }
+    static MObject ids, parent;
+};
+MObject IdFollowDeformer::ids, IdFollowDeformer::parent;
+
+const MTypeId kIdFollowId(0x7f102);
+
 class SceneDeformer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(host::nodeTypes().registerPluginType("testFollow", kFollowId, FollowDeformer::creator,
                                                          FollowDeformer::initialize, MPxNode::kDeformerNode));
+        ASSERT_TRUE(host::nodeTypes().registerPluginType("testIdFollow", kIdFollowId, IdFollowDeformer::creator,
+                                                         IdFollowDeformer::initialize, MPxNode::kDeformerNode));
     }
-    static void TearDownTestSuite() { host::nodeTypes().deregisterType(kFollowId); }
+    static void TearDownTestSuite()
+    {
+        host::nodeTypes().deregisterType(kFollowId);
+        host::nodeTypes().deregisterType(kIdFollowId);
+    }
     void SetUp() override
     {
         host::setCurrentScene(&scene);
@@ -190,6 +236,38 @@ TEST_F(SceneDeformer, ASecondDeformerStacksOnTheFirst)
     host::removeDeformer(record);
     EXPECT_EQ(MFnDependencyNode(childShape).findPlug("inMesh", true).source().name(), "testFollow1.outputGeometry[0]");
     (void)first;
+}
+
+TEST_F(SceneDeformer, IdTableArrivesThroughAConnection)
+{
+    MObject deformer = host::addDeformer("testIdFollow", pathOf(childShape));
+    ASSERT_FALSE(deformer.isNull());
+    ASSERT_TRUE(host::connectPlugs(parentWorldMesh(), MPlug(deformer, IdFollowDeformer::parent)));
+    // The table lives on a plain node and reaches the deformer through a connection.
+    auto table = scene.createNode("network", "table");
+    MFnTypedAttribute ta;
+    MObject out = ta.create("ids", "ids", MFnData::kIntArray);
+    MFnDependencyNode(MObject(table)).addAttribute(out);
+    MIntArray reversed({3, 2, 1, 0});
+    MPlug tablePlug(MObject(table), out);
+    ASSERT_TRUE(tablePlug.setValue(MFnIntArrayData().create(reversed)));
+    MPlug idArray(deformer, IdFollowDeformer::ids);
+
+    // A plain value does not drive the deformer: the child keeps its own mesh.
+    const float own = firstX(childShape);
+    idArray.elementByLogicalIndex(0).setValue(MFnIntArrayData().create(reversed));
+    moveParentVertex0(-4.0f);
+    EXPECT_EQ(firstX(childShape), own);
+
+    ASSERT_TRUE(host::connectPlugs(tablePlug, idArray.elementByLogicalIndex(0), true));
+    const host::Mesh* parent = host::meshOf(parentShape);
+    const host::Mesh* child = host::meshOf(childShape);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(child->position(i), parent->position(3 - i)) << i;
+
+    // A new table is picked up on the next read.
+    ASSERT_TRUE(tablePlug.setValue(MFnIntArrayData().create(MIntArray({0, 0, 0, 0}))));
+    EXPECT_EQ(firstX(childShape), -4.0f);
+    EXPECT_EQ(host::meshOf(childShape)->position(3).x, -4.0f);
 }
 
 TEST_F(SceneDeformer, BadTargetsAreRefused)
