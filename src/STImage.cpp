@@ -231,27 +231,35 @@ public:
     PnmRowReader(PnmSource& in, const STImage& image, int32_t maxval)
         : in_(in), ascii_(image.asciiPnm), wide_(image.bytesPerSample == 2),
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
-          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1))
+          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), values_(count_)
     {
+        // Binary samples take their value from a table of every sample divided by maxval.
+        if (!ascii_) {
+            normalised_.resize(wide_ ? 65536 : 256);
+            for (std::size_t v = 0; v < normalised_.size(); ++v)
+                normalised_[v] = double(v) / double(maxval_);
+        }
     }
 
     // The next row's samples, divided by maxval; samples the file does not hold are 0.
     const std::vector<double>& next()
     {
-        values_.assign(count_, 0.0);
+        std::size_t got = 0;
         if (ascii_) {
             uint32_t v = 0;
-            for (std::size_t i = 0; i < count_ && in_.readUnsigned(v); ++i)
-                values_[i] = v / double(maxval_);
+            for (; got < count_ && in_.readUnsigned(v); ++got)
+                values_[got] = v / double(maxval_);
         } else if (wide_) {
-            const std::size_t got = in_.read(bytes_.data(), bytes_.size()) / 2;
+            got = in_.read(bytes_.data(), bytes_.size()) / 2;
+            const unsigned char* b = bytes_.data();
             for (std::size_t i = 0; i < got; ++i)
-                values_[i] = (unsigned(bytes_[2 * i]) << 8 | bytes_[2 * i + 1]) / double(maxval_);
+                values_[i] = normalised_[unsigned(b[2 * i]) << 8 | b[2 * i + 1]];
         } else {
-            const std::size_t got = in_.read(bytes_.data(), bytes_.size());
+            got = in_.read(bytes_.data(), bytes_.size());
             for (std::size_t i = 0; i < got; ++i)
-                values_[i] = bytes_[i] / double(maxval_);
+                values_[i] = normalised_[bytes_[i]];
         }
+        std::fill(values_.begin() + std::ptrdiff_t(got), values_.end(), 0.0);
         return values_;
     }
 
@@ -263,6 +271,7 @@ private:
     int32_t maxval_;
     std::vector<unsigned char> bytes_;
     std::vector<double> values_;
+    std::vector<double> normalised_;
 };
 
 // Conversion of a computed sample to an integer by truncation, kept inside the int range.
@@ -566,18 +575,20 @@ MStatus STImage::readPnm()
     heights.reserve(height);
     PnmRowReader rows(in, *this, header.maxval);
     for (uint32_t y = 0; y < height; ++y) {
-        const std::vector<double>& v = rows.next();
-        MColorArray colours(width);
-        MDoubleArray greys(width);
+        const double* v = rows.next().data();
+        MColorArray colours;
+        MDoubleArray greys;
+        colours.setSizeIncrement(width);
+        greys.setSizeIncrement(width);
         for (uint32_t x = 0; x < width; ++x) {
             if (channels == 1) {
                 const float g = float(v[x]);
-                colours[x] = MColor(g, g, g, 1.0f);
-                greys[x] = v[x];
+                colours.append(g, g, g, 1.0f);
+                greys.append(v[x]);
             } else {
-                const double* p = &v[std::size_t(x) * 3];
-                colours[x] = MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
-                greys[x] = double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2];
+                const double* p = v + std::size_t(x) * 3;
+                colours.append(float(p[0]), float(p[1]), float(p[2]), 1.0f);
+                greys.append(double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2]);
             }
         }
         pixels.push_back(std::move(colours));
@@ -851,7 +862,7 @@ MStatus STImage::saveTiff()
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
 
-    std::vector<uint16_t> strip(std::size_t(width) * height);
+    std::unique_ptr<uint16_t[]> strip(new uint16_t[std::size_t(width) * height]);
     std::size_t at = 0;
     for (uint32_t r = 0; r < height; ++r) {
         const MDoubleArray& row = heights[r];
@@ -860,7 +871,7 @@ MStatus STImage::saveTiff()
             strip[at++] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
         }
     }
-    if (TIFFWriteEncodedStrip(tif, 0, strip.data(), tmsize_t(byteCount)) == -1) {
+    if (TIFFWriteEncodedStrip(tif, 0, strip.get(), tmsize_t(byteCount)) == -1) {
         messages.append("Problem saving tiff file.");
         return MS::kFailure;
     }
