@@ -309,10 +309,14 @@ TEST_F(CacheTest, MelQuotingKeepsAnyTextInsideItsLiteral) {
 
     MDagPath path = makeGrid(1, 1);
     cache.add(path);
-    const std::string command = cache.globalSculptListCommand().asStdString();
-    EXPECT_NE(command.find("$gKPAllCachedMeshes[0] = \"" + path.fullPathName().asStdString() + "\"; "),
-              std::string::npos)
-        << command;
+    const std::string name = path.fullPathName().asStdString();
+    const std::string id = VTGuidToText(cache.meshes[0].sculptID).asStdString();
+    EXPECT_EQ(cache.globalSculptListCommand().asStdString(),
+              "global string $gKPSculptMeshes[]; clear($gKPSculptMeshes); "
+              "global string $gKPAllCachedMeshes[]; clear($gKPAllCachedMeshes); "
+              "global string $gKPAllCachedGUIDs[]; clear($gKPAllCachedGUIDs); "
+              "$gKPAllCachedMeshes[0] = \"" + name + "\"; $gKPAllCachedGUIDs[0] = \"" + id +
+                  "\"; $gKPSculptMeshes[0] = \"" + name + "\"; ");
 }
 
 }  // namespace

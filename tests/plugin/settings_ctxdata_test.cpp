@@ -115,6 +115,21 @@ TEST_F(SettingsTest, MirrorFlagsAreCodedInTheOrderXZY) {
     EXPECT_EQ(ctx.grabScaleAxis, kReflectY);
 }
 
+TEST_F(SettingsTest, DirectionStacksKeepTheLastSevenVectors) {
+    ASSERT_EQ(ctx.directionStacks.size(), 8u);
+    stu::STStackAvg<MVector>& stack = ctx.directionStacks[3];
+    EXPECT_EQ(stack.capacity, 7);
+    MVector mean;
+    EXPECT_FALSE(stack.average(mean)) << "an empty stack has no average";
+    for (int i = 1; i <= 8; ++i) stack.add(MVector(double(i), 0.0, 0.0));
+    EXPECT_EQ(stack.count, 7);
+    EXPECT_EQ(stack.items.front().x, 2.0) << "the eighth vector dropped the first";
+    ASSERT_TRUE(stack.average(mean));
+    EXPECT_DOUBLE_EQ(mean.x, 5.0);
+    EXPECT_EQ(ctx.brushNormals.length(), 8u);
+    EXPECT_EQ(ctx.scaleSquare.size(), 4u);
+}
+
 TEST(ReflectAxis, EveryFlagCombinationHasItsCode) {
     for (int bits = 0; bits < 8; ++bits) {
         const bool a = bits & 1, b = bits & 2, c = bits & 4;
