@@ -157,10 +157,12 @@ int main(int argc, char** argv) {
       host::emitMessage(host::MessageKind::Error, "Cannot open script " + cl.script);
       return 1;
     }
+    // The absolute path, so the file named on the command line is the one that runs.
+    const std::filesystem::path script = std::filesystem::absolute(cl.script, ec);
     host::mel::ExecuteOptions opts;
     opts.sourceName = cl.script;
-    opts.scriptFolder = std::filesystem::path(cl.script).parent_path();
-    auto r = app.sourceFile(cl.script, opts);
+    opts.scriptFolder = script.parent_path();
+    auto r = app.sourceFile(script.string(), opts);
     app.runIdleCommands();
     if (!r.ok) return 1;
   }
