@@ -15,4 +15,6 @@ public:
     // The install directory the plug-in uses: $KELPRA_INSTALL_PATH when it is set and not empty
     // (a trailing slash is added when missing), else the product's standard directory.
     static MString resolveInstallPath();
+    // The sculpt tool's icon in the install directory in use.
+    static MString toolIconPath() { return installPath + "scripts/icons/kelpra_ctx_button.png"; }
 };

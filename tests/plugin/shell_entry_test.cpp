@@ -73,6 +73,8 @@ TEST_F(EntryTest, LoadingPublishesTheProgramAndRegistersWhatExists) {
     EXPECT_EQ(VTProgramInfo::currentOS, "Mac");
     EXPECT_EQ(VTProgramInfo::installPath.asStdString(), dirText());
     EXPECT_EQ(VTProgramInfo::installPathUnix.asStdString(), dirText());
+    EXPECT_EQ(VTProgramInfo::toolIconPath().asStdString(), dirText() + "scripts/icons/kelpra_ctx_button.png");
+    EXPECT_TRUE(std::filesystem::exists(VTProgramInfo::toolIconPath().asChar()));
     EXPECT_EQ(KPErrorCodes::errorStr[4].asStdString(), entry4()) << "entry 4 names the directory in use";
     EXPECT_EQ(KPErrorCodes::errorStr[5], "");
     EXPECT_EQ(KPErrorCodes::errorStr[98], "");

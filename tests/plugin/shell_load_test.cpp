@@ -33,6 +33,10 @@ TEST_F(LoadTest, LoadUnloadAndLoadAgainInOneRun) {
         ASSERT_EQ(items.size(), 9u);
         EXPECT_EQ(items[0], "Kelpra|" + dirText() + "scripts/icons/kelpra_ctx_button.png|VTKelpraSelectTool(-1)");
         EXPECT_EQ(items[6].substr(0, 5), "Grab|");
+        // A mode item stores its brush mode for the tool, which warns while it has no context.
+        run("VTKelpraSelectTool(3)");
+        EXPECT_EQ(MGlobal::optionVarIntValue("KPOption_mode"), 3);
+        EXPECT_TRUE(capture.contains(MessageKind::Warning, "sculpt tool is not available"));
 
         MStatus unloaded = app.plugins().unload("KelpraPlugin");
         ASSERT_TRUE(unloaded) << unloaded.errorString();
