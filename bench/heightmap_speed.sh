@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Speed of picture conversion through `kelpra -c 'STHeightMap -convertimage IN OUT'` against
+# ImageMagick `convert` and netpbm, in one run on the same files:
+#   1. 4096 x 4096 16-bit binary PGM -> 16-bit TIFF
+#   2. that TIFF -> binary PGM
+#   3. the same picture as text PGM (P2) -> binary PGM (P5)
+# Each command runs RUNS times (default 5); the best wall time counts. The ratio is kelpra's time
+# over the fastest peer's: below 1 is faster.
+#
+# usage: bench/heightmap_speed.sh [KELPRA] [WORKDIR]
+#   KELPRA   the kelpra program (default: build/bin/kelpra beside this script's checkout)
+#   WORKDIR  where the pictures go (default: a new temporary folder, removed at the end)
+# The plug-in is found as kelpra finds it (KELPRA_PLUGIN_PATH, then the build's plug-in folder).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+kelpra=${1:-$here/../build/bin/kelpra}
+runs=${RUNS:-5}
+side=${SIDE:-4096}
+if [ $# -ge 2 ]; then
+  work=$2
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+for tool in convert pamtotiff tifftopnm pnmtopnm pnmtoplainpnm; do
+  command -v "$tool" >/dev/null || { echo "heightmap_speed: $tool is missing (imagemagick, netpbm)" >&2; exit 2; }
+done
+[ -x "$kelpra" ] || { echo "heightmap_speed: no kelpra at $kelpra" >&2; exit 2; }
+export KELPRA_PREFS=$work/prefs
+
+# best_time CMD...: the best wall time of RUNS runs, in seconds.
+best_time() {
+  local best= start end t
+  for _ in $(seq "$runs"); do
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>"$work/last.err" || { cat "$work/last.err" >&2; echo "heightmap_speed: failed: $*" >&2; exit 1; }
+    end=$(date +%s.%N)
+    t=$(echo "$end - $start" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  printf '%.3f' "$best"
+}
+
+# The pictures: random 16-bit samples (the worst case for the text form), as P5 and P2.
+{ printf 'P5\n%d %d\n65535\n' "$side" "$side"; head -c $((side * side * 2)) /dev/urandom; } >"$work/in.pgm"
+pnmtoplainpnm "$work/in.pgm" >"$work/in-text.pgm"
+# The common TIFF input: one strip of 16-bit grey, as the height-map command writes it.
+pamtotiff "$work/in.pgm" >"$work/in.tif"
+
+kelpra_convert() { "$kelpra" -c "STHeightMap -convertimage \"$1\" \"$2\""; }
+netpbm_to_tiff() { pamtotiff "$1" >"$2"; }
+netpbm_to_pgm() { tifftopnm "$1" >"$2"; }
+netpbm_text_to_raw() { pnmtopnm "$1" >"$2"; }
+
+startup=$(best_time "$kelpra" -c 'print ""')
+printf 'kelpra start-up and plug-in load alone: %ss (included in its times below)\n\n' "$startup"
+printf '%-34s %8s %10s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ratio
+
+report() {
+  local label=$1 k=$2 c=$3 n=$4 fastest
+  fastest=$(echo "if ($c < $n) $c else $n" | bc -l)
+  printf '%-34s %8s %10s %8s %8.2f\n' "$label" "$k" "$c" "$n" "$(echo "$k / $fastest" | bc -l)"
+}
+
+k=$(best_time kelpra_convert "$work/in.pgm" "$work/k.tif")
+c=$(best_time convert "$work/in.pgm" -depth 16 "$work/c.tif")
+n=$(best_time netpbm_to_tiff "$work/in.pgm" "$work/n.tif")
+report "16-bit P5 -> 16-bit TIFF" "$k" "$c" "$n"
+
+k=$(best_time kelpra_convert "$work/in.tif" "$work/k.pgm")
+c=$(best_time convert "$work/in.tif" -depth 16 "$work/c.pgm")
+n=$(best_time netpbm_to_pgm "$work/in.tif" "$work/n.pgm")
+report "16-bit TIFF -> 16-bit P5" "$k" "$c" "$n"
+
+k=$(best_time kelpra_convert "$work/in-text.pgm" "$work/k-raw.pgm")
+c=$(best_time convert "$work/in-text.pgm" -depth 16 "$work/c-raw.pgm")
+n=$(best_time netpbm_text_to_raw "$work/in-text.pgm" "$work/n-raw.pgm")
+report "16-bit P2 -> 16-bit P5" "$k" "$c" "$n"
+
+# Same sizes as the peers' outputs (the command's convert turns the rows upside down).
+for f in k.tif:n.tif k.pgm:n.pgm k-raw.pgm:n-raw.pgm; do
+  a=${f%%:*} b=${f##*:}
+  [ "$(stat -c %s "$work/$a")" -ge $((side * side * 2)) ] || { echo "heightmap_speed: $a is too small" >&2; exit 1; }
+done
