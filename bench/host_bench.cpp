@@ -159,8 +159,10 @@ void BM_RayAfterMove(benchmark::State& state) {
 BENCHMARK(BM_RayAfterMove)->Unit(benchmark::kMillisecond);
 
 // A history snapshot after a stroke: setPoints changed 1 % of a 1M-vertex mesh, then
-// MFnMesh::copy into a new mesh data object, kept like the history keeps it. new_bytes is the
-// memory the step keeps (the copy-on-write clones happen at the write, so the write counts too).
+// MFnMesh::copy into a new mesh data object, kept like the history keeps it. The time is that of
+// the copy (the setPoints before it is not timed; BM_RayAfterMove times one). new_bytes is the
+// memory the step keeps, write and copy together, since the copy-on-write clones happen at the
+// write.
 void BM_MeshCopyAfterEdit(benchmark::State& state) {
   MObject live = createMeshData(std::make_shared<Mesh>(makePlane(10.0, 10.0, 999, 999)));
   MFnMesh fn(live);
@@ -168,19 +170,21 @@ void BM_MeshCopyAfterEdit(benchmark::State& state) {
   const auto disc = discVertices(m, 0.01, 1.0, -0.5);
   std::vector<MObject> history;
   history.reserve(1024);
-  MFnMesh().copy(live, MFnMeshData().create());
+  history.push_back(MFnMeshData().create());
+  MFnMesh().copy(live, history.back());
   long long kept = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (history.size() == history.capacity()) history.clear();
+    if (history.size() == history.capacity()) history.resize(1);
     const MPointArray next = lifted(m, disc, 0.01 * double(++i));
     const long long before = gLiveBytes;
-    state.ResumeTiming();
     fn.setPoints(next);
-    history.push_back(MFnMeshData().create());
-    MFnMesh().copy(live, history.back());
+    MObject snapshot = MFnMeshData().create();
+    state.ResumeTiming();
+    MFnMesh().copy(live, snapshot);
     state.PauseTiming();
+    history.push_back(snapshot);
     kept += gLiveBytes - before;
     state.ResumeTiming();
   }
@@ -189,7 +193,7 @@ void BM_MeshCopyAfterEdit(benchmark::State& state) {
   state.counters["position_bytes"] = double(m.positionStore().fullBytes());
   state.counters["moved"] = double(disc.size());
 }
-BENCHMARK(BM_MeshCopyAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshCopyAfterEdit)->Unit(benchmark::kMicrosecond);
 
 // Baseline for the copy: a full, unshared copy of the same mesh.
 void BM_MeshFullCopy(benchmark::State& state) {
