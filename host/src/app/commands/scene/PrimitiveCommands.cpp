@@ -1,0 +1,123 @@
+// Primitive meshes: polyPlane, polyCube and polySphere. Each makes a transform ("pPlane1") with a
+// mesh shape ("pPlaneShape1"), selects it and returns both names.
+//   polyPlane -w 2 -h 2 -sx 2 -sy 2;   polyCube -w 1 -h 2 -d 3 -n box;   polySphere -r 0.5 -sx 8 -sy 6;
+#include <cmath>
+
+#include "app/commands/HostCommands.h"
+#include "app/commands/scene/SceneCommandSupport.h"
+#include "mesh/Mesh.h"
+#include "mesh/Primitives.h"
+#include "scene/MeshAccess.h"
+
+namespace host {
+
+namespace {
+
+using namespace scenecmd;
+using mel::Value;
+
+// Bounds that keep a typing slip from asking for billions of vertices.
+constexpr int kMaxSubdivisions = 4096;
+constexpr double kMaxVertices = 16.0 * 1024 * 1024;
+
+struct Primitive {
+  const char* command;
+  const char* baseName;  // "pPlane" → pPlane1 / pPlaneShape1
+};
+
+bool sizeOk(const ParsedCall& call, const char* flagName, double fallback, double& out, std::string& error) {
+  out = call.floatValue(flagName, fallback);
+  if (std::isfinite(out) && out > 0.0) return true;
+  error = std::string("-") + flagName + " must be a positive number";
+  return false;
+}
+
+bool countOk(const ParsedCall& call, const char* flagName, int fallback, int low, int& out, std::string& error) {
+  out = call.intValue(flagName, fallback);
+  if (out >= low && out <= kMaxSubdivisions) return true;
+  error = std::string("-") + flagName + " must be between " + std::to_string(low) + " and " +
+          std::to_string(kMaxSubdivisions);
+  return false;
+}
+
+// Makes the mesh the call asks for; nothing (with the reason) for bad sizes.
+std::optional<Mesh> buildMesh(const std::string& command, const ParsedCall& call, std::string& error) {
+  double w, h, d, r;
+  int sx, sy, sz;
+  if (command == "polyPlane") {
+    if (!sizeOk(call, "width", 1, w, error) || !sizeOk(call, "height", 1, h, error) ||
+        !countOk(call, "subdivisionsX", 10, 1, sx, error) || !countOk(call, "subdivisionsY", 10, 1, sy, error))
+      return std::nullopt;
+    if ((sx + 1.0) * (sy + 1.0) > kMaxVertices) return error = "too many subdivisions", std::nullopt;
+    return makePlane(w, h, sx, sy);
+  }
+  if (command == "polyCube") {
+    if (!sizeOk(call, "width", 1, w, error) || !sizeOk(call, "height", 1, h, error) ||
+        !sizeOk(call, "depth", 1, d, error) || !countOk(call, "subdivisionsX", 1, 1, sx, error) ||
+        !countOk(call, "subdivisionsY", 1, 1, sy, error) || !countOk(call, "subdivisionsZ", 1, 1, sz, error))
+      return std::nullopt;
+    if (2.0 * ((sx + 1.0) * (sy + 1.0) + (sy + 1.0) * (sz + 1.0) + (sx + 1.0) * (sz + 1.0)) > kMaxVertices)
+      return error = "too many subdivisions", std::nullopt;
+    return makeCube(w, h, d, sx, sy, sz);
+  }
+  if (!sizeOk(call, "radius", 1, r, error) || !countOk(call, "subdivisionsX", 20, 3, sx, error) ||
+      !countOk(call, "subdivisionsY", 20, 2, sy, error))
+    return std::nullopt;
+  if (double(sx) * sy > kMaxVertices) return error = "too many subdivisions", std::nullopt;
+  return makeSphere(r, sx, sy);
+}
+
+CommandResult makePrimitive(Application& app, const Primitive& what, const ParsedCall& call) {
+  std::string error;
+  auto mesh = buildMesh(what.command, call, error);
+  if (!mesh) return fail(what.command, error);
+  const std::string requested = call.stringValue("name", std::string(what.baseName) + "#");
+  if (!Scene::isValidName(requested)) return fail(what.command, "Invalid object name: " + requested);
+  const auto before = SelectionState::of(app);
+  MStatus s;
+  auto transform = app.scene().createNode("transform", requested, nullptr, &s);
+  if (!transform) return fail(what.command, s.errorString().asStdString());
+  MObject shape = createMeshShape(std::make_shared<Mesh>(std::move(*mesh)), MObject(transform), &s);
+  if (shape.isNull()) {
+    app.scene().deleteNodes({transform});
+    return fail(what.command, s.errorString().asStdString());
+  }
+  app.selection().clear();
+  app.selection().adjust({selectionItemFor(MObject(transform))}, MGlobal::kAddToList);
+  recordCreation(app, what.command, {transform}, before);
+  auto* shapeNode = objectAs<Node>(shape);
+  return CommandResult::success(Value(std::vector<std::string>{transform->name(), shapeNode->name()}));
+}
+
+void install(Application& app) {
+  static const Primitive kPrimitives[] = {
+      {"polyPlane", "pPlane"}, {"polyCube", "pCube"}, {"polySphere", "pSphere"}};
+  for (const Primitive& p : kPrimitives) {
+    mel::CommandSpec spec;
+    spec.name = p.command;
+    spec.undoable = true;
+    spec.objects.max = 0;
+    spec.flags = {flag("n", "name", {ArgType::String}), flag("ch", "constructionHistory", {ArgType::Bool}),
+                  flag("cuv", "createUVs", {ArgType::Int})};
+    const std::string command = p.command;
+    if (command == "polySphere") {
+      spec.flags.push_back(flag("r", "radius", {ArgType::Float}));
+    } else {
+      spec.flags.push_back(flag("w", "width", {ArgType::Float}));
+      spec.flags.push_back(flag("h", "height", {ArgType::Float}));
+    }
+    if (command == "polyCube") spec.flags.push_back(flag("d", "depth", {ArgType::Float}));
+    spec.flags.push_back(flag("sx", "subdivisionsX", {ArgType::Int}));
+    spec.flags.push_back(flag("sy", "subdivisionsY", {ArgType::Int}));
+    if (command == "polyCube") spec.flags.push_back(flag("sz", "subdivisionsZ", {ArgType::Int}));
+    const Primitive* what = &p;
+    spec.handler = [&app, what](const ParsedCall& call, mel::Interpreter&) { return makePrimitive(app, *what, call); };
+    app.addCommand(std::move(spec));
+  }
+}
+
+HostCommandModule module("scene.primitives", install);
+
+}  // namespace
+
+}  // namespace host
