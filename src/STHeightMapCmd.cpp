@@ -3,6 +3,7 @@
 
 #include "STImage.h"
 #include "VTApiError.h"
+#include "VTMelString.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnMesh.h>
@@ -500,8 +501,8 @@ MStatus importHeights(Request& r)
 
     const double step = pictureWidth / columns;
     const std::size_t needed = std::size_t(vertexCount);
-    // Smoothing reads the rows below the last written one; a radius beyond the vertex count
-    // adds nothing that could be read.
+    // Smoothing reads up to `radius` rows below the last written one; the rows sampled for it
+    // are capped at the vertex count.
     const std::size_t radius = r.smoothRadius > 0 ? std::min<std::size_t>(r.smoothRadius, needed) : 0;
     bool more = false;
     const Grid grid = samplePicture(picture, step, r.interpMode, needed, radius, more);
@@ -650,24 +651,6 @@ MStatus convertPicture(Request& r)
     return saved;
 }
 
-// Text of a MEL string literal holding the given text exactly.
-MString melQuoted(const MString& text)
-{
-    std::string quoted = "\"";
-    for (char c : text.asStdString()) {
-        switch (c) {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default: quoted += c;
-        }
-    }
-    quoted += '"';
-    return MString(quoted);
-}
-
 MStatus queryPicture(Request& r)
 {
     STImage& picture = r.input;
@@ -696,7 +679,8 @@ MStatus queryPicture(Request& r)
     script += picture.channels;
     script += " ;\n";
     script += "setAttr ($node + \".fileName\") -type \"string\" ";
-    script += melQuoted(picture.fileName);
+    // Quoted as a MEL string, so any character of the name is stored as given.
+    script += VTMelQuote(picture.fileName);
     script += ";\n";
     for (const char* attribute : attributes)
         script += MString("setAttr -lock true ($node + \"") + attribute + "\") ;";
