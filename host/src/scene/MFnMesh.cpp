@@ -517,7 +517,6 @@ MStatus noSurface() { return MStatus(MS::kFailure, "The mesh has no faces, or th
 MStatus MFnMesh::getClosestPoint(const MPoint& toThisPoint, MPoint& theClosestPoint, MSpace::Space space,
                                  int* closestPolygon) const
 {
-    MVector unused;
     MStatus s;
     const Mesh* m = mesh(&s);
     if (!m) return s;
