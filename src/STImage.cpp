@@ -233,10 +233,12 @@ public:
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
           bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), values_(count_)
     {
-        // Binary samples take their value from a table of every sample divided by maxval.
-        if (!ascii_) {
-            normalised_.resize(wide_ ? 65536 : 256);
-            for (std::size_t v = 0; v < normalised_.size(); ++v)
+        // Binary samples of larger pictures take their value from a table of every sample
+        // divided by maxval.
+        const std::size_t tableSize = wide_ ? 65536 : 256;
+        if (!ascii_ && count_ * image.height >= tableSize) {
+            normalised_.resize(tableSize);
+            for (std::size_t v = 0; v < tableSize; ++v)
                 normalised_[v] = double(v) / double(maxval_);
         }
     }
@@ -253,17 +255,22 @@ public:
             got = in_.read(bytes_.data(), bytes_.size()) / 2;
             const unsigned char* b = bytes_.data();
             for (std::size_t i = 0; i < got; ++i)
-                values_[i] = normalised_[unsigned(b[2 * i]) << 8 | b[2 * i + 1]];
+                values_[i] = normalised(unsigned(b[2 * i]) << 8 | b[2 * i + 1]);
         } else {
             got = in_.read(bytes_.data(), bytes_.size());
             for (std::size_t i = 0; i < got; ++i)
-                values_[i] = normalised_[bytes_[i]];
+                values_[i] = normalised(bytes_[i]);
         }
         std::fill(values_.begin() + std::ptrdiff_t(got), values_.end(), 0.0);
         return values_;
     }
 
 private:
+    double normalised(unsigned v) const
+    {
+        return normalised_.empty() ? v / double(maxval_) : normalised_[v];
+    }
+
     PnmSource& in_;
     bool ascii_;
     bool wide_;
