@@ -138,7 +138,8 @@ void link(Node& src, const PlugKey& srcKey, Node& dst, const PlugKey& dstKey)
     dst.registerElements(dstKey);
 }
 
-void unlink(Node& src, const PlugKey& srcKey, Node& dst, const PlugKey& dstKey)
+// Keys by value: callers pass keys that live in the maps this erases from.
+void unlink(Node& src, const PlugKey srcKey, Node& dst, const PlugKey dstKey)
 {
     dst.inputs.erase(dstKey);
     auto range = src.outputs.equal_range(srcKey);
