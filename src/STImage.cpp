@@ -303,20 +303,16 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
 
-    void put(char c)
+    void append(const char* data, std::size_t n)
     {
-        if (buf_.size() >= kFlushSize)
+        if (buf_.size() + n > kFlushSize)
             flush();
-        buf_.push_back(c);
+        if (n >= kFlushSize)
+            write(data, n);
+        else
+            buf_.append(data, n);
     }
-    void text(const std::string& s) { buf_.append(s); }
-    void decimal(int v)
-    {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        buf_.append(digits, end);
-        put(' ');
-    }
+    void append(const std::string& s) { append(s.data(), s.size()); }
 
     // Writes what is left and closes; false when any write failed.
     bool finish()
@@ -333,10 +329,14 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
 
+    void write(const char* data, std::size_t n)
+    {
+        if (n && std::fwrite(data, 1, n, file_) != n)
+            ok_ = false;
+    }
     void flush()
     {
-        if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-            ok_ = false;
+        write(buf_.data(), buf_.size());
         buf_.clear();
     }
 
@@ -344,6 +344,33 @@ private:
     std::string buf_;
     bool ok_ = true;
 };
+
+// One row of PNM samples in the file's encoding: text numbers each followed by a space and the
+// row by a line break, or binary bytes (16-bit samples most significant byte first, 8-bit
+// samples the low byte of the value).
+void encodePnmRow(const std::vector<int>& samples, bool ascii, bool wide, std::string& out)
+{
+    out.clear();
+    if (ascii) {
+        char digits[16];
+        for (int v : samples) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            out.append(digits, end);
+            out += ' ';
+        }
+        out += '\n';
+    } else if (wide) {
+        out.resize(samples.size() * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            out[2 * i] = char((samples[i] >> 8) & 0xFF);
+            out[2 * i + 1] = char(samples[i] & 0xFF);
+        }
+    } else {
+        out.resize(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            out[i] = char(samples[i] & 0xFF);
+    }
+}
 
 } // namespace
 
@@ -800,39 +827,31 @@ MStatus STImage::savePnm()
     const bool rgb = channels == 3;
     const bool wide = bitDepth == 16;
     const char type = rgb ? (asciiPnm ? '3' : '6') : (asciiPnm ? '2' : '5');
-    out.text(std::string("P") + type + "\n" + std::to_string(width) + "\n" + std::to_string(height)
+    out.append(std::string("P") + type + "\n" + std::to_string(width) + "\n" + std::to_string(height)
              + "\n" + (wide ? "65535" : "255") + "\n");
 
-    auto emit = [&](int v) {
-        if (asciiPnm) {
-            out.decimal(v);
-        } else if (wide) {
-            out.put(char((v >> 8) & 0xFF));
-            out.put(char(v & 0xFF));
-        } else {
-            out.put(char(v & 0xFF));
-        }
-    };
     const float colourScale = wide ? 65535.0f : 255.0f;
     const double greyScale = wide ? 65535.0 : 255.0;
     // Binary 8-bit grey samples are truncated without rounding.
     const double greyRound = (!asciiPnm && !wide) ? 0.0 : 0.5;
+    std::vector<int> samples(std::size_t(width) * (rgb ? 3 : 1));
+    std::string encoded;
     for (uint32_t r = 0; r < height; ++r) {
         if (rgb) {
             const MColorArray& row = pixels[r];
             for (uint32_t x = 0; x < width; ++x) {
                 const MColor& c = row[x];
-                emit(toSample(c.r * colourScale + 0.5));
-                emit(toSample(c.g * colourScale + 0.5));
-                emit(toSample(c.b * colourScale + 0.5));
+                samples[3 * std::size_t(x)] = toSample(c.r * colourScale + 0.5);
+                samples[3 * std::size_t(x) + 1] = toSample(c.g * colourScale + 0.5);
+                samples[3 * std::size_t(x) + 2] = toSample(c.b * colourScale + 0.5);
             }
         } else {
             const MDoubleArray& row = heights[r];
             for (uint32_t x = 0; x < width; ++x)
-                emit(toSample(row[x] * greyScale + greyRound));
+                samples[x] = toSample(row[x] * greyScale + greyRound);
         }
-        if (asciiPnm)
-            out.put('\n');
+        encodePnmRow(samples, asciiPnm, wide, encoded);
+        out.append(encoded);
     }
     if (!out.finish()) {
         messages.append("PBM Error: Problem saving file: " + fileName);

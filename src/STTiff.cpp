@@ -48,21 +48,23 @@ constexpr double kBlue = 0.11f;
 template <class T>
 void appendRow(const T* samples, uint32_t width, uint32_t channels, float scale, STImage& image)
 {
-    MColorArray colours(width);
-    MDoubleArray heights(width);
+    MColorArray colours;
+    MDoubleArray heights;
+    colours.setSizeIncrement(width);
+    heights.setSizeIncrement(width);
     const double s = scale;
     for (uint32_t i = 0; i < width; ++i) {
         const T* p = samples + std::size_t(i) * channels;
         if (channels < 3) {
             const float v = float(p[0]) * scale;
-            colours[i] = MColor(v, v, v, 1.0f);
-            heights[i] = double(p[0]) * s;
+            colours.append(v, v, v, 1.0f);
+            heights.append(double(p[0]) * s);
         } else {
             float alpha = 1.0f;
             if (channels == 4)
                 alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
-            colours[i] = MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
-            heights[i] = (kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s;
+            colours.append(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
+            heights.append((kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s);
         }
     }
     image.pixels.push_back(std::move(colours));
