@@ -233,6 +233,15 @@ TEST(SceneCommands, VerticesAndTransformsMove) {
       {kPlane, "select -cl; move 0 1 0", "error: Nothing to move"},
       {"createNode network -n n", "move 0 1 0 n", "error: n is not a transform"},
       {kPlane, "xform -q pPlane1", "error: Give -translation, -rotation, -scale or -matrix"},
+      // Locked or driven channels stay where they are.
+      {kPlane, "setAttr -lock true pPlane1.tx; move 1 0 0 pPlane1", "error: 'pPlane1.translateX' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.ry; xform -ro 0 1 0 pPlane1", "error: 'pPlane1.rotateY' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.t; xform -t 0 1 0 pPlane1", "error: 'pPlane1.translate' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.tx; move -r 0 1 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]", "-1 1 1"},
+      {"polyCube; createNode transform -n g; xform -t 1 0 0 g; setAttr -lock true pCube1.sz", "parent pCube1 g",
+       "error: 'pCube1.scaleZ' is locked"},
+      {"polyCube; createNode transform -n g; connectAttr g.tx pCube1.tz", "xform -t 0 0 1 pCube1",
+       "error: pCube1.translateZ has an incoming connection"},
   });
 }
 

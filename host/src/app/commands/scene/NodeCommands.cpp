@@ -168,6 +168,11 @@ CommandResult parent(Application& app, const ParsedCall& call) {
     if (!dag) return fail("parent", n->name() + " is not a DAG object");
     children.push_back(dag);
   }
+  if (!call.has("relative"))
+    for (const auto& child : children)
+      if (auto* t = dynamic_cast<TransformNode*>(child.get()))
+        for (const char* channel : {"translate", "rotate", "scale"})
+          if (std::string why = blockedChannel(*t, channel); !why.empty()) return fail("parent", why);
   struct Move {
     ReparentRecord record;
     std::shared_ptr<TransformNode> transform;  // set when its local transform was adjusted

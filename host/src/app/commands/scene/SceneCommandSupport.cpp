@@ -220,6 +220,20 @@ bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& 
   return true;
 }
 
+std::string blockedChannel(const TransformNode& node, const char* channel) {
+  auto attr = node.findAttribute(channel);
+  if (!attr) return {};
+  std::vector<const Attribute*> plugs = {attr.get()};
+  for (const auto& c : attr->children) plugs.push_back(c.get());
+  for (const Attribute* a : plugs) {
+    const PlugKey key = keyOf(a);
+    if (node.isPlugLocked(key))
+      return "The attribute '" + node.name() + "." + a->longName + "' is locked and cannot be changed";
+    if (node.inputs.count(key)) return node.name() + "." + a->longName + " has an incoming connection";
+  }
+  return {};
+}
+
 MMatrix worldMatrix(const std::shared_ptr<Node>& node) {
   MDagPath path = pathOf(node);
   return path.isValid() ? path.inclusiveMatrix() : MMatrix();

@@ -83,6 +83,10 @@ struct Targets {
 };
 bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& out, std::string* error);
 
+// The error for a transform channel ("translate", "rotate", "scale") that cannot change because
+// it or one of its x/y/z plugs is locked or driven by a connection; empty when it is free.
+std::string blockedChannel(const TransformNode& node, const char* channel);
+
 // The world matrix of a DAG node (row vectors, p × M).
 MMatrix worldMatrix(const std::shared_ptr<Node>& node);
 

@@ -66,25 +66,32 @@ void adjustVertices(ActiveSelection& selection, const VertexComponent& c, MGloba
 CommandResult select(Application& app, const ParsedCall& call) {
   const auto before = SelectionState::of(app);
   ActiveSelection& selection = app.selection();
-  Targets targets;
   std::string error;
   if (call.has("clear")) {
     selection.clear();
   } else {
+    // Every name is resolved before the selection changes; then they apply in the order given.
+    std::vector<Targets> resolved;
     if (call.has("all")) {
-      targets.nodes = allObjects(app.scene());
-    } else if (!targetsOf(app, call.objects, targets, &error)) {
-      return fail("select", error);
+      resolved.push_back({{}, allObjects(app.scene())});
+    } else {
+      for (const auto& o : call.objects) {
+        Targets t;
+        if (!targetsOf(app, {o}, t, &error)) return fail("select", error);
+        resolved.push_back(std::move(t));
+      }
     }
     MGlobal::ListAdjustment mode = adjustmentOf(call);
     if (mode == MGlobal::kReplaceList) {
       selection.clear();
       mode = MGlobal::kAddToList;
     }
-    std::vector<SelectionItem> items;
-    for (const auto& n : targets.nodes) items.push_back(selectionItemFor(MObject(n)));
-    selection.adjust(items, mode);
-    for (const auto& c : targets.components) adjustVertices(selection, c, mode);
+    for (const Targets& t : resolved) {
+      std::vector<SelectionItem> items;
+      for (const auto& n : t.nodes) items.push_back(selectionItemFor(MObject(n)));
+      selection.adjust(items, mode);
+      for (const auto& c : t.components) adjustVertices(selection, c, mode);
+    }
   }
   const auto after = SelectionState::of(app);
   Application* a = &app;

@@ -101,6 +101,13 @@ bool moveVertices(Application& app, const std::vector<VertexComponent>& componen
   return true;
 }
 
+// The first transform whose `channel` cannot change, as an error; empty when all can.
+std::string blockedAmong(const std::vector<std::shared_ptr<TransformNode>>& nodes, const char* channel) {
+  for (const auto& t : nodes)
+    if (std::string why = blockedChannel(*t, channel); !why.empty()) return why;
+  return {};
+}
+
 // Moves transforms: their world position to `value` (absolute) or by it (relative).
 void moveTransforms(Application& app, const std::vector<std::shared_ptr<TransformNode>>& nodes, const MVector& value,
                     bool relative, bool objectSpace, const std::string& what) {
@@ -139,6 +146,7 @@ CommandResult move(Application& app, const ParsedCall& call) {
   std::vector<std::shared_ptr<TransformNode>> transforms;
   if (!transformsOf(targets.nodes, transforms, error)) return fail("move", error);
   if (targets.components.empty() && transforms.empty()) return fail("move", "Nothing to move: name objects or select them");
+  if (std::string why = blockedAmong(transforms, "translate"); !why.empty()) return fail("move", why);
   const bool relative = call.has("relative");
   const bool objectSpace = call.has("objectSpace");
   if (!moveVertices(app, targets.components, v, relative, objectSpace, "move", error)) return fail("move", error);
@@ -200,14 +208,19 @@ CommandResult xform(Application& app, const ParsedCall& call) {
   auto vec = [&](const char* f) {
     return MVector(call.floatValue(f, 0, 0), call.floatValue(f, 0, 1), call.floatValue(f, 0, 2));
   };
+  std::vector<std::shared_ptr<TransformNode>> transforms;
+  if (!transformsOf(targets.nodes, transforms, error)) return fail("xform", error);
+  const std::pair<const char*, const char*> channels[] = {
+      {"translation", "translate"}, {"rotation", "rotate"}, {"scale", "scale"}};
+  for (const auto& [flagName, channel] : channels)
+    if (call.has(flagName))
+      if (std::string why = blockedAmong(transforms, channel); !why.empty()) return fail("xform", why);
   if (!targets.components.empty()) {
     if (call.has("rotation") || call.has("scale")) return fail("xform", "Components can only be given -translation");
     if (call.has("translation") &&
         !moveVertices(app, targets.components, vec("translation"), relative, !world, "xform", error))
       return fail("xform", error);
   }
-  std::vector<std::shared_ptr<TransformNode>> transforms;
-  if (!transformsOf(targets.nodes, transforms, error)) return fail("xform", error);
   if (transforms.empty()) return CommandResult::success();
   if (call.has("translation")) moveTransforms(app, transforms, vec("translation"), relative, !world, "xform");
   if (call.has("rotation") || call.has("scale")) {
