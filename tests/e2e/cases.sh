@@ -85,6 +85,16 @@ case $name in
     [ "$(cat "$KELPRA_PREFS/optionVars.corrupt")" = garbage ] || fail "the unreadable file was not kept"
     run --no-plugin -c 'print (`optionVar -q e2eCount`);'
     expect 0 '^1$' '^$' ;;
+  plane_exported_as_obj)
+    # A 2 by 2 plane with two subdivisions each way: 9 vertices, the first at (-1, 0, 1).
+    rm -f "$tmp/plane.obj"
+    run --no-plugin -c "polyPlane -w 2 -h 2 -sx 2 -sy 2; file -export \"$tmp/plane.obj\" pPlane1;"
+    expect 0 '^$' '^$'
+    [ "$(grep -c '^v ' "$tmp/plane.obj")" = 9 ] || fail "the OBJ file does not hold 9 vertices"
+    [ "$(grep -m1 '^v ' "$tmp/plane.obj")" = "v -1 0 1" ] || fail "the first vertex is not (-1, 0, 1)" ;;
+  missing_object_fails_the_run)
+    run --no-plugin -c 'polyPlane; select pPlane1 nothing; print "not reached";'
+    expect 1 '^$' '// Error: .*select: No object matches name: nothing' ;;
   *)
     echo "unknown case $name"; exit 1 ;;
 esac
