@@ -208,6 +208,7 @@ TEST(SceneCommands, VerticesAndTransformsMove) {
       {kPlane, "pointPosition pPlane1.vtx[0]", "-1 0 1"},
       {kPlane, "move -r 0 1 0 pPlane1.vtx[4]; pointPosition pPlane1.vtx[4]", "0 1 0"},
       {kPlane, "move -r 0 1 0 pPlane1.vtx[0:2]; pointPosition pPlane1.vtx[2]", "1 1 1"},
+      {kPlane, "move -r 0 0.6 0 pPlane1.vtx[4]; pointPosition pPlane1.vtx[4]", "0 0.6 0"},
       {kPlane, "xform -t 0 0 5 pPlane1; pointPosition pPlane1.vtx[0]", "-1 0 6"},
       {kPlane, "xform -t 0 0 5 pPlane1; pointPosition -local pPlane1.vtx[0]", "-1 0 1"},
       {kPlane, "xform -t 0 0 5 pPlane1; move -a 0 0 0 pPlane1.vtx[0]; pointPosition -local pPlane1.vtx[0]", "0 0 -5"},

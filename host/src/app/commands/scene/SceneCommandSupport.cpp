@@ -234,6 +234,15 @@ std::string blockedChannel(const TransformNode& node, const char* channel) {
   return {};
 }
 
+double shortestDouble(float value) {
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec != std::errc()) return value;
+  double out = value;
+  std::from_chars(text, end, out);
+  return out;
+}
+
 MMatrix worldMatrix(const std::shared_ptr<Node>& node) {
   MDagPath path = pathOf(node);
   return path.isValid() ? path.inclusiveMatrix() : MMatrix();

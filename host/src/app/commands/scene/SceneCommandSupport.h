@@ -87,6 +87,10 @@ bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& 
 // it or one of its x/y/z plugs is locked or driven by a connection; empty when it is free.
 std::string blockedChannel(const TransformNode& node, const char* channel);
 
+// A stored single-precision coordinate as the double its shortest decimal form names (0.6f gives
+// 0.6, not 0.6000000238), so results read as they were typed; the float is unchanged by it.
+double shortestDouble(float value);
+
 // The world matrix of a DAG node (row vectors, p × M).
 MMatrix worldMatrix(const std::shared_ptr<Node>& node);
 

@@ -166,7 +166,7 @@ CommandResult xformQuery(Application& app, const ParsedCall& call, const Targets
       const MMatrix m = world ? worldMatrix(c.shape) : MMatrix();
       for (int v : c.vertices) {
         const Vec3f p = mesh->position(v);
-        MPoint q = MPoint(p.x, p.y, p.z) * m;
+        MPoint q = MPoint(shortestDouble(p.x), shortestDouble(p.y), shortestDouble(p.z)) * m;
         out.insert(out.end(), {q.x, q.y, q.z});
       }
     }
@@ -252,7 +252,7 @@ CommandResult pointPosition(Application& app, const ParsedCall& call) {
   if (!c) return fail("pointPosition", error);
   if (c->vertices.size() != 1) return fail("pointPosition", "Give a single vertex: " + name);
   const Vec3f p = meshOf(handleOf(c->shape))->position(c->vertices[0]);
-  MPoint q(p.x, p.y, p.z);
+  MPoint q(shortestDouble(p.x), shortestDouble(p.y), shortestDouble(p.z));
   if (!call.has("local")) q = q * worldMatrix(c->shape);
   return CommandResult::success(Value(std::vector<double>{q.x, q.y, q.z}));
 }
