@@ -29,6 +29,8 @@ same_bytes() {
 }
 
 plane='polyPlane -w 2 -h 2 -sx 2 -sy 2 -n pPlane1'
+# Prints the attributes the query mode publishes: "WIDTH HEIGHT BITDEPTH CHANNELS NAME|".
+show_query='string $n = "STHeightMapUI"; print (`getAttr ($n + ".width")` + " " + `getAttr ($n + ".height")` + " " + `getAttr ($n + ".bitDepth")` + " " + `getAttr ($n + ".channels")` + " " + `getAttr ($n + ".fileName")` + "|");'
 
 case $name in
   heightmap_import_then_export_gives_the_picture_back)
@@ -49,6 +51,38 @@ case $name in
     { printf 'P5\n3\n3\n65535\n'
       printf '\x80\x00\xbf\xff\xff\xff' ; printf '\xff\xff\xff\xff\x80\x00'; printf '\xbf\xff\xff\xff\xff\xff'; } >"$tmp/expected.pgm"
     same_bytes "$tmp/out.pgm" "$tmp/expected.pgm" ;;
+
+  heightmap_import_sets_the_heights)
+    # The picture's top row goes to the first row of vertices; heights are the samples times 2.
+    printf 'P2 3 3 4\n0 1 2\n3 4 0\n1 2 3\n' >"$tmp/in.pgm"
+    run -c "$plane" -c "STHeightMap -open \"$tmp/in.pgm\" -mn pPlane1 -hs 2" \
+        -c 'for ($i = 0; $i < 9; $i++) { float $p[] = `pointPosition -l ("pPlane1.vtx[" + $i + "]")`; print ($p[1] + " "); }'
+    expect_rc 0
+    [[ $out == *"0 0.5 1 1.5 2 0 0.5 1 1.5 "* ]] || fail "unexpected heights" ;;
+
+  heightmap_query_publishes_the_header)
+    printf 'P5 640 480 1023\n' >"$tmp/q.pgm"
+    run -c "STHeightMap -q \"$tmp/q.pgm\"" -c "$show_query"
+    expect_rc 0
+    [[ $out == *"640 480 16 1 $tmp/q.pgm|"* ]] || fail "unexpected attributes" ;;
+
+  heightmap_query_of_a_missing_file_publishes_zeros)
+    run -c "STHeightMap -query \"$tmp/missing.pgm\"" -c "$show_query"
+    expect_rc 0
+    [[ $out == *"0 0 0 0 $tmp/missing.pgm|"* ]] || fail "unexpected attributes" ;;
+
+  heightmap_query_stores_an_odd_file_name_as_given)
+    # Quotes, backslashes and semicolons in the name are stored, never run.
+    odd="$tmp/odd\"name\\dir;print \"INJECTED\";.pgm"
+    printf 'P2 3 2 255\n1 2 3 4 5 6\n' >"$odd"
+    mel_name=${odd//\\/\\\\}
+    mel_name=${mel_name//\"/\\\"}
+    printf 'STHeightMap -q "%s";\n%s\n' "$mel_name" "$show_query" >"$tmp/query.mel"
+    run "$tmp/query.mel"
+    expect_rc 0
+    [[ $out == *"3 2 8 1 $odd|"* ]] || fail "the name was not stored as given"
+    rest=${out/"3 2 8 1 $odd|"/}
+    [[ $rest != *INJECTED* ]] || fail "text from the file name ran" ;;
 
   heightmap_bad_picture_is_reported)
     printf 'P4\n1 1\n\x00' >"$tmp/bad.pgm"
