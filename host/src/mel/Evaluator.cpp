@@ -57,7 +57,7 @@ class Evaluator {
     return f.sourceName.empty() ? where : "file: " + f.sourceName + " " + where;
   }
 
-  [[noreturn]] void fail(int line, const std::string& message, bool fatal = false) {
+  [[noreturn, gnu::noinline]] void fail(int line, const std::string& message, bool fatal = false) {
     std::string text = location(line) + message;
     if (st_.quiet == 0) emitMessage(MessageKind::Error, text);
     throw MelError{std::move(text), fatal};
@@ -165,7 +165,7 @@ class Evaluator {
     return element;
   }
 
-  Value writeTarget(const Expr& target, const Value& value, int line) {
+  [[gnu::noinline]] Value writeTarget(const Expr& target, const Value& value, int line) {
     switch (target.kind) {
       case ExprKind::Variable: return assignVariable(target.name, value, line);
       case ExprKind::Index: return assignElement(target, value, line);
@@ -245,7 +245,7 @@ class Evaluator {
     return result;
   }
 
-  Flow execFor(const Stmt& s) {
+  [[gnu::noinline]] Flow execFor(const Stmt& s) {
     for (const ExprPtr& e : s.init) eval(*e);
     for (;;) {
       if (s.expr && !test(*s.expr)) break;
@@ -258,7 +258,7 @@ class Evaluator {
     return Flow::Normal;
   }
 
-  Flow execForIn(const Stmt& s) {
+  [[gnu::noinline]] Flow execForIn(const Stmt& s) {
     Value items = eval(*s.expr);
     if (!items.isArray()) fail(s.line, "'for … in' needs an array, not a " + std::string(typeName(items.type())));
     for (size_t i = 0; i < items.arraySize(); ++i) {
@@ -277,7 +277,7 @@ class Evaluator {
     return r.value.asInt() != 0;
   }
 
-  Flow execSwitch(const Stmt& s) {
+  [[gnu::noinline]] Flow execSwitch(const Stmt& s) {
     Value v = eval(*s.expr);
     size_t start = s.cases.size();
     for (size_t i = 0; i < s.cases.size() && start == s.cases.size(); ++i)
@@ -293,7 +293,7 @@ class Evaluator {
     return Flow::Normal;
   }
 
-  Flow execReturn(const Stmt& s) {
+  [[gnu::noinline]] Flow execReturn(const Stmt& s) {
     Frame& frame = st_.frame();
     Value v = s.expr ? eval(*s.expr) : Value();
     if (frame.proc) {
@@ -307,7 +307,7 @@ class Evaluator {
     return Flow::Return;
   }
 
-  void declare(const Stmt& s) {
+  [[gnu::noinline]] void declare(const Stmt& s) {
     for (const Declarator& d : s.decls) {
       Type type = d.isArray ? arrayOf(s.declType) : s.declType;
       Value init;
@@ -405,7 +405,7 @@ class Evaluator {
     return {};
   }
 
-  Value arrayLiteral(const Expr& e) {
+  [[gnu::noinline]] Value arrayLiteral(const Expr& e) {
     std::vector<Value> items;
     Type kind = Type::Int;
     for (const ExprPtr& k : e.kids) {
@@ -422,7 +422,7 @@ class Evaluator {
     return out;
   }
 
-  Value index(const Expr& e) {
+  [[gnu::noinline]] Value index(const Expr& e) {
     long long i = eval(*e.kids[1]).asInt();
     if (i < 0) fail(e.line, "array index " + std::to_string(i) + " is negative");
     auto element = [&](const Value& array) -> Value {
@@ -434,7 +434,7 @@ class Evaluator {
     return element(eval(*e.kids[0]));
   }
 
-  Value binary(const Expr& e) {
+  [[gnu::noinline]] Value binary(const Expr& e) {
     if (e.op == Tok::AndAnd) return Value(test(*e.kids[0]) && test(*e.kids[1]) ? 1 : 0);
     if (e.op == Tok::OrOr) return Value(test(*e.kids[0]) || test(*e.kids[1]) ? 1 : 0);
     Value left = eval(*e.kids[0]);
@@ -451,7 +451,7 @@ class Evaluator {
     return r.value;
   }
 
-  Value assign(const Expr& e) {
+  [[gnu::noinline]] Value assign(const Expr& e) {
     const Expr& target = *e.kids[0];
     if (e.op == Tok::Assign) return writeTarget(target, eval(*e.kids[1]), e.line);
     Tok op = e.op == Tok::PlusAssign ? Tok::Plus : e.op == Tok::MinusAssign ? Tok::Minus
@@ -461,7 +461,7 @@ class Evaluator {
     return writeTarget(target, operate(op, current, right, e.line), e.line);
   }
 
-  Value incDec(const Expr& e) {
+  [[gnu::noinline]] Value incDec(const Expr& e) {
     const Expr& target = *e.kids[0];
     Value current = eval(target);
     if (!current.isNumber()) fail(e.line, std::string(e.op == Tok::PlusPlus ? "'++'" : "'--'") + " needs a number");
@@ -478,20 +478,22 @@ class Evaluator {
     if (isSpecialForm(name)) return special(name, args, line);
     if (auto spec = st_.commands.find(name)) return invoke(*spec, args, commandSyntax, line);
     auto proc = st_.procs.find(name);
-    if (proc != st_.procs.end()) {
-      std::shared_ptr<const ProcDef> def = proc->second;  // stays alive if redefined meanwhile
-      std::vector<Value> values;
-      std::vector<Value*> refs;
-      for (const Arg& a : args) {
-        values.push_back(a.word ? Value(*a.word->word) : eval(*a.expr));
-        Value* ref = nullptr;
-        if (a.expr && a.expr->kind == ExprKind::Variable && values.back().isArray())
-          if (Variable* v = find(a.expr->name)) ref = &v->get();
-        refs.push_back(ref);
-      }
-      return callProc(*def, values, refs, line);
-    }
+    if (proc != st_.procs.end()) return callNamedProc(proc->second, args, line);
     fail(line, "cannot find procedure \"" + name + "\"");
+  }
+
+  // A proc called by name: arguments evaluated here, arrays named by a variable passed by reference.
+  [[gnu::noinline]] Value callNamedProc(std::shared_ptr<const ProcDef> def, const std::vector<Arg>& args, int line) {
+    std::vector<Value> values;
+    std::vector<Value*> refs;
+    for (const Arg& a : args) {
+      values.push_back(a.word ? Value(*a.word->word) : eval(*a.expr));
+      Value* ref = nullptr;
+      if (a.expr && a.expr->kind == ExprKind::Variable && values.back().isArray())
+        if (Variable* v = find(a.expr->name)) ref = &v->get();
+      refs.push_back(ref);
+    }
+    return callProc(*def, values, refs, line);  // `def` keeps the proc alive if it is redefined meanwhile
   }
 
   struct FrameGuard {
@@ -532,7 +534,7 @@ class Evaluator {
   }
 
  private:
-  Value invoke(const CommandSpec& spec, const std::vector<Arg>& args, bool commandSyntax, int line) {
+  [[gnu::noinline]] Value invoke(const CommandSpec& spec, const std::vector<Arg>& args, bool commandSyntax, int line) {
     CommandResult result;
     try {
       if (spec.isRaw()) {
@@ -582,7 +584,7 @@ class Evaluator {
     return lookup(a.expr->name, line);
   }
 
-  Value special(const std::string& name, const std::vector<Arg>& args, int line) {
+  [[gnu::noinline]] Value special(const std::string& name, const std::vector<Arg>& args, int line) {
     if (name == "catch" || name == "catchQuiet") return catchForm(name, args, line);
     if (name == "size") {
       arity(name, args, 1, 1, line);
