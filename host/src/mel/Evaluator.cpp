@@ -41,6 +41,12 @@ struct Arg {
   const CommandWord* word = nullptr;
 };
 
+// "an int", "a string[]": a type name with its article, for messages.
+std::string aType(Type type) {
+  std::string name(typeName(type));
+  return (name[0] == 'i' ? "an " : "a ") + name;
+}
+
 bool startsLikeFlag(const std::string& text) {
   return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
 }
@@ -109,7 +115,7 @@ class Evaluator {
     Value out;
     if (!value.convertTo(type, out)) {
       if (value.isNone()) fail(line, "no value to assign to " + what);
-      fail(line, "cannot assign a " + std::string(typeName(value.type())) + " to " + what + " (" +
+      fail(line, "cannot assign " + aType(value.type()) + " to " + what + " (" +
                      std::string(typeName(type)) + ")");
     }
     return out;
@@ -260,7 +266,7 @@ class Evaluator {
 
   [[gnu::noinline]] Flow execForIn(const Stmt& s) {
     Value items = eval(*s.expr);
-    if (!items.isArray()) fail(s.line, "'for … in' needs an array, not a " + std::string(typeName(items.type())));
+    if (!items.isArray()) fail(s.line, "'for … in' needs an array, not " + aType(items.type()));
     for (size_t i = 0; i < items.arraySize(); ++i) {
       assignVariable(s.name, items.element(i), s.line);
       Flow f = exec(*s.sub);
@@ -378,7 +384,7 @@ class Evaluator {
       case ExprKind::Index: return index(e);
       case ExprKind::Component: {
         Value v = eval(*e.kids[0]);
-        if (v.type() != Type::Vector) fail(e.line, "." + e.name + " needs a vector, not a " + std::string(typeName(v.type())));
+        if (v.type() != Type::Vector) fail(e.line, "." + e.name + " needs a vector, not " + aType(v.type()));
         Vector3 vec = v.asVector();
         return Value(e.name == "x" ? vec.x : e.name == "y" ? vec.y : vec.z);
       }
@@ -426,7 +432,7 @@ class Evaluator {
     long long i = eval(*e.kids[1]).asInt();
     if (i < 0) fail(e.line, "array index " + std::to_string(i) + " is negative");
     auto element = [&](const Value& array) -> Value {
-      if (!array.isArray()) fail(e.line, "only arrays can be indexed, not a " + std::string(typeName(array.type())));
+      if (!array.isArray()) fail(e.line, "only arrays can be indexed, not " + aType(array.type()));
       if (static_cast<size_t>(i) >= array.arraySize()) return Value::defaultOf(elementOf(array.type()));
       return array.element(static_cast<size_t>(i));
     };
@@ -591,7 +597,7 @@ class Evaluator {
       auto measure = [&](const Value& v) -> Value {
         if (v.isArray()) return Value(static_cast<int>(v.arraySize()));
         if (v.type() == Type::String) return Value(static_cast<int>(v.asString().size()));
-        fail(line, "size needs an array or a string, not a " + std::string(typeName(v.type())));
+        fail(line, "size needs an array or a string, not " + aType(v.type()));
       };
       if (args[0].expr && args[0].expr->kind == ExprKind::Variable) return measure(lookup(args[0].expr->name, line).get());
       return measure(argValue(args[0]));
@@ -599,7 +605,7 @@ class Evaluator {
     if (name == "clear") {
       arity(name, args, 1, 1, line);
       Variable& v = variableArg(name, args[0], line);
-      if (!isArrayType(v.type)) fail(line, "clear needs an array, " + args[0].expr->name + " is a " + std::string(typeName(v.type)));
+      if (!isArrayType(v.type)) fail(line, "clear needs an array, " + args[0].expr->name + " is " + aType(v.type));
       v.get() = Value::defaultOf(v.type);
       return {};
     }
@@ -655,7 +661,7 @@ class Evaluator {
     if (!out.expr || out.expr->kind != ExprKind::Variable) fail(line, "tokenize needs a string array variable as its last argument");
     Variable* v = find(out.expr->name);
     if (!v) v = &declareLocal(out.expr->name, Type::StringArray);
-    if (v->type != Type::StringArray) fail(line, "tokenize needs a string array, " + out.expr->name + " is a " + std::string(typeName(v->type)));
+    if (v->type != Type::StringArray) fail(line, "tokenize needs a string array, " + out.expr->name + " is " + aType(v->type));
     std::vector<std::string> pieces;
     std::string piece;
     for (char c : text) {
