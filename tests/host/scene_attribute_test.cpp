@@ -10,6 +10,7 @@
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnStringData.h>
+#include <maya/MFnTransform.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MIntArray.h>
 #include <maya/MPlugArray.h>
@@ -159,6 +160,8 @@ TEST_F(SceneAttributes, LockedPlugsRefuseValues)
     EXPECT_TRUE(t.findPlug("tx", true).isLocked());
     EXPECT_FALSE(t.findPlug("tx", true).setValue(1.0));
     EXPECT_EQ(t.findPlug("translateX", true).asDouble(), 0.0);
+    EXPECT_FALSE(MFnTransform(t.object()).setTranslation(MVector(1, 2, 3), MSpace::kTransform));
+    EXPECT_EQ(t.findPlug("ty", true).asDouble(), 0.0);
 
     // What a script may set: not locked, writable, not driven.
     EXPECT_FALSE(host::checkSettable(t.findPlug("tx", true)));

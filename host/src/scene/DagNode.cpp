@@ -124,15 +124,21 @@ void TransformNode::vector3(const char* name, double out[3]) const
     for (int i = 0; i < 3; ++i) out[i] = attr ? numberAt(*this, attr->children[static_cast<std::size_t>(i)].get()) : 0.0;
 }
 
-void TransformNode::setVector3(const char* name, const double value[3])
+MStatus TransformNode::setVector3(const char* name, const double value[3])
 {
     auto attr = findAttribute(name);
-    if (!attr) return;
+    if (!attr) return MStatus(MS::kInvalidParameter, MString(std::string("No attribute ") + name));
+    auto self = std::static_pointer_cast<Node>(shared_from_this());
+    for (int i = 0; i < 3; ++i)
+        if (isPlugLocked(keyOf(attr->children[static_cast<std::size_t>(i)].get())))
+            return MStatus(MS::kFailure, MString(this->name() + "." + attr->children[static_cast<std::size_t>(i)]->longName +
+                                                 " is locked"));
     for (int i = 0; i < 3; ++i) {
         PlugKey k = keyOf(attr->children[static_cast<std::size_t>(i)].get());
         storeValue(k, value[i]);
         plugChanged(*this, k);
     }
+    return MS::kSuccess;
 }
 
 Matrix16 TransformNode::localMatrix() const

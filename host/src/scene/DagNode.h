@@ -46,7 +46,9 @@ public:
     Matrix16 localMatrix() const override;
 
     void vector3(const char* name, double out[3]) const;
-    void setVector3(const char* name, const double value[3]);
+    // Sets the three children of translate, rotate, scale, rotatePivot or scalePivot; fails,
+    // changing nothing, when one of them is locked.
+    MStatus setVector3(const char* name, const double value[3]);
     bool readInternal(const PlugKey& key, Value& value) const override;
 };
 

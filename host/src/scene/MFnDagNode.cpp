@@ -257,8 +257,7 @@ MStatus MFnTransform::setTranslation(const MVector& vector, MSpace::Space space)
         local = MVector(p.x, p.y, p.z);
     }
     const double v[3] = {local.x, local.y, local.z};
-    t->setVector3("translate", v);
-    return MS::kSuccess;
+    return t->setVector3("translate", v);
 }
 
 MStatus MFnTransform::translateBy(const MVector& vector, MSpace::Space space)
@@ -285,8 +284,7 @@ MStatus MFnTransform::setRotation(const MEulerRotation& rotation)
     if (!t) return noTransform();
     MEulerRotation xyz = rotation.order == MEulerRotation::kXYZ ? rotation : rotation.reorder(MEulerRotation::kXYZ);
     const double r[3] = {xyz.x * kDegreesPerRadian, xyz.y * kDegreesPerRadian, xyz.z * kDegreesPerRadian};
-    t->setVector3("rotate", r);
-    return MS::kSuccess;
+    return t->setVector3("rotate", r);
 }
 
 MStatus MFnTransform::getScale(double scale[3]) const
@@ -301,8 +299,7 @@ MStatus MFnTransform::setScale(const double scale[3])
 {
     auto* t = transformOf(object_);
     if (!t) return noTransform();
-    t->setVector3("scale", scale);
-    return MS::kSuccess;
+    return t->setVector3("scale", scale);
 }
 
 namespace {
@@ -338,8 +335,7 @@ MStatus setPivot(const MObject& object, const char* name, const MPoint& point, M
     }
     p.cartesianize();
     const double v[3] = {p.x, p.y, p.z};
-    t->setVector3(name, v);
-    return MS::kSuccess;
+    return t->setVector3(name, v);
 }
 
 }  // namespace
