@@ -7,6 +7,7 @@
 #include <maya/MArgList.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 
@@ -447,6 +448,32 @@ TEST_F(HeightMap, ConvertReversesRows)
     EXPECT_EQ(errors_.front(), "STHeightMap Error: Problems reading image.");
     EXPECT_FALSE(run({"-cim", in.c_str(), path("out.png").c_str()}));
     EXPECT_EQ(errors_, std::vector<std::string>{"Problem saving image file: 8-bit mode not supported yet..."});
+}
+
+TEST_F(HeightMap, QueryPublishesTheHeaderOnTheScriptNode)
+{
+    auto attribute = [](const char* name) {
+        int value = -1;
+        EXPECT_TRUE(MGlobal::executeCommand(MString("getAttr STHeightMapUI.") + name, value));
+        return value;
+    };
+    const std::string pic = write("q.ppm", "P6 640 480 1023\n");
+    ASSERT_TRUE(run({"-q", pic.c_str()})) << testing::PrintToString(errors_);
+    EXPECT_EQ(attribute("width"), 640);
+    EXPECT_EQ(attribute("height"), 480);
+    EXPECT_EQ(attribute("bitDepth"), 16);
+    EXPECT_EQ(attribute("channels"), 3);
+    MString name;
+    EXPECT_TRUE(MGlobal::executeCommand("getAttr STHeightMapUI.fileName", name));
+    EXPECT_EQ(name.asStdString(), pic);
+
+    // A file that does not exist still succeeds and publishes zeros, on the same node.
+    ASSERT_TRUE(run({"-QUERY", path("missing.pgm").c_str(), "-mn", "ignored"}));
+    EXPECT_EQ(attribute("width"), 0);
+    EXPECT_EQ(attribute("height"), 0);
+    EXPECT_EQ(attribute("bitDepth"), 0);
+    EXPECT_EQ(attribute("channels"), 0);
+    EXPECT_TRUE(errors_.empty()) << testing::PrintToString(errors_);
 }
 
 } // namespace
