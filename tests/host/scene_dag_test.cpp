@@ -5,6 +5,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnTransform.h>
+#include <maya/MItDependencyNodes.h>
 #include <maya/MObjectHandle.h>
 #include <maya/MPoint.h>
 #include <maya/MSelectionList.h>
@@ -241,6 +242,23 @@ TEST_F(SceneDag, DeletedNodesStayAliveButLeaveTheScene)
     EXPECT_EQ(scene.nodes()[2], other);
     EXPECT_EQ(scene.world()->children().front(), t);
     EXPECT_TRUE(watch.isValid());
+}
+
+TEST_F(SceneDag, NodeIteratorFiltersByKindInCreationOrder)
+{
+    auto a = make("transform", "a");
+    auto s = make("mesh", "", a);
+    scene.createNode("network", "net");
+    auto b = make("transform", "b");
+    std::vector<MObject> seen;
+    for (MItDependencyNodes it(MFn::kTransform); !it.isDone(); it.next()) seen.push_back(it.thisNode());
+    EXPECT_EQ(seen, (std::vector<MObject>{MObject(a), MObject(b)}));
+    MItDependencyNodes all;
+    int count = 0;
+    for (; !all.isDone(); all.next()) ++count;
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(all.thisNode().isNull());
+    EXPECT_FALSE(all.next());
 }
 
 TEST_F(SceneDag, LockedNodesBlockTheWholeDeletion)
