@@ -1,9 +1,11 @@
 // DAG names and paths, hierarchy edits, matrices, and node validity after deletion.
 #include "scene/DagNode.h"
+#include "scene/Graph.h"
 #include "scene/Scene.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnTransform.h>
 #include <maya/MItDependencyNodes.h>
 #include <maya/MObjectHandle.h>
@@ -178,6 +180,19 @@ TEST_F(SceneDag, InclusiveMatrixMultipliesLocalThenParents)
     EXPECT_NEAR(ex.x, 10.0, 1e-9);
     EXPECT_NEAR(ex.y, 1.0, 1e-9);
     EXPECT_NEAR(fi.getTranslation(MSpace::kWorld).y, 1.0, 1e-9);
+}
+
+TEST_F(SceneDag, DrivenTranslateIsCurrentInTheMatrix)
+{
+    auto t = make("transform", "t");
+    auto driver = scene.createNode("transform", "driver");
+    MFnDependencyNode fd{MObject(driver)};
+    MFnDependencyNode ft{MObject(t)};
+    ASSERT_TRUE(host::connectPlugs(fd.findPlug("ty", true), ft.findPlug("tx", true)));
+    fd.findPlug("ty", true).setValue(4.0);
+    EXPECT_NEAR((MPoint() * pathOf(t).inclusiveMatrix()).x, 4.0, 1e-12);
+    fd.findPlug("ty", true).setValue(-1.0);
+    EXPECT_NEAR((MPoint() * pathOf(t).inclusiveMatrix()).x, -1.0, 1e-12);
 }
 
 TEST_F(SceneDag, PivotsMoveTheRotationCentre)

@@ -109,19 +109,20 @@ M4 rotationZ(double a)
     return m;
 }
 
-double numberAt(const Node& node, const Attribute* attr)
-{
-    Value v = node.storedValue(keyOf(attr));
-    auto* d = std::get_if<double>(&v);
-    return d ? *d : 0.0;
-}
 
 }  // namespace
 
 void TransformNode::vector3(const char* name, double out[3]) const
 {
     auto attr = findAttribute(name);
-    for (int i = 0; i < 3; ++i) out[i] = attr ? numberAt(*this, attr->children[static_cast<std::size_t>(i)].get()) : 0.0;
+    // Evaluated, so a translate driven by a connection is current (reading is logically const).
+    auto& self = const_cast<TransformNode&>(*this);
+    for (int i = 0; i < 3; ++i) {
+        out[i] = 0.0;
+        if (!attr) continue;
+        Value v = evaluatedValue(self, keyOf(attr->children[static_cast<std::size_t>(i)].get()));
+        if (auto* d = std::get_if<double>(&v)) out[i] = *d;
+    }
 }
 
 MStatus TransformNode::setVector3(const char* name, const double value[3])
