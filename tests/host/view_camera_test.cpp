@@ -222,7 +222,9 @@ TEST(ViewCameraSettings, UnusableCamerasAndSizesAreRefusedAndKeepTheOldOnes) {
   Camera upAlongView = perspective({0, 10, 0}, {0, 0, 0}, 45);
   Camera flatFov = perspective({0, 0, 10}, {0, 0, 0}, 180);
   Camera noWidth = orthographic({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 0);
-  for (const Camera& bad : {atEye, upAlongView, flatFov, noWidth}) {
+  Camera notANumber = orthographic({0, NAN, 10}, {0, 0, 0}, {0, 1, 0}, 5);
+  Camera infiniteWidth = orthographic({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, INFINITY);
+  for (const Camera& bad : {atEye, upAlongView, flatFov, noWidth, notANumber, infiniteWidth}) {
     EXPECT_TRUE(viewport.setCamera(bad).has_value());
   }
   EXPECT_EQ(viewport.camera().position.x, 28);

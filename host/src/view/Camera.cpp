@@ -42,6 +42,11 @@ HalfExtents halfExtents(const Port& port) {
 }  // namespace
 
 std::optional<std::string> validateCamera(const Camera& camera) {
+  for (const Vec3& v : {camera.position, camera.aim, camera.up})
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return "positions and directions must be finite numbers";
+  if (!std::isfinite(camera.orthoWidth) || !std::isfinite(camera.farClip))
+    return "the orthographic width and the clipping planes must be finite";
   const Vec3 view = camera.aim - camera.position;
   if (length(view) < 1e-12) return "the aim point must differ from the position";
   if (length(cross(normalized(view), normalized(camera.up))) < 1e-9 || length(camera.up) < 1e-12)

@@ -37,8 +37,9 @@ struct CameraFrame {
   Vec3 right, up, back;
 };
 
-// Checks that a placement can be looked through: aim apart from position, up not along the
-// viewing direction, field of view in (0, 180), ortho width positive. Returns the reason if not.
+// Checks that a placement can be looked through: finite numbers, aim apart from position, up not
+// along the viewing direction, field of view in (0, 180), ortho width positive. Returns the
+// reason if not.
 std::optional<std::string> validateCamera(const Camera& camera);
 
 CameraFrame cameraFrame(const Camera& camera);
