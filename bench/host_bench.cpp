@@ -162,7 +162,7 @@ BENCHMARK(BM_RayAfterMove)->Unit(benchmark::kMillisecond);
 // MFnMesh::copy into a new mesh data object, kept like the history keeps it. The time is that of
 // the copy (the setPoints before it is not timed; BM_RayAfterMove times one). new_bytes is the
 // memory the step keeps, write and copy together, since the copy-on-write clones happen at the
-// write.
+// write. The normals are in use (as in a stroke) and are shared the same way.
 void BM_MeshCopyAfterEdit(benchmark::State& state) {
   MObject live = createMeshData(std::make_shared<Mesh>(makePlane(10.0, 10.0, 999, 999)));
   MFnMesh fn(live);
@@ -170,6 +170,7 @@ void BM_MeshCopyAfterEdit(benchmark::State& state) {
   const auto disc = discVertices(m, 0.01, 1.0, -0.5);
   std::vector<MObject> history;
   history.reserve(1024);
+  (void)m.vertexNormals();
   history.push_back(MFnMeshData().create());
   MFnMesh().copy(live, history.back());
   long long kept = 0;
@@ -180,6 +181,7 @@ void BM_MeshCopyAfterEdit(benchmark::State& state) {
     const MPointArray next = lifted(m, disc, 0.01 * double(++i));
     const long long before = gLiveBytes;
     fn.setPoints(next);
+    (void)m.vertexNormal(0);  // the stroke reads normals, so they are brought up to date
     MObject snapshot = MFnMeshData().create();
     state.ResumeTiming();
     MFnMesh().copy(live, snapshot);

@@ -111,6 +111,13 @@ TEST(MeshNormals, NewellNormalOfConcaveNgon) {
   for (int v = 0; v < 6; ++v) EXPECT_EQ(m->vertexNormal(v), (Vec3f{0, 0, 1}));
 }
 
+// The same positions and faces in a new mesh, which computes everything from scratch.
+Mesh rebuilt(const Mesh& m) {
+  std::vector<int> counts;
+  for (int f = 0; f < m.numFaces(); ++f) counts.push_back(m.faceVertexCount(f));
+  return *Mesh::create(m.positions(), counts, m.topology().faceVertexIds());
+}
+
 TEST(MeshNormals, UpdatedNormalsEqualAFreshComputation) {
   Mesh m = makeSphere(1.0, 16, 8);
   (void)m.vertexNormals();  // computed once, then brought up to date after the moves
@@ -119,10 +126,16 @@ TEST(MeshNormals, UpdatedNormalsEqualAFreshComputation) {
   auto pts = m.positions();
   pts[100].y += 0.25f;
   EXPECT_EQ(m.setPositions(pts), 1u);
-  const Mesh fresh = m;  // a copy computes its normals from scratch
+  const Mesh fresh = rebuilt(m);
   const auto a = m.vertexNormals(), b = fresh.vertexNormals();
   for (int v = 0; v < m.numVertices(); ++v) EXPECT_EQ(a[v], b[v]) << v;
   for (int f = 0; f < m.numFaces(); ++f) EXPECT_EQ(m.faceNormal(f), fresh.faceNormal(f)) << f;
+  // A copy keeps the computed normals, and the two update independently.
+  Mesh copy = m;
+  copy.setPosition(3, {0.0f, 0.0f, 2.0f});
+  EXPECT_EQ(m.vertexNormals(), a);
+  EXPECT_EQ(copy.vertexNormals(), rebuilt(copy).vertexNormals());
+  EXPECT_NE(copy.vertexNormal(3), a[3]);
 }
 
 TEST(MeshNormals, WritingBackComputedNormalsKeepsThemComputed) {

@@ -9,12 +9,17 @@
 
 namespace host {
 
-// Face and vertex normals of the current positions, updated for moved vertices on demand.
+// Face and vertex normals of the current positions, updated for moved vertices on demand. The
+// normals are stored copy-on-write like the positions, so a mesh copy keeps them for the price
+// of the chunk tables and an update after a small edit clones only the chunks it touches.
 struct NormalCache {
-  std::vector<Vec3f> face, vertex;
+  ChunkedArray<Vec3f, 8> face, vertex;
   std::vector<int> moved;  // vertices moved since the normals were last brought up to date
-  std::vector<std::uint32_t> faceStamp, vertexStamp;
+  std::vector<std::uint32_t> faceStamp, vertexStamp;  // scratch for updates, not copied
   std::uint32_t stamp = 0;
+
+  NormalCache() = default;
+  NormalCache(const NormalCache& o) : face(o.face), vertex(o.vertex), moved(o.moved) {}
 };
 
 namespace {
@@ -83,7 +88,7 @@ Vec3d newellNormal(const Mesh& mesh, int face) {
 }
 
 // Angle-weighted sum of the face normals around v, normalised.
-Vec3f angleWeightedNormal(const Mesh& mesh, const std::vector<Vec3f>& faceNormals, int v) {
+Vec3f angleWeightedNormal(const Mesh& mesh, const ChunkedArray<Vec3f, 8>& faceNormals, int v) {
   const MeshAdjacency& adj = mesh.topology().adjacency();
   const auto offsets = mesh.topology().faceOffsets();
   const auto fv = mesh.topology().faceVertexIds();
@@ -95,7 +100,7 @@ Vec3f angleWeightedNormal(const Mesh& mesh, const std::vector<Vec3f>& faceNormal
     const Vec3d e1 = Vec3d(mesh.position(fv[base + (k + 1) % n])) - p;
     const Vec3d e2 = Vec3d(mesh.position(fv[base + (k + n - 1) % n])) - p;
     const double angle = std::atan2(length(cross(e1, e2)), dot(e1, e2));
-    sum += Vec3d(faceNormals[f]) * angle;
+    sum += Vec3d(faceNormals[std::size_t(f)]) * angle;
   }
   return normalized(sum).toFloat();
 }
@@ -114,7 +119,8 @@ Mesh::Mesh(Mesh&&) noexcept = default;
 Mesh& Mesh::operator=(Mesh&&) noexcept = default;
 
 Mesh::Mesh(const Mesh& o)
-    : positions_(o.positions_), topology_(o.topology_), uvs_(o.uvs_), explicitNormals_(o.explicitNormals_) {}
+    : positions_(o.positions_), topology_(o.topology_), uvs_(o.uvs_), explicitNormals_(o.explicitNormals_),
+      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr), bounds_(o.bounds_) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this == &o) return *this;
@@ -123,6 +129,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
   uvs_ = o.uvs_;
   explicitNormals_ = o.explicitNormals_;
   dropDerived();
+  if (o.normals_) normals_ = std::make_unique<NormalCache>(*o.normals_);
+  bounds_ = o.bounds_;
   return *this;
 }
 
@@ -251,11 +259,12 @@ std::vector<int> Mesh::connectedFaces(int v) const {
 static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache) {
   if (!cache) {
     cache = std::make_unique<NormalCache>();
-    cache->face.resize(mesh.numFaces());
-    for (int f = 0; f < mesh.numFaces(); ++f) cache->face[f] = newellNormal(mesh, f).toFloat();
-    cache->vertex.resize(mesh.numVertices());
-    for (int v = 0; v < mesh.numVertices(); ++v)
-      cache->vertex[v] = angleWeightedNormal(mesh, cache->face, v);
+    std::vector<Vec3f> face(mesh.numFaces());
+    for (int f = 0; f < mesh.numFaces(); ++f) face[f] = newellNormal(mesh, f).toFloat();
+    cache->face.assign(face.begin(), face.end());
+    std::vector<Vec3f> vertex(mesh.numVertices());
+    for (int v = 0; v < mesh.numVertices(); ++v) vertex[v] = angleWeightedNormal(mesh, cache->face, v);
+    cache->vertex.assign(vertex.begin(), vertex.end());
     return;
   }
   if (cache->moved.empty()) return;
@@ -271,20 +280,20 @@ static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache
       if (c.faceStamp[f] != c.stamp) {
         c.faceStamp[f] = c.stamp;
         faces.push_back(f);
-        c.face[f] = newellNormal(mesh, f).toFloat();
+        c.face.set(std::size_t(f), newellNormal(mesh, f).toFloat());
       }
   for (const int f : faces)
     for (const int v : mesh.faceVertices(f))
       if (c.vertexStamp[v] != c.stamp) {
         c.vertexStamp[v] = c.stamp;
-        c.vertex[v] = angleWeightedNormal(mesh, c.face, v);
+        c.vertex.set(std::size_t(v), angleWeightedNormal(mesh, c.face, v));
       }
   c.moved.clear();
 }
 
 Vec3f Mesh::faceNormal(int face) const {
   refreshNormals(*this, normals_);
-  return normals_->face[face];
+  return normals_->face[std::size_t(face)];
 }
 
 bool Mesh::hasExplicitNormal(int v) const {
@@ -294,12 +303,12 @@ bool Mesh::hasExplicitNormal(int v) const {
 Vec3f Mesh::vertexNormal(int v) const {
   if (hasExplicitNormal(v)) return explicitNormals_[std::size_t(v)];
   refreshNormals(*this, normals_);
-  return normals_->vertex[v];
+  return normals_->vertex[std::size_t(v)];
 }
 
 std::vector<Vec3f> Mesh::vertexNormals() const {
   refreshNormals(*this, normals_);
-  std::vector<Vec3f> out = normals_->vertex;
+  std::vector<Vec3f> out = normals_->vertex.toVector();
   if (!explicitNormals_.empty())
     for (int v = 0; v < numVertices(); ++v)
       if (hasExplicitNormal(v)) out[v] = explicitNormals_[std::size_t(v)];
@@ -346,7 +355,8 @@ const RayIndex& Mesh::rayIndex() const {
 
 std::size_t Mesh::fullBytes() const {
   return positions_.fullBytes() + explicitNormals_.fullBytes() + topology_->bytes() +
-         (uvs_->u.size() + uvs_->v.size()) * sizeof(float) + uvs_->cornerUVs.size() * sizeof(int);
+         (uvs_->u.size() + uvs_->v.size()) * sizeof(float) + uvs_->cornerUVs.size() * sizeof(int) +
+         (normals_ ? normals_->face.fullBytes() + normals_->vertex.fullBytes() : 0);
 }
 
 std::vector<std::string> validate(const Mesh& mesh) {

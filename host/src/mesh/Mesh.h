@@ -32,8 +32,8 @@ class Mesh {
 
   Mesh();
   ~Mesh();
-  // A copy shares positions chunk by chunk, the topology and the UVs; derived position data
-  // (normals, ray index) is not copied and is recomputed by the copy on first use.
+  // A copy shares positions and computed normals chunk by chunk, the topology and the UVs; the
+  // ray index is not copied and is built by the copy on first use.
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
   Mesh(Mesh&&) noexcept;
@@ -98,7 +98,8 @@ class Mesh {
   // The ray index over the fan triangles, built on first use and refitted after moves.
   const RayIndex& rayIndex() const;
 
-  // Bytes of a complete, unshared copy of this mesh's data.
+  // Bytes of a complete, unshared copy of this mesh's data (computed normals included, as
+  // copies carry them).
   std::size_t fullBytes() const;
 
  private:
