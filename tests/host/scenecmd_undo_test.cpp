@@ -50,6 +50,15 @@ std::string fingerprint(scenecmd_test::Session& s) {
     out << '\n';
     for (const auto& a : n->allAttributes()) {
       host::PlugKey key = host::keyOf(a.get());
+      if (key.isArrayPlug() && key.indices.size() == 1) {
+        out << "  " << a->longName << "[]";
+        for (int i : n->existingIndices(key)) {
+          out << ' ' << i << ':';
+          if (a->kind != host::AttributeKind::compound) printValue(out, n->storedValue(host::elementKey(key, i)));
+        }
+        out << '\n';
+        continue;
+      }
       if (!key.isAddressable() || key.isArrayPlug() || a->kind == host::AttributeKind::compound) continue;
       out << "  " << a->longName << '=';
       printValue(out, n->storedValue(key));
@@ -113,6 +122,9 @@ TEST_F(SceneUndo, EachCommandIsOneStepThatUndoAndRedoRestoreExactly) {
        "setAttr -type Int32Array pPlane1.ids 3 7 8 9"},
       {"polyPlane; addAttr -ln note -dt \"string\" pPlane1", "setAttr -type \"string\" pPlane1.note hello"},
       {"polyPlane; polyCube", "addAttr -ln extra -at short -dv 3 pPlane1 pCube1"},
+      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2", "setAttr n.vals[1] 5"},
+      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2", "setAttr n.vals[3] 4"},
+      {"", "createNode scenecmdKeep -n keep"},
       {"polyPlane; polyCube", "connectAttr pPlane1.tx pCube1.ty"},
       {kLinked, "connectAttr -f pSphere1.tx pCube1.ty"},
       {kLinked, "disconnectAttr pPlane1.tx pCube1.ty"},

@@ -149,12 +149,26 @@ struct PlugChange {
   PlugValue before, after;
   bool lockedBefore = false, lockedAfter = false;
   bool valueChanged = false;
+  PlugKey newElement;  // the array element the change brought into being, if any
 };
+
+// The array element at or above `key` that does not exist yet (setting it creates it), or null.
+PlugKey elementCreatedBy(const Node& node, const PlugKey& key) {
+  for (PlugKey k = key; !k.isNull(); k = parentKey(k)) {
+    if (!k.isElement()) continue;
+    const auto present = node.existingIndices(arrayKeyOf(k));
+    if (std::find(present.begin(), present.end(), k.indices.back()) == present.end()) return k;
+  }
+  return {};
+}
 
 void applyChange(const PlugChange& c, bool forward) {
   // Unlock first so the value can go in, then lock as it was.
   c.node->setPlugLocked(c.key, false);
-  if (c.valueChanged) {
+  if (c.valueChanged && !forward && !c.newElement.isNull()) {
+    c.node->removeElement(c.newElement);
+    dirtyPlug(*c.node, arrayKeyOf(c.newElement));
+  } else if (c.valueChanged) {
     c.node->storeValue(c.key, forward ? c.after : c.before);
     plugChanged(*c.node, c.key);
   }
@@ -259,6 +273,7 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
       if (auto* d = dynamic_cast<DoubleArrayDataObject*>(o->get())) c.before = std::make_shared<DoubleArrayDataObject>(*d);
     }
     c.valueChanged = !std::holds_alternative<std::monostate>(value);
+    c.newElement = elementCreatedBy(*p->node, key);
     c.after = c.valueChanged ? value : c.before;
     c.lockedBefore = p->node->isPlugLockedItself(key);
     c.lockedAfter = key == p->key && lockGiven ? lock : c.lockedBefore;
