@@ -9,6 +9,7 @@
 #include <maya/MDataHandle.h>
 
 #include <algorithm>
+#include <limits>
 
 using host::Attribute;
 using host::PlugKey;
@@ -265,6 +266,10 @@ MStatus MArrayDataHandle::setClean()
 
 MDataHandle MArrayDataBuilder::addElement(unsigned int index, MStatus* status)
 {
+    if (index > static_cast<unsigned int>(std::numeric_limits<int>::max())) {
+        if (status) *status = MStatus(MS::kInvalidParameter, "Array index out of range");
+        return MDataHandle();
+    }
     if (!node_) {
         if (status) *status = MStatus(MS::kFailure, "Null array builder");
         return MDataHandle();
@@ -278,6 +283,10 @@ MDataHandle MArrayDataBuilder::addElement(unsigned int index, MStatus* status)
 MDataHandle MArrayDataBuilder::addLast(MStatus* status)
 {
     auto existing = node_ ? node_->existingIndices(keyFrom(attr_, indices_)) : std::vector<int>{};
+    if (!existing.empty() && existing.back() == std::numeric_limits<int>::max()) {
+        if (status) *status = MStatus(MS::kFailure, "No free array index after the last element");
+        return MDataHandle();
+    }
     unsigned int next = existing.empty() ? 0u : static_cast<unsigned int>(existing.back() + 1);
     return addElement(next, status);
 }
