@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "mesh/Mesh.h"
+#include "mesh/Primitives.h"
+#include "scene/MeshAccess.h"
 #include "scenecmd_fixture.h"
 
 namespace {
@@ -263,6 +266,19 @@ TEST(SceneCommands, FailuresChangeNothing) {
     EXPECT_EQ(s.ok("pointPosition -local pPlane1.vtx[0]"), "-1 0 1") << bad;
     EXPECT_EQ(s.ok("undoInfo -q -undoName"), undoSteps) << bad << " left an undo step";
   }
+}
+
+// Selected vertices the mesh has since lost (its geometry replaced through the API) are skipped.
+TEST(SceneCommands, MovingSelectedVerticesTheMeshNoLongerHas) {
+  scenecmd_test::Session s;
+  s.ok(kPlane);
+  s.ok("select pPlane1.vtx[0] pPlane1.vtx[8]");
+  auto shape = s.app.scene().find("pPlaneShape1");
+  ASSERT_TRUE(shape);
+  ASSERT_TRUE(host::setMeshOf(MObject(shape), std::make_shared<host::Mesh>(host::makePlane(2, 2, 1, 1))));
+  s.ok("move -r 0 1 0");
+  EXPECT_EQ(s.ok("pointPosition pPlane1.vtx[0]"), "-1 1 1");
+  EXPECT_EQ(s.ok("polyEvaluate -v pPlane1"), "4");
 }
 
 // The height-map command's query script, as the plug-in sends it, run twice: the second run

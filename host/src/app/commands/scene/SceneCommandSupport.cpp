@@ -188,7 +188,11 @@ bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& 
         c.object = node;
         c.shape = meshShapeOf(node);
         if (!c.shape) continue;
-        c.vertices = set->vertices;
+        // The mesh may have lost vertices since they were selected; those drop out.
+        const Mesh* mesh = meshOf(MObject(std::static_pointer_cast<Node>(c.shape)));
+        const int count = mesh ? mesh->numVertices() : 0;
+        for (int v : set->vertices)
+          if (v < count) c.vertices.push_back(v);
         out.components.push_back(std::move(c));
       } else {
         out.nodes.push_back(node);
