@@ -326,3 +326,31 @@ TEST_F(MeshFacade, GeometryIteratorReadsAndWritesAllPositions)
     for (it.reset(); !it.isDone(); it.next()) ++n;
     EXPECT_EQ(n, 8);
 }
+
+TEST_F(MeshFacade, WorldNormalsUnderNonUniformScale)
+{
+    planeUnderTransform();  // the transform scales X by 2
+    MFloatPointArray pts({MFloatPoint(0, 0, 0), MFloatPoint(1, 1, 0), MFloatPoint(0, 0, 1)});
+    MIntArray counts({3}), connects({0, 1, 2});
+    MStatus status;
+    MFnMesh fn;
+    const MObject tilted = fn.create(3, 1, pts, counts, connects, transform, &status);
+    ASSERT_TRUE(status) << status.errorString().asChar();
+    MFnMesh onShape(tilted);
+    MVector n;
+    ASSERT_TRUE(onShape.getPolygonNormal(0, n, MSpace::kObject));
+    EXPECT_NEAR(n.x, std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(n.y, -std::sqrt(0.5), 1e-6);
+    // Normals follow the inverse transpose: (1, -1, 0) scaled by (1/2, 1, 1), renormalised.
+    const MVector want = MVector(0.5, -1, 0).normal();
+    ASSERT_TRUE(onShape.getPolygonNormal(0, n, MSpace::kWorld));
+    EXPECT_NEAR(n.x, want.x, 1e-6);
+    EXPECT_NEAR(n.y, want.y, 1e-6);
+    MFloatVectorArray normals;
+    ASSERT_TRUE(onShape.getNormals(normals, MSpace::kWorld));
+    EXPECT_NEAR(normals[0].x, want.x, 1e-6);
+    // Writing the world normals back gives the object normals again (kept computed).
+    ASSERT_TRUE(onShape.setNormals(normals, MSpace::kWorld));
+    onShape.getNormals(normals, MSpace::kObject);
+    EXPECT_NEAR(normals[1].x, std::sqrt(0.5), 1e-6);
+}

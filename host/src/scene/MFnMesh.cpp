@@ -347,12 +347,16 @@ MStatus MFnMesh::getPolygonVertices(int polygonId, MIntArray& vertexList) const
 
 namespace {
 
-// A normal in world space: transformed by the inverse transpose, then made unit length again.
-MVector normalIn(const Vec3f& n, bool world, const MDagPath& path)
+// The matrix that takes object-space normals to world space: the inverse transpose of the
+// path's inclusive matrix (row vectors).
+MMatrix normalMatrix(const MDagPath& path) { return path.inclusiveMatrix().inverse().transpose(); }
+
+// A normal in world space when asked (made unit length again), else as stored.
+MVector normalIn(const Vec3f& n, bool world, const MDagPath& path, const MMatrix* toWorld = nullptr)
 {
     MVector v = host::toMVector(n);
     if (!world || !path.isValid()) return v;
-    v = v.transformAsNormal(path.inclusiveMatrix());
+    v = v * (toWorld ? *toWorld : normalMatrix(path));
     const double len = v.length();
     return len > 0 ? v / len : v;
 }
@@ -391,13 +395,14 @@ MStatus MFnMesh::getNormals(MFloatVectorArray& normals, MSpace::Space space) con
     if (!m) return s;
     const auto all = m->vertexNormals();
     normals.setLength(unsigned(all.size()));
-    const bool world = worldSpace(space);
+    const bool world = worldSpace(space) && path_.isValid();
+    const MMatrix toWorld = world ? normalMatrix(path_) : MMatrix();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!world) {
             normals[unsigned(i)] = MFloatVector(all[i].x, all[i].y, all[i].z);
             continue;
         }
-        const MVector n = normalIn(all[i], true, path_);
+        const MVector n = normalIn(all[i], true, path_, &toWorld);
         normals[unsigned(i)] = MFloatVector(float(n.x), float(n.y), float(n.z));
     }
     return MS::kSuccess;
@@ -413,10 +418,11 @@ MStatus MFnMesh::setNormals(const MFloatVectorArray& normals, MSpace::Space spac
                            " normals, got " + MString(std::to_string(normals.length()).c_str()));
     std::vector<Vec3f> values(normals.length());
     const bool world = worldSpace(space) && path_.isValid();
-    const MMatrix toObject = world ? path_.inclusiveMatrixInverse() : MMatrix();
+    // World normals go back by the transpose of the inclusive matrix (the inverse of normalMatrix).
+    const MMatrix toObject = world ? path_.inclusiveMatrix().transpose() : MMatrix();
     for (unsigned i = 0; i < normals.length(); ++i) {
         Vec3d n = host::toVec3d(normals[i]);
-        if (world) n = host::normalized(host::toVec3d(MVector(n.x, n.y, n.z).transformAsNormal(toObject)));
+        if (world) n = host::normalized(host::toVec3d(MVector(n.x, n.y, n.z) * toObject));
         values[i] = world ? n.toFloat() : Vec3f{normals[i].x, normals[i].y, normals[i].z};
     }
     m->setVertexNormals(values);
