@@ -281,6 +281,26 @@ TEST(SceneCommands, MovingSelectedVerticesTheMeshNoLongerHas) {
   EXPECT_EQ(s.ok("polyEvaluate -v pPlane1"), "4");
 }
 
+// Parenting below a rotated, scaled and moved group keeps every vertex where it was in the world.
+TEST(SceneCommands, ParentKeepsWorldPositionsBelowARotatedGroup) {
+  scenecmd_test::Session s;
+  s.ok("polyCube; xform -t 1 0 0 -ro 30 0 0 -s 1 2 1 pCube1; createNode transform -n g; xform -ro 0 90 0 -t 0 0 3 -s 2 2 2 g");
+  auto positions = [&] {
+    std::vector<double> all;
+    for (int v = 0; v < 8; ++v) {
+      host::mel::ExecuteResult r = s.app.execute("pointPosition pCube1.vtx[" + std::to_string(v) + "]");
+      for (double x : r.value.asFloatArray()) all.push_back(x);
+    }
+    return all;
+  };
+  const auto before = positions();
+  s.ok("parent pCube1 g");
+  EXPECT_EQ(s.ok("listRelatives -p pCube1"), "g");
+  const auto after = positions();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-6) << i;
+}
+
 // The height-map command's query script, as the plug-in sends it, run twice: the second run
 // finds the node and only unlocks, sets and locks again.
 TEST(SceneCommands, HeightMapQueryScriptRunsAsSent) {
