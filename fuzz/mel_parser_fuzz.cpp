@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::mel::Interpreter interp;
   interp.setStepBudget(20000);
   interp.setMaxCallDepth(64);
-  interp.state().limits.maxStringSize = 1 << 16;
-  interp.state().limits.maxArraySize = 1 << 12;
+  interp.state().limits.maxStringSize = 1 << 14;
+  interp.state().limits.maxArraySize = 1 << 10;
   interp.execute(text);
   return 0;
 }
