@@ -44,6 +44,9 @@ TEST(SceneCommands, PrimitivesAreNamedSizedAndChecked) {
       {"", "polyCube -sx 2 -sy 2 -sz 2; polyEvaluate -v", "26"},
       {"", "polyPlane -sx 3 -sy 2; polyEvaluate -f -triangle pPlane1", "6 12"},
       {"", "polyPlane -w 4 -h 2 -sx 1 -sy 1; pointPosition pPlane1.vtx[0]", "-2 0 1"},
+      {"", "polyPlane -w 2 -h 2 -sx 1 -sy 1 -ax 0 0 1; pointPosition pPlane1.vtx[0]", "-1 -1 0"},
+      {"", "polyPlane -w 2 -h 2 -sx 1 -sy 1 -ax -3 0 0; pointPosition pPlane1.vtx[0]", "0 -1 1"},
+      {"", "polyPlane -ax 0 0 0", "error: polyPlane: -axis must be a non-zero direction"},
       {"", "polyPlane -w 0", "error: polyPlane: -width must be a positive number"},
       {"", "polyPlane -sx 100000", "error: polyPlane: -subdivisionsX must be between 1 and"},
       {"", "polySphere -sx 2", "error: -subdivisionsX must be between 3 and"},
@@ -119,6 +122,7 @@ TEST(SceneCommands, RenameParentCreateAndDelete) {
       {scene, "select pCube1 grp; delete; ls -dag", "pPlane1 pPlaneShape1"},
       {scene, "delete \"p*\"; ls -dag", "grp"},
       {scene, "delete nope", "error: delete: No object matches name: nope"},
+      {scene, "delete pPlane1.vtx[0]", "error: delete: pPlane1.vtx[0] is a component; give the object"},
       {scene, "select -cl; delete", "error: delete: Nothing to delete"},
   });
 }

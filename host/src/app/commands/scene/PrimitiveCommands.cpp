@@ -1,6 +1,9 @@
 // Primitive meshes: polyPlane, polyCube and polySphere. Each makes a transform ("pPlane1") with a
 // mesh shape ("pPlaneShape1"), selects it and returns both names.
 //   polyPlane -w 2 -h 2 -sx 2 -sy 2;   polyCube -w 1 -h 2 -d 3 -n box;   polySphere -r 0.5 -sx 8 -sy 6;
+#include <maya/MQuaternion.h>
+#include <maya/MVector.h>
+
 #include <cmath>
 
 #include "app/commands/HostCommands.h"
@@ -67,10 +70,50 @@ std::optional<Mesh> buildMesh(const std::string& command, const ParsedCall& call
   return makeSphere(r, sx, sy);
 }
 
+// Turns a primitive made around +Y so that +Y points along `axis` (the -axis flag). Turns onto
+// a main axis swap coordinates exactly, so a plane facing Z stays exactly flat.
+bool orient(Mesh& mesh, const MVector& axis, std::string& error) {
+  const double length = axis.length();
+  if (!std::isfinite(length) || length < 1e-12) return error = "-axis must be a non-zero direction", false;
+  const MVector to = axis / length;
+  using Turn = Vec3f (*)(const Vec3f&);
+  struct MainAxis {
+    MVector direction;
+    Turn turn;
+  };
+  static const MainAxis kMainAxes[] = {
+      {{0, 1, 0}, [](const Vec3f& p) { return p; }},
+      {{0, -1, 0}, [](const Vec3f& p) { return Vec3f{p.x, -p.y, -p.z}; }},
+      {{1, 0, 0}, [](const Vec3f& p) { return Vec3f{p.y, -p.x, p.z}; }},
+      {{-1, 0, 0}, [](const Vec3f& p) { return Vec3f{-p.y, p.x, p.z}; }},
+      {{0, 0, 1}, [](const Vec3f& p) { return Vec3f{p.x, -p.z, p.y}; }},
+      {{0, 0, -1}, [](const Vec3f& p) { return Vec3f{p.x, p.z, -p.y}; }},
+  };
+  std::vector<Vec3f> points = mesh.positions();
+  Turn exact = nullptr;
+  for (const MainAxis& a : kMainAxes)
+    if (to.x == a.direction.x && to.y == a.direction.y && to.z == a.direction.z) exact = a.turn;
+  if (exact) {
+    for (Vec3f& p : points) p = exact(p);
+  } else {
+    const MQuaternion turn(MVector(0, 1, 0), to);
+    for (Vec3f& p : points) {
+      const MVector q = MVector(p.x, p.y, p.z).rotateBy(turn);
+      p = {float(q.x), float(q.y), float(q.z)};
+    }
+  }
+  mesh.setPositions(points);
+  return true;
+}
+
 CommandResult makePrimitive(Application& app, const Primitive& what, const ParsedCall& call) {
   std::string error;
   auto mesh = buildMesh(what.command, call, error);
   if (!mesh) return fail(what.command, error);
+  if (call.has("axis") &&
+      !orient(*mesh, MVector(call.floatValue("axis", 0, 0), call.floatValue("axis", 0, 1), call.floatValue("axis", 0, 2)),
+              error))
+    return fail(what.command, error);
   const std::string requested = call.stringValue("name", std::string(what.baseName) + "#");
   if (!Scene::isValidName(requested)) return fail(what.command, "Invalid object name: " + requested);
   const auto before = SelectionState::of(app);
@@ -98,7 +141,8 @@ void install(Application& app) {
     spec.undoable = true;
     spec.objects.max = 0;
     spec.flags = {flag("n", "name", {ArgType::String}), flag("ch", "constructionHistory", {ArgType::Bool}),
-                  flag("cuv", "createUVs", {ArgType::Int})};
+                  flag("cuv", "createUVs", {ArgType::Int}),
+                  flag("ax", "axis", {ArgType::Float, ArgType::Float, ArgType::Float})};
     const std::string command = p.command;
     if (command == "polySphere") {
       spec.flags.push_back(flag("r", "radius", {ArgType::Float}));

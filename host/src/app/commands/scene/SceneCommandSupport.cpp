@@ -77,6 +77,10 @@ bool nodesOf(Application& app, const ParsedCall& call, bool selectionIfNone,
   }
   for (const auto& o : call.objects) {
     const std::string name = o.asString();
+    if (isComponentName(name)) {
+      if (error) *error = name + " is a component; give the object";
+      return false;
+    }
     if (isPattern(name)) {
       auto found = nodesMatching(app.scene(), name);
       if (found.empty()) {
