@@ -137,6 +137,7 @@ TEST(SceneCommands, QueriesOfTheHierarchy) {
       {"polyPlane; select pPlane1", "listRelatives", "pPlaneShape1"},
       {"polyPlane", "nodeType pPlaneShape1", "mesh"},
       {"polyPlane", "nodeType pPlane1.tx", "transform"},
+      {"polyPlane", "nodeType pPlane1.vtx[2]", "mesh"},
       {"polyPlane", "nodeType -api pPlane1", "kTransform"},
       {"polyPlane", "nodeType nosuch", "error: nodeType: No object matches name: nosuch"},
       {"polyPlane", "objExists pPlane1", "1"},

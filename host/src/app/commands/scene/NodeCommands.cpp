@@ -232,9 +232,14 @@ CommandResult objExists(Application& app, const ParsedCall& call) {
 
 CommandResult nodeType(Application& app, const ParsedCall& call) {
   std::string name = call.objects[0].asString();
-  if (isComponentName(name)) name = name.substr(0, name.find(".vtx["));
-  else if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
   std::string error;
+  // A vertex is part of the mesh shape, whichever node its name starts from.
+  if (isComponentName(name)) {
+    auto c = parseVertexComponent(app.scene(), name, &error);
+    if (!c) return fail("nodeType", error);
+    return CommandResult::success(Value(c->shape->typeName()));
+  }
+  if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
   auto node = findNode(app.scene(), name, &error);
   if (!node) return fail("nodeType", error);
   if (call.has("apiType")) return CommandResult::success(Value(std::string(fnTypeName(node->apiType()))));
