@@ -123,9 +123,10 @@ TEST(MArgParser, ParsesInvocations) {
         MStatus s;
         MArgParser p(sampleSyntax(), c.args, &s);
         EXPECT_EQ(static_cast<bool>(s), c.ok) << c.what << ": " << s.errorString();
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_NE(s.errorString().asStdString().find(c.errorFragment), std::string::npos)
                 << c.what << ": " << s.errorString();
+        }
     }
 }
 
