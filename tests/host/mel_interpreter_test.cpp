@@ -222,3 +222,15 @@ TEST(MelInterpreter, NulBytesInCommandWordsDoNotHangTheParser) {
   EXPECT_TRUE(r.result.ok) << r.result.error;
   EXPECT_EQ(r.output, std::string("a\0b\0", 4));
 }
+
+TEST(MelInterpreter, CatchDoesNotSwallowTheDepthLimitThroughEval) {
+  // Each level catches two deeper calls; if catch stopped the limit error, this would run 2^40 calls.
+  Interpreter interp;
+  interp.setMaxCallDepth(40);
+  Outcome r = run(interp, "proc f() { catch(eval(\"f()\")); catch(eval(\"f()\")); } f(); print \"after\";");
+  EXPECT_FALSE(r.result.ok);
+  EXPECT_NE(r.result.error.find("calls nested more than 40 deep"), std::string::npos) << r.result.error;
+  EXPECT_EQ(r.output, "");
+  // The next run starts afresh.
+  EXPECT_TRUE(interp.execute("catch(error(\"x\"));", {{}, {}, false}).ok);
+}

@@ -66,6 +66,7 @@ class Evaluator {
   [[noreturn, gnu::noinline]] void fail(int line, const std::string& message, bool fatal = false) {
     std::string text = location(line) + message;
     if (st_.quiet == 0) emitMessage(MessageKind::Error, text);
+    if (fatal) st_.stopping = true;
     throw MelError{std::move(text), fatal};
   }
 
@@ -617,7 +618,7 @@ class Evaluator {
       opts.scriptFolder = st_.frame().scriptFolder;
       opts.reportErrors = st_.quiet == 0;
       ExecuteResult r = st_.self->execute(text, opts);
-      if (!r.ok) throw MelError{r.error, false};
+      if (!r.ok) throw MelError{r.error, st_.stopping};
       return r.value;
     }
     // source
@@ -630,7 +631,7 @@ class Evaluator {
     opts.scriptFolder = file.parent_path();
     opts.reportErrors = st_.quiet == 0;
     ExecuteResult r = st_.self->sourceFile(file.string(), opts);
-    if (!r.ok) throw MelError{r.error, false};
+    if (!r.ok) throw MelError{r.error, st_.stopping};
     return {};
   }
 
@@ -645,7 +646,7 @@ class Evaluator {
     try {
       argValue(args[0]);
     } catch (const MelError& e) {
-      if (e.fatal) throw;
+      if (e.fatal || st_.stopping) throw;
       return Value(1);
     }
     return Value(0);
@@ -689,6 +690,7 @@ struct RunGuard {
   RunGuard(InterpreterState& s, bool q) : st(s), outermost(s.frames.empty()), quiet(q) {
     if (outermost) {
       st.steps = 0;
+      st.stopping = false;
       st.stackBase = static_cast<const char*>(__builtin_frame_address(0));
       st.stackBudget = stackBudgetHere();
     }
@@ -714,9 +716,11 @@ bool isSpecialForm(std::string_view name) {
 ExecuteResult runProgram(InterpreterState& st, const Program& program, const ExecuteOptions& options) {
   RunGuard run(st, !options.reportErrors);
   std::string where = options.sourceName.empty() ? "" : "file: " + options.sourceName + " ";
-  if (static_cast<int>(st.frames.size()) >= st.limits.maxCallDepth)
+  if (static_cast<int>(st.frames.size()) >= st.limits.maxCallDepth) {
+    st.stopping = true;
     return failure(st, where + "line 1: script stopped: calls nested more than " +
                            std::to_string(st.limits.maxCallDepth) + " deep");
+  }
   auto frame = std::make_unique<Frame>();
   frame->sourceName = options.sourceName;
   frame->scriptFolder = options.scriptFolder;

@@ -64,6 +64,7 @@ struct InterpreterState {
   Limits limits;
   std::uint64_t steps = 0;
   int quiet = 0;                    // > 0: errors are not reported (catchQuiet, reportErrors=false)
+  bool stopping = false;            // a limit was hit: the whole run unwinds, catch does not stop it
   std::mt19937 rng{0};
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // C++ stack guard: the address where the outermost run began and the bytes it may use.
