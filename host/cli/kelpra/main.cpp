@@ -104,6 +104,7 @@ int runPrompt(host::Application& app, bool& failed) {
     }
     buffer.clear();
     app.runIdleCommands();
+    app.savePreferences();
   };
   prompt();
   while (std::getline(std::cin, line)) {
@@ -146,9 +147,11 @@ int main(int argc, char** argv) {
   app.interpreter().setGlobal("$gKelpraArgs", host::mel::Value(cl.scriptArgs));
   if (cl.loadPlugin) loadKelpraPlugin(app);
 
+  // Option variables are saved after each piece of input, so a later crash does not lose them.
   for (const std::string& text : cl.commands) {
     auto r = app.execute(text);
     app.runIdleCommands();
+    app.savePreferences();
     if (!r.ok) return 1;
   }
   if (!cl.script.empty()) {
