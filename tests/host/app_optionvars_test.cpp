@@ -35,6 +35,7 @@ TEST(OptionVars, EveryKindSurvivesSaveAndLoad) {
     vars.set("tiny", std::numeric_limits<double>::denorm_min());
     vars.set("text", std::string("say \"hi\"\\ \n\ttab"));
     vars.set("empty", std::string());
+    vars.set("control", std::string("a\x01" "b\0c\x7f", 6));
     vars.set("name with spaces \"and quotes\"", 1);
     vars.set("ints", std::vector<int>{1, -2, 3});
     vars.set("floats", std::vector<double>{1.5, -2.25});
@@ -95,6 +96,7 @@ TEST(OptionVars, DamagedFilesAreRefusedWithTheLine) {
         {"unquoted name", header + "int a 1\n", "expected KIND"},
         {"unquoted string", header + "string \"a\" b\n", "quoted"},
         {"bad escape", header + "string \"a\" \"\\q\"\n", "escape"},
+        {"bad hex escape", header + "string \"a\" \"\\x4\"\n", "bad \\x escape"},
         {"binary", header + std::string("int \"a\" 1\0\n", 12), "binary"},
         {"later line", header + "int \"a\" 1\n\nfloat \"b\" x\n", "line 4"},
     };

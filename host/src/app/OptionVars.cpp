@@ -3,7 +3,7 @@
 // The file is line based: a header line "kelpra-option-variables 1", then one variable per line:
 //   KIND "NAME" VALUE...
 // with KIND one of int, float, string, intArray, floatArray, stringArray. Strings are quoted with
-// \" \\ \n \r \t escapes; floats are written in their shortest exact form. Lines starting with '#'
+// \" \\ \n \r \t \xHH escapes; floats are written in their shortest exact form. Lines starting with '#'
 // and blank lines are ignored.
 #include "app/OptionVars.h"
 
@@ -31,7 +31,16 @@ void appendQuoted(std::string& out, std::string_view s) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default: out += c;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          // Other control characters as \xHH, so every line stays one line of text.
+          static const char* hex = "0123456789abcdef";
+          out += "\\x";
+          out += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+          out += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+          out += c;
+        }
     }
   }
   out += '"';
@@ -66,6 +75,19 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
           case 'n': s += '\n'; break;
           case 'r': s += '\r'; break;
           case 't': s += '\t'; break;
+          case 'x': {
+            auto digit = [](char h) -> int {
+              if (h >= '0' && h <= '9') return h - '0';
+              if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+              if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+              return -1;
+            };
+            if (i + 1 >= line.size() || digit(line[i]) < 0 || digit(line[i + 1]) < 0)
+              return "bad \\x escape";
+            s += static_cast<char>(digit(line[i]) * 16 + digit(line[i + 1]));
+            i += 2;
+            break;
+          }
           default: return std::string("unknown escape \\") + e;
         }
       }
