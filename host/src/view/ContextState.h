@@ -27,8 +27,9 @@ struct ContextState {
   std::vector<MObject> manipulators;
   // Makes a tool command of the context's context command; empty for contexts without one.
   std::function<MPxToolCommand*()> makeToolCommand;
-  // Tool commands made for the context and not finalized yet; the host deletes the ones still
-  // unfinalized when the context goes (finalized ones belong to the undo queue).
+  // Tool commands made for the context that still exist (destroyed ones are taken out); when
+  // the context goes the host deletes those not finalized (finalized ones belong to the undo
+  // queue).
   std::vector<MPxToolCommand*> toolCommands;
 };
 

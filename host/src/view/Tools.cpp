@@ -7,6 +7,7 @@
 #include <maya/MPxToolCommand.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cassert>
 
 #include "app/PluginManager.h"
@@ -22,6 +23,8 @@ ToolEntry::ToolEntry() = default;
 ToolEntry::~ToolEntry() {
   if (!context) return;
   context->deleteManipulators();
+  // Destroyed commands leave the list (forgetToolCommand), so every pointer here is alive;
+  // finalized ones belong to the undo queue.
   std::vector<MPxToolCommand*> pending;
   pending.swap(context->hostState().toolCommands);
   context.reset();
@@ -39,7 +42,12 @@ Tools::Tools() {
   current_ = kSelectToolName;
 }
 
-Tools::~Tools() = default;
+Tools::~Tools() {
+  // Emptied first, so that commands deleted by the entries find a consistent list.
+  std::vector<std::unique_ptr<ToolEntry>> doomed;
+  doomed.swap(entries_);
+  doomed.clear();
+}
 
 ToolEntry& Tools::currentEntry() {
   ToolEntry* entry = find(current_);
@@ -77,14 +85,10 @@ ToolEntry& Tools::add(std::unique_ptr<ToolEntry> entry,
   ContextState& state = entry->context->hostState();
   state.name = entry->name;
   if (makeToolCommand) {
-    // Commands are tracked until finalized so that abandoned ones do not outlive the context.
+    // Commands are tracked while they exist, so that abandoned ones do not outlive the context.
     state.makeToolCommand = [&state, make = std::move(makeToolCommand)]() -> MPxToolCommand* {
-      auto& list = state.toolCommands;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [](MPxToolCommand* c) { return c->isFinalized(); }),
-                 list.end());
       MPxToolCommand* command = make();
-      if (command) list.push_back(command);
+      if (command) state.toolCommands.push_back(command);
       return command;
     };
   }
@@ -108,9 +112,22 @@ void Tools::removeMadeBy(const std::string& commandName) {
   if (commandName.empty()) return;
   ToolEntry* active = find(current_);
   if (active && active->commandName == commandName) setTool(kSelectToolName);
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const auto& e) { return e->commandName == commandName; }),
-                 entries_.end());
+  // Taken out of the list before they are destroyed: their destructors run plug-in code and
+  // delete tool commands, which reaches forgetToolCommand.
+  std::vector<std::unique_ptr<ToolEntry>> removed;
+  auto keep = std::stable_partition(entries_.begin(), entries_.end(),
+                                    [&](const auto& e) { return e->commandName != commandName; });
+  std::move(keep, entries_.end(), std::back_inserter(removed));
+  entries_.erase(keep, entries_.end());
+  removed.clear();
+}
+
+void Tools::forgetToolCommand(MPxToolCommand* command) {
+  for (const auto& entry : entries_) {
+    if (!entry || !entry->context) continue;
+    auto& list = entry->context->hostState().toolCommands;
+    list.erase(std::remove(list.begin(), list.end(), command), list.end());
+  }
 }
 
 std::vector<std::string> Tools::names() const {

@@ -67,6 +67,9 @@ class Tools {
 
   std::vector<std::string> names() const;
 
+  // A tool command was destroyed (by the undo queue or by a context going): no context keeps it.
+  void forgetToolCommand(MPxToolCommand* command);
+
  private:
   std::vector<std::unique_ptr<ToolEntry>> entries_;
   std::string current_;
