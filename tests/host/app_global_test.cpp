@@ -5,6 +5,7 @@
 
 #include <maya/MGlobal.h>
 #include <maya/MArgDatabase.h>
+#include <maya/MDrawRegistry.h>
 #include <maya/MPxToolCommand.h>
 #include <maya/MSelectionList.h>
 
@@ -384,4 +385,23 @@ TEST(AppSelection, ArgDatabaseObjectsResolveOrUseTheSelection) {
     MGlobal::selectByName("b");
     EXPECT_EQ(objects({}, s), 1u);
     EXPECT_TRUE(s) << s.errorString();
+}
+
+namespace {
+MHWRender::MPxDrawOverride* noOverride(const MObject&) { return nullptr; }
+}  // namespace
+
+TEST(AppRegistries, DrawOverridesByClassificationAndRegistrant) {
+    Application app(inMemory());
+    using MHWRender::MDrawRegistry;
+    EXPECT_TRUE(MDrawRegistry::registerDrawOverrideCreator("drawdb/geometry/x", "one", noOverride));
+    EXPECT_TRUE(MDrawRegistry::registerDrawOverrideCreator("drawdb/geometry/x", "two", noOverride));
+    EXPECT_EQ(MDrawRegistry::registerDrawOverrideCreator("drawdb/geometry/x", "one", noOverride).statusCode(),
+              MS::kFailure);
+    EXPECT_EQ(MDrawRegistry::registerDrawOverrideCreator("drawdb/geometry/y", "one", nullptr).statusCode(),
+              MS::kFailure);
+    EXPECT_EQ(app.drawOverrides().find("drawdb/geometry/x")->registrantId, "one");
+    EXPECT_TRUE(MDrawRegistry::deregisterDrawOverrideCreator("drawdb/geometry/x", "one"));
+    EXPECT_EQ(MDrawRegistry::deregisterDrawOverrideCreator("drawdb/geometry/x", "one").statusCode(), MS::kFailure);
+    EXPECT_EQ(app.drawOverrides().find("drawdb/geometry/x")->registrantId, "two");
 }

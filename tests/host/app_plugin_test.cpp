@@ -56,6 +56,11 @@ TEST_F(PluginTest, LoadUseUndoUnloadAndLoadAgain) {
     EXPECT_EQ(run("testAdd 5; testAdd 7; testTotal").value.asInt(), 12);
     EXPECT_EQ(run("undo; testTotal").value.asInt(), 5);
     EXPECT_EQ(run("redo; testTotal").value.asInt(), 12);
+    EXPECT_EQ(run("appTestTool; testTotal").value.asInt(), 112) << "the tool command runs as a command too";
+    EXPECT_EQ(run("undo; testTotal").value.asInt(), 12);
+    ASSERT_TRUE(app.contextCommands().find("appTestCtx"));
+    EXPECT_EQ(app.contextCommands().find("appTestCtx")->toolCommandName, "appTestTool");
+    ASSERT_TRUE(app.drawOverrides().find("drawdb/geometry/appTestNode"));
 
     // A node of the plug-in's type keeps the plug-in from unloading unless forced.
     MStatus made;
@@ -72,8 +77,9 @@ TEST_F(PluginTest, LoadUseUndoUnloadAndLoadAgain) {
         ScopedMessageCapture capture;
         auto unloaded = run("unloadPlugin -force appTestPlugin");
         ASSERT_TRUE(unloaded.ok) << unloaded.error;
-        // uninitializePlugin forgot testTotal and the node type; the host removed them.
-        EXPECT_TRUE(capture.contains(MessageKind::Warning, "left 2 registration(s) behind"));
+        // uninitializePlugin forgot testTotal, the node type and the draw override; the host
+        // removed them.
+        EXPECT_TRUE(capture.contains(MessageKind::Warning, "left 3 registration(s) behind"));
         EXPECT_FALSE(capture.contains(MessageKind::Warning, "stays in memory"));
     }
     EXPECT_EQ(app.interpreter().global("$deleted")->asInt(), 1) << "the deletion UI procedure ran";
@@ -81,6 +87,9 @@ TEST_F(PluginTest, LoadUseUndoUnloadAndLoadAgain) {
     EXPECT_EQ(counter("appTestPlugin_addDeleted"), 2) << "undo steps holding its commands were deleted";
     EXPECT_EQ(app.undoQueue().size(), 0u);
     EXPECT_FALSE(app.interpreter().commands().contains("testTotal"));
+    EXPECT_FALSE(app.interpreter().commands().contains("appTestTool"));
+    EXPECT_FALSE(app.contextCommands().find("appTestCtx"));
+    EXPECT_FALSE(app.drawOverrides().find("drawdb/geometry/appTestNode"));
     EXPECT_FALSE(host::nodeTypes().find("appTestNode"));
     EXPECT_EQ(app.scene().countNodesOfType("appTestNode"), 0u);
     EXPECT_EQ(run("pluginInfo -q -loaded appTestPlugin").value.asInt(), 0);
