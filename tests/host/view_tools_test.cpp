@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scene/Node.h"
+#include "view/Manipulators.h"
 #include "view/PointerDispatch.h"
 #include "view/StrokePath.h"
 #include "view/Tools.h"
@@ -68,6 +69,7 @@ TEST_F(ViewTools, SetToolToSwitchesTheToolOffAndTheNewOneOn) {
   EXPECT_EQ(run("currentCtx").asString(), "rec");
   EXPECT_EQ(log(), (std::vector<std::string>{"setup"}));
   EXPECT_EQ(manipulatorNodes(), 1u);
+  EXPECT_EQ(host::view::activeManipulators().size(), 1u);
 
   run("setToolTo selectSuperContext");
   EXPECT_EQ(log(), (std::vector<std::string>{"setup", "cleanup"}));
