@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "mesh/Mesh.h"
 #include "mesh/Primitives.h"
@@ -353,4 +354,84 @@ TEST_F(MeshFacade, WorldNormalsUnderNonUniformScale)
     ASSERT_TRUE(onShape.setNormals(normals, MSpace::kWorld));
     onShape.getNormals(normals, MSpace::kObject);
     EXPECT_NEAR(normals[1].x, std::sqrt(0.5), 1e-6);
+}
+
+namespace {
+
+std::string messageOf(const MStatus& status) { return status.errorString().asChar(); }
+
+// The walk every mesh iterator shares: attaching by object and by the transform's path, the
+// index range and what each call says off the mesh or past its end.
+template <class Iterator>
+void expectSharedWalk(const MObject& shape, const MDagPath& transformPath, const MObject& notAMesh,
+                      int count, const std::string& pastEnd)
+{
+    MStatus status;
+    Iterator byPath(transformPath, MObject::kNullObj, &status);
+    ASSERT_TRUE(status) << messageOf(status);
+    EXPECT_EQ(byPath.count(), count);
+    Iterator it(shape, &status);
+    ASSERT_TRUE(status);
+    int steps = 0;
+    for (; !it.isDone(&status); it.next()) ++steps;
+    EXPECT_TRUE(status);
+    EXPECT_EQ(steps, count);
+    EXPECT_EQ(it.index(&status), count);
+    EXPECT_TRUE(status);
+    MVector n;
+    status = it.getNormal(n);
+    EXPECT_EQ(status, MS::kFailure);
+    EXPECT_EQ(messageOf(status), pastEnd);
+    int prev = -1;
+    EXPECT_EQ(it.setIndex(-1, prev), MS::kInvalidParameter);
+    EXPECT_EQ(prev, count);
+    EXPECT_EQ(it.index(), count);
+    ASSERT_TRUE(it.setIndex(count - 1, prev));
+    EXPECT_TRUE(it.getNormal(n));
+    EXPECT_TRUE(it.reset());
+    EXPECT_EQ(it.index(), 0);
+
+    Iterator none(notAMesh, &status);
+    EXPECT_EQ(status, MS::kInvalidParameter);
+    EXPECT_EQ(messageOf(status), "The iterator is not on a mesh");
+    EXPECT_TRUE(none.isDone(&status));
+    EXPECT_EQ(status, MS::kInvalidParameter);
+    EXPECT_EQ(none.count(&status), 0);
+    EXPECT_EQ(none.next(), MS::kInvalidParameter);
+    EXPECT_EQ(none.reset(), MS::kInvalidParameter);
+    EXPECT_EQ(none.setIndex(0, prev), MS::kInvalidParameter);
+    EXPECT_EQ(none.getNormal(n), MS::kInvalidParameter);
+}
+
+}  // namespace
+
+TEST_F(MeshFacade, IteratorsShareOneWalkAndItsErrors)
+{
+    planeUnderTransform();
+    MDagPath transformPath;
+    MDagPath::getAPathTo(transform, transformPath);
+    expectSharedWalk<MItMeshVertex>(shape, transformPath, transform, 9, "The iterator is past the last vertex");
+    expectSharedWalk<MItMeshPolygon>(shape, transformPath, transform, 4, "The iterator is past the last polygon");
+    int prev = 0;
+    MItMeshPolygon faces(shape);
+    EXPECT_EQ(messageOf(faces.setIndex(4, prev)), "Polygon 4 is out of range");
+    MItMeshVertex vertices(shape);
+    EXPECT_EQ(messageOf(vertices.setIndex(9, prev)), "Vertex 9 is out of range");
+
+    // The geometry iterator: the same walk, and world space through the path.
+    MItGeometry points(transformPath);
+    EXPECT_EQ(points.count(), 9);
+    EXPECT_EQ(points.position(MSpace::kWorld), MPoint(-2 + 1, 2, 1 + 3));
+    ASSERT_TRUE(points.setPosition(MPoint(1, 2, 4), MSpace::kWorld));
+    EXPECT_EQ(points.position(), MPoint(0, 0, 1));
+    while (!points.isDone()) points.next();
+    MStatus status;
+    points.position(MSpace::kObject, &status);
+    EXPECT_EQ(messageOf(status), "The iterator is past the last point");
+    EXPECT_EQ(points.setPosition(MPoint()), MS::kFailure);
+    MItGeometry none(transform, &status);
+    EXPECT_EQ(status, MS::kInvalidParameter);
+    EXPECT_TRUE(none.isDone());
+    MPointArray all;
+    EXPECT_EQ(none.allPositions(all), MS::kInvalidParameter);
 }

@@ -4,6 +4,7 @@
 
 #include <maya/MDagPath.h>
 #include <maya/MDataHandle.h>
+#include <maya/MMeshCursor.h>
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
@@ -35,8 +36,6 @@ public:
     MStatus setAllPositions(const MPointArray& positions, MSpace::Space space = MSpace::kObject);
 
 private:
-    MObject object_;
-    MDagPath path_;
+    host::detail::MeshCursor cursor_{host::detail::MeshCursor::Element::Point};
     bool readOnly_ = false;
-    int index_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <maya/MDagPath.h>
 #include <maya/MIntArray.h>
+#include <maya/MMeshCursor.h>
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
 #include <maya/MStatus.h>
@@ -34,7 +35,5 @@ public:
     MStatus numTriangles(int& triangleCount) const;
 
 private:
-    MObject object_;
-    MDagPath path_;
-    int index_ = 0;
+    host::detail::MeshCursor cursor_{host::detail::MeshCursor::Element::Polygon};
 };

@@ -3,6 +3,7 @@
 
 #include <maya/MDagPath.h>
 #include <maya/MIntArray.h>
+#include <maya/MMeshCursor.h>
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
 #include <maya/MStatus.h>
@@ -38,7 +39,5 @@ public:
     bool onBoundary(MStatus* status = nullptr) const;
 
 private:
-    MObject object_;
-    MDagPath path_;
-    int index_ = 0;
+    host::detail::MeshCursor cursor_{host::detail::MeshCursor::Element::Vertex};
 };
