@@ -9,7 +9,11 @@ host_layer(mel DEPENDS core)
 host_layer(app DEPENDS scene mel)
 host_layer(view DEPENDS app)
 host_layer(image DEPENDS core LIBS ${CMAKE_DL_LIBS})
-host_layer(render DEPENDS view)
+# The render layer draws with OpenGL (through glvnd, so the host and plug-ins share one dispatch) in
+# an EGL context that needs no display, and runs the Qt application the main window belongs to.
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets)
+host_layer(render DEPENDS view LIBS OpenGL::GL OpenGL::EGL Qt5::Widgets)
 
 # The picture library (OpenImageIO) lives in its own module beside the host library, loaded by
 # MImage on first use: linked in, it would cost every program a noticeable start-up.

@@ -1,0 +1,100 @@
+// EGL set-up of the offscreen context.
+#include "render/OffscreenGl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace host::render {
+namespace {
+
+std::string eglFailure(const char* what) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04x", unsigned(eglGetError()));
+  return std::string(what) + " failed (EGL error " + code + ")";
+}
+
+bool hasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const std::size_t n = std::strlen(name);
+  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+EGLDisplay openDisplay() {
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay) {
+      EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      if (display != EGL_NO_DISPLAY) return display;
+    }
+  }
+  return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+}  // namespace
+
+OffscreenGl& OffscreenGl::instance() {
+  static OffscreenGl gl;
+  return gl;
+}
+
+std::optional<std::string> OffscreenGl::initialize() {
+  EGLDisplay display = openDisplay();
+  if (display == EGL_NO_DISPLAY) return "no EGL display";
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return eglFailure("eglInitialize");
+  if (!eglBindAPI(EGL_OPENGL_API)) return eglFailure("eglBindAPI(OpenGL)");
+  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                               EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                               EGL_DEPTH_SIZE, 24, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+    return "no EGL configuration with an RGBA pbuffer and a depth buffer";
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+  if (context == EGL_NO_CONTEXT) return eglFailure("eglCreateContext");
+  display_ = display;
+  config_ = config;
+  context_ = context;
+  return std::nullopt;
+}
+
+std::optional<std::string> OffscreenGl::makeCurrent(int width, int height) {
+  if (!initialized_) {
+    initialized_ = true;
+    failure_ = initialize();
+  }
+  if (failure_) return "no offscreen OpenGL: " + *failure_;
+  if (width < 1 || height < 1) return "the drawing surface must be at least 1 x 1 pixels";
+  if (!surface_ || width != width_ || height != height_) {
+    if (surface_) {
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      eglDestroySurface(display_, surface_);
+      surface_ = nullptr;
+    }
+    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display_, config_, size);
+    if (surface == EGL_NO_SURFACE) return eglFailure("eglCreatePbufferSurface");
+    surface_ = surface;
+    width_ = width;
+    height_ = height;
+  }
+  if (!eglMakeCurrent(display_, surface_, surface_, context_)) return eglFailure("eglMakeCurrent");
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> OffscreenGl::readPixels() const {
+  std::vector<std::uint8_t> pixels(std::size_t(width_) * std::size_t(height_) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+}  // namespace host::render

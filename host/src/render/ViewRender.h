@@ -1,0 +1,27 @@
+// Drawing the active view: the scene's meshes, then the tool feedback (the active tool's
+// manipulators), either through their legacy draw or, in Viewport 2.0 mode, through the draw
+// override registered for their draw classification.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host::render {
+
+struct FrameOptions {
+  bool viewport2 = false;  // draw overrides in place of legacy draws
+  bool wireframe = false;  // polygon outlines over the shaded surfaces
+};
+
+// A drawn frame: RGBA 8 bits, rows bottom first.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// Draws the active view offscreen; returns the reason when it cannot.
+std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame);
+
+}  // namespace host::render
