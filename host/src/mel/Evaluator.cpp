@@ -569,6 +569,8 @@ class Evaluator {
       throw;
     } catch (const std::exception& ex) {
       fail(line, spec.name + ": " + ex.what());
+    } catch (...) {
+      fail(line, spec.name + ": failed unexpectedly");
     }
     if (!result.ok) {
       if (!result.error.empty()) fail(line, result.error);
