@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# End-to-end cases of the view commands through the kelpra program: picking with the selection
+# tool at a pixel, and bad pointer input failing the run. `view_cases.sh NAME KELPRA TMPDIR` runs
+# the case NAME; it fails (status 1) with a report when kelpra's exit status or output differ.
+set -u
+name=$1 kelpra=$2 tmp=$3/$1
+rm -rf "$tmp"
+mkdir -p "$tmp"
+export KELPRA_PREFS="$tmp/prefs"
+
+run() {
+  "$kelpra" --no-plugin "$@" </dev/null >"$tmp/out.txt" 2>"$tmp/err.txt"
+  rc=$?
+  out=$(cat "$tmp/out.txt")
+  err=$(cat "$tmp/err.txt")
+}
+
+fail() {
+  printf 'case %s: %s\nexit status %s\n--- stdout\n%s\n--- stderr\n%s\n---\n' "$name" "$1" "$rc" "$out" "$err"
+  exit 1
+}
+
+expect() {
+  [ "$rc" = "$1" ] || fail "expected exit status $1"
+  if [ "$2" != - ] && ! [[ $out =~ $2 ]]; then fail "stdout does not match: $2"; fi
+  if [ "$3" != - ] && ! [[ $err =~ $3 ]]; then fail "stderr does not match: $3"; fi
+}
+
+# Looking straight down at a 10 x 10 plane: the centre pixel is on it, the corner is not.
+top_view='viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;'
+
+case $name in
+  view_click_selects_the_object_under_the_pixel)
+    run -c "polyPlane -w 10 -h 10; select -cl; $top_view"' viewEvent -press 320 240; viewEvent -release 320 240; print(`ls -sl`); print("|"); viewEvent -press 2 2; viewEvent -release 2 2; print(size(`ls -sl`) + "\n");'
+    expect 0 '^pPlane1'$'\n''\|0$' '^$' ;;
+  view_stroke_goes_to_the_active_tool)
+    run -c "$top_view"' print(`currentCtx` + " " + `viewStroke -step 2 0 0 10 0 10 4` + "\n");'
+    expect 0 '^selectSuperContext 9$' '^$' ;;
+  view_bad_pointer_input_fails_the_run)
+    run -c 'viewStroke 0 0 5 5 6;' -c 'print "not reached";'
+    expect 1 '^$' '// Error: .*viewStroke: expected X0 Y0 X1 Y1' ;;
+  *)
+    echo "unknown case $name"
+    exit 2 ;;
+esac
