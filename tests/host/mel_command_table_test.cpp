@@ -2,6 +2,7 @@
 // and removing commands while scripts run.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,17 @@ TEST_F(MelCommandTable, HandlerFailuresStopTheScript) {
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(capture.texts(host::MessageKind::Error).empty());  // no second message
   EXPECT_TRUE(capture.texts(host::MessageKind::Output).empty());
+}
+
+TEST_F(MelCommandTable, AThrowingHandlerFailsItsStatement) {
+  CommandSpec spec;
+  spec.name = "thrower";
+  spec.raw = [](const std::vector<Value>& args, Interpreter&) -> CommandResult {
+    if (args.empty()) throw std::runtime_error("boom");
+    throw 42;
+  };
+  ASSERT_TRUE(interp.commands().add(spec));
+  EXPECT_EQ(run("thrower;").error, "line 1: thrower: boom");
+  EXPECT_EQ(run("thrower 1;").error, "line 1: thrower: failed unexpectedly");
+  EXPECT_TRUE(run("print (catch(`thrower`));").ok);  // and catch sees it as an ordinary error
 }
