@@ -1,0 +1,58 @@
+// Tablet readings of pointer samples become QTabletEvents sent to the main window through Qt's
+// event dispatch, before the tool sees the sample, as a tablet driver's events would arrive.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QTabletEvent>
+#include <QtWidgets/QWidget>
+
+#include "app/Application.h"
+#include "app/commands/HostCommands.h"
+#include "render/QtApplication.h"
+#include "view/PointerState.h"
+#include "view/Viewport.h"
+#include "view/ViewSession.h"
+
+namespace host::render {
+namespace {
+
+using view::PointerAction;
+
+void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& sample) {
+  QWidget* window = mainWindow();
+  if (!window) return;
+  QEvent::Type type = QEvent::TabletMove;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::MouseButtons buttons = Qt::NoButton;
+  switch (input.action) {
+    case PointerAction::Press:
+      type = QEvent::TabletPress;
+      button = Qt::LeftButton;
+      buttons = Qt::LeftButton;
+      break;
+    case PointerAction::Release:
+      type = QEvent::TabletRelease;
+      button = Qt::LeftButton;
+      break;
+    case PointerAction::Drag:
+    case PointerAction::Hold:
+      buttons = Qt::LeftButton;
+      break;
+    case PointerAction::Move:  // the pen in the air
+      break;
+  }
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  if (input.shift) modifiers |= Qt::ShiftModifier;
+  if (input.control) modifiers |= Qt::ControlModifier;
+  // Qt counts widget rows from the top; the port's pixels start at the bottom.
+  const QPointF position(input.x, view::activeViewport()->height() - input.y);
+  const int device = sample.pointerType == QTabletEvent::Cursor ? QTabletEvent::Puck : QTabletEvent::Stylus;
+  QTabletEvent event(type, position, position, device, sample.pointerType, sample.pressure, sample.xTilt,
+                     sample.yTilt, 0.0, 0.0, 0, modifiers, 1, button, buttons);
+  QCoreApplication::sendEvent(window, &event);
+}
+
+void install(Application&) { view::setTabletListener(sendTabletEvent); }
+
+HostCommandModule module("viewTabletEvents", install);
+
+}  // namespace
+}  // namespace host::render
