@@ -63,9 +63,10 @@ class RenderSnapshotTest : public view_test::ViewFixture {
     EXPECT_NEAR(p.b, channel(expected.b), tolerance);
   }
 
-  // The pixel the probe's point (1, 2, 0.5) projects to.
-  static void probePixel(short& x, short& y) {
-    ASSERT_TRUE(M3dView::active3dView().worldToView(MPoint(1.0, 2.0, 0.5), x, y));
+  // The pixel the probe's point (1, 2, 0.5) projects to (or, mirrored, its function-table point).
+  static void probePixel(short& x, short& y, bool mirrored = false) {
+    const MPoint point = mirrored ? MPoint(-1.0, -2.0, 0.5) : MPoint(1.0, 2.0, 0.5);
+    ASSERT_TRUE(M3dView::active3dView().worldToView(point, x, y));
   }
 
   void useProbeTool() {
@@ -111,10 +112,12 @@ TEST_F(RenderSnapshotTest, HiddenMeshesAreNotDrawnAndWireframeAddsOutlines) {
 
 TEST_F(RenderSnapshotTest, LegacyManipulatorDrawColoursThePixelOfItsWorldPoint) {
   useProbeTool();
-  short x = 0, y = 0;
+  short x = 0, y = 0, tableX = 0, tableY = 0;
   probePixel(x, y);
+  probePixel(tableX, tableY, true);
   const QImage image = snapshot();
   expectColour(at(image, x, y), Rgb{1, 0, 0}, 1);
+  expectColour(at(image, tableX, tableY), Rgb{0, 0, 1}, 1);
   expectColour(at(image, x + 6, y), host::render::kBackground, 1);
   EXPECT_EQ(run("renderProbeInfo").asFloatArray().at(0), 0.0) << "the override draws only in Viewport 2.0";
 }
