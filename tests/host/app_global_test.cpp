@@ -65,6 +65,9 @@ TEST(AppPrefs, OptionVariablesPersistAcrossApplications) {
         MGlobal::setOptionVarValue("VTKPInfo_MLLVersion", "v1.0025");
         MGlobal::setOptionVarValue("KPOption_radius", 0.5);
         ASSERT_TRUE(first.execute("optionVar -iv count 3 -sva names \"a b\" -sva names c;").ok);
+        EXPECT_FALSE(fs::exists(host::optionVarsFile(prefs)));
+        ASSERT_TRUE(first.execute("savePrefs").ok);
+        EXPECT_TRUE(fs::exists(host::optionVarsFile(prefs)));
     }
     Application second(o);
     bool exists = false;

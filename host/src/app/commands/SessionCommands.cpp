@@ -1,5 +1,5 @@
-// quit and changeSelectMode.
-//   quit -force;  quit -exitCode 3;  changeSelectMode -object;  changeSelectMode -q -component;
+// quit, savePrefs and changeSelectMode.
+//   quit -force;  quit -exitCode 3;  savePrefs;  changeSelectMode -object;  changeSelectMode -q -component;
 #include "app/Application.h"
 #include "app/commands/HostCommands.h"
 
@@ -65,6 +65,16 @@ void install(Application& app) {
     return CommandResult::success();
   };
   app.addCommand(std::move(quit));
+
+  // Writes the option variables now (they are also written at the end of the run).
+  mel::CommandSpec save;
+  save.name = "savePrefs";
+  save.objects.max = 0;
+  save.handler = [&app](const ParsedCall&, mel::Interpreter&) {
+    if (!app.savePreferences()) return CommandResult::failure("savePrefs: the option variables were not saved");
+    return CommandResult::success();
+  };
+  app.addCommand(std::move(save));
 
   mel::CommandSpec mode;
   mode.name = "changeSelectMode";
