@@ -86,8 +86,11 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
   return {};
 }
 
-// The line-by-line check; returns an error text or an empty string.
-std::string checkText(std::string_view text, std::string_view name) {
+// The line-by-line check; returns an error text or an empty string. `kept` receives the v, vt, vn
+// and f records as checked (tokens joined by single spaces, comments dropped), the only ones the
+// mesh is built from. Nothing else reaches the parser: it expands a tag record ("t") of a few
+// bytes into some 300 KB, so a small file of them could exhaust memory.
+std::string checkText(std::string_view text, std::string_view name, std::string& kept) {
   Counts n;
   int lineNo = 0;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -102,6 +105,12 @@ std::string checkText(std::string_view text, std::string_view name) {
     const auto tk = tokens(line);
     if (tk.empty()) continue;
     if (auto e = checkRecord(tk, n); !e.empty()) return at(name, lineNo, e);
+    if (tk[0] != "v" && tk[0] != "vt" && tk[0] != "vn" && tk[0] != "f") continue;
+    for (const std::string_view t : tk) {
+      kept.append(t);
+      kept += ' ';
+    }
+    kept.back() = '\n';
   }
   return {};
 }
@@ -116,7 +125,9 @@ void appendNumber(std::string& out, double d) {
 
 ObjReadResult parseObj(std::string_view text, std::string_view name) {
   ObjReadResult result;
-  if (auto e = checkText(text, name); !e.empty()) {
+  std::string kept;
+  kept.reserve(text.size());
+  if (auto e = checkText(text, name, kept); !e.empty()) {
     result.error = std::move(e);
     return result;
   }
@@ -124,7 +135,7 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
   config.triangulate = false;
   config.vertex_color = false;
   tinyobj::ObjReader reader;
-  if (!reader.ParseFromString(std::string(text), std::string(), config)) {
+  if (!reader.ParseFromString(kept, std::string(), config)) {
     result.error = std::string(name) + ": " + reader.Error();
     while (!result.error.empty() && result.error.back() == '\n') result.error.pop_back();
     return result;
