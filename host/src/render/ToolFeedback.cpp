@@ -26,6 +26,27 @@
 namespace host::render {
 namespace {
 
+// Before plug-in code draws: no error left over from earlier drawing for it to find.
+void clearErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+// After plug-in code drew (inside one glPushAttrib of ours): matrices and attributes it pushed
+// and did not pop are popped, so the stacks do not fill up frame after frame.
+void restoreStacks() {
+  GLint attributes = 1;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attributes);
+  for (; attributes > 1; --attributes) glPopAttrib();
+  for (GLenum stack : {GL_PROJECTION, GL_MODELVIEW}) {
+    glMatrixMode(stack);
+    GLint depth = 1;
+    glGetIntegerv(stack == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH : GL_MODELVIEW_STACK_DEPTH, &depth);
+    for (; depth > 1; --depth) glPopMatrix();
+  }
+  clearErrors();
+}
+
 void loadMatrices(const MMatrix& modelView, const MMatrix& projection) {
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixd(&projection.matrix[0][0]);
@@ -53,7 +74,9 @@ void drawLegacy(MPxManipulatorNode& manip, const MObject& node, const ViewMatric
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   loadMatrices(m.view, m.projection);
+  clearErrors();
   manip.draw(view, pathOf(node), M3dView::kGouraudShaded, M3dView::kActive);
+  restoreStacks();
   glPopAttrib();
 }
 
@@ -73,7 +96,9 @@ void drawOverride(const DrawOverrideEntry& entry, const MObject& node, const Vie
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   loadMatrices(MMatrix(), MMatrix());
+  clearErrors();
   if (auto callback = drawer->drawCallback()) callback(context, data.get());
+  restoreStacks();
   glPopAttrib();
 
   if (drawer->hasUIDrawables()) {

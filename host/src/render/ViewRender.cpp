@@ -13,17 +13,22 @@
 
 namespace host::render {
 
-std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame) {
+namespace {
+
+ViewMatrices activeViewMatrices() {
   M3dView view = M3dView::active3dView();
   ViewMatrices matrices;
   matrices.width = view.portWidth();
   matrices.height = view.portHeight();
   view.modelViewMatrix(matrices.view);
   view.projectionMatrix(matrices.projection);
+  return matrices;
+}
 
-  OffscreenGl& gl = OffscreenGl::instance();
-  if (auto problem = gl.makeCurrent(matrices.width, matrices.height)) return problem;
+}  // namespace
 
+void drawActiveView(const FrameOptions& options) {
+  const ViewMatrices matrices = activeViewMatrices();
   glViewport(0, 0, matrices.width, matrices.height);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
   glClearDepth(1.0);
@@ -38,9 +43,15 @@ std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& 
   drawSceneMeshes(currentScene(), meshOptions);
   drawToolFeedback(matrices, options.viewport2);
   glFinish();
+}
 
-  frame.width = matrices.width;
-  frame.height = matrices.height;
+std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame) {
+  const M3dView view = M3dView::active3dView();
+  OffscreenGl& gl = OffscreenGl::instance();
+  if (auto problem = gl.makeCurrent(view.portWidth(), view.portHeight())) return problem;
+  drawActiveView(options);
+  frame.width = gl.width();
+  frame.height = gl.height();
   frame.rgba = gl.readPixels();
   return std::nullopt;
 }

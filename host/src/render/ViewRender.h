@@ -21,7 +21,11 @@ struct Frame {
   std::vector<std::uint8_t> rgba;
 };
 
-// Draws the active view offscreen; returns the reason when it cannot.
+// Draws the active view into the current OpenGL context, whose drawing surface has the view's
+// port size (a window's context, or the offscreen one).
+void drawActiveView(const FrameOptions& options);
+
+// Draws the active view offscreen and reads it back; returns the reason when it cannot.
 std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame);
 
 }  // namespace host::render
