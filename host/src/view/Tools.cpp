@@ -7,8 +7,8 @@
 #include <maya/MPxToolCommand.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cassert>
+#include <iterator>
 
 #include "app/PluginManager.h"
 #include "view/ContextState.h"
@@ -23,13 +23,15 @@ ToolEntry::ToolEntry() = default;
 ToolEntry::~ToolEntry() {
   if (!context) return;
   context->deleteManipulators();
-  // Destroyed commands leave the list (forgetToolCommand), so every pointer here is alive;
-  // finalized ones belong to the undo queue.
-  std::vector<MPxToolCommand*> pending;
-  pending.swap(context->hostState().toolCommands);
-  context.reset();
-  for (MPxToolCommand* command : pending)
+  // Destroyed commands leave the list (forgetToolCommand), so every pointer in it is alive; the
+  // finalized ones belong to the undo queue. Each is taken out before it is deleted.
+  auto& pending = context->hostState().toolCommands;
+  while (!pending.empty()) {
+    MPxToolCommand* command = pending.back();
+    pending.pop_back();
     if (!command->isFinalized()) delete command;
+  }
+  context.reset();
   command.reset();
 }
 
