@@ -34,7 +34,8 @@ public:
     virtual MStatus doQueryFlags();
     // Makes the context object; the host owns it from then on.
     virtual MPxContext* makeObj();
-    // Adds the command's flags to syntax(). Called once, before the first invocation.
+    // Adds the command's flags to syntax(). Called once for each command object, before it
+    // handles anything; the host has already enabled -e and -q and one optional context name.
     virtual MStatus appendSyntax();
 
     // The command's syntax, to be extended in appendSyntax. It is a reference: add flags through
