@@ -202,13 +202,33 @@ TEST_F(CacheTest, PickingUnderTheCursor) {
     MDagPath cached = makeGrid(1, 1), other = makeGrid(1, 1), stranger = makeGrid(1, 1);
     cache.add(cached);
     cache.add(other);
+    STPos<short> pos(10, 20);
+
+    // The host's own picker over empty space: null, status untouched, the user's selection cleared.
+    MGlobal::select(cached.transform(), MGlobal::kReplaceList);
+    MStatus untouched(MS::kInvalidParameter);
+    EXPECT_EQ(cache.getMeshUnderCursor(pos, &untouched), nullptr);
+    EXPECT_EQ(untouched, MS::kInvalidParameter);
+    MSelectionList afterPick;
+    MGlobal::getActiveSelectionList(afterPick);
+    EXPECT_EQ(afterPick.length(), 0u);
+
+    // A pick that fails leaves the user's selection in place: it is not taken for a pick.
+    app.setScreenPicker([](short, short, MGlobal::ListAdjustment, MGlobal::SelectionMethod) {
+        return MStatus(MS::kNotImplemented, "no view");
+    });
+    MGlobal::select(cached.transform(), MGlobal::kReplaceList);
+    EXPECT_EQ(cache.getMeshUnderCursor(pos, &untouched), nullptr);
+    EXPECT_EQ(untouched, MS::kInvalidParameter);
+    MGlobal::getActiveSelectionList(afterPick);
+    EXPECT_EQ(afterPick.length(), 0u);
+
     MDagPath target;
     app.setScreenPicker([&](short, short, MGlobal::ListAdjustment, MGlobal::SelectionMethod) {
         MGlobal::clearSelectionList();
         if (target.length() > 0) MGlobal::select(target.transform(), MGlobal::kReplaceList);
         return MStatus();
     });
-    STPos<short> pos(10, 20);
 
     // Empty space: null, status untouched, the user's selection cleared.
     MGlobal::select(stranger.transform(), MGlobal::kReplaceList);
