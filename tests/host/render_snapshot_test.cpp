@@ -92,6 +92,17 @@ TEST_F(RenderSnapshotTest, LitSphereShowsItsColourAtTheCentreAndTheBackgroundAtT
   EXPECT_GT(rim.r, channel(host::render::kSurface.r * host::render::kAmbient) - 3);
 }
 
+TEST_F(RenderSnapshotTest, FlatFacesAreEvenlyLitAndTurnedFacesDarker) {
+  // A cube turned 30 degrees about y: its front face is flat and shows one colour across, its
+  // side face another, darker one.
+  run("polyCube -w 3 -h 3 -d 3 -n box; setAttr box.rotateY 30;");
+  const QImage image = snapshot();
+  const Pixel front1 = at(image, 95, 60), front2 = at(image, 115, 45), side = at(image, 50, 60);
+  EXPECT_NEAR(front1.r, front2.r, 1);
+  EXPECT_LT(side.r, front1.r - 20);
+  EXPECT_NE(side.r, channel(host::render::kBackground.r));
+}
+
 TEST_F(RenderSnapshotTest, HiddenMeshesAreNotDrawnAndWireframeAddsOutlines) {
   run("polySphere -r 2 -sx 32 -sy 16 -n ball;");
   auto wirePixels = [](const QImage& image) {

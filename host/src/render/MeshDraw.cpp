@@ -37,22 +37,36 @@ bool isDrawn(MDagPath path) {
   return true;
 }
 
+// A corner takes its vertex's normal unless that normal leans further than about 40 degrees from
+// the face's: then the face's own normal, so box corners show hard edges while curved surfaces
+// stay smooth.
+constexpr float kSmoothCosine = 0.766f;
+
 struct Arrays {
-  std::vector<float> positions, normals;
-  std::vector<unsigned> triangles;
+  std::vector<float> positions, normals;  // three floats per triangle corner
 };
 
 Arrays arraysOf(const Mesh& mesh) {
   Arrays out;
   const std::vector<Vec3f> points = mesh.positions();
-  const std::vector<Vec3f> normals = mesh.vertexNormals();
-  out.positions.reserve(points.size() * 3);
-  for (const Vec3f& p : points) out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
-  out.normals.reserve(normals.size() * 3);
-  for (const Vec3f& n : normals) out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
-  out.triangles.reserve(std::size_t(mesh.numTriangles()) * 3);
-  for (int t = 0; t < mesh.numTriangles(); ++t)
-    for (int v : mesh.topology().triangle(t)) out.triangles.push_back(unsigned(v));
+  const std::vector<Vec3f> vertexNormals = mesh.vertexNormals();
+  const std::size_t corners = std::size_t(mesh.numTriangles()) * 3;
+  out.positions.reserve(corners * 3);
+  out.normals.reserve(corners * 3);
+  const MeshTopology& topology = mesh.topology();
+  for (int face = 0; face < mesh.numFaces(); ++face) {
+    const Vec3f faceNormal = mesh.faceNormal(face);
+    const int first = topology.firstTriangle(face);
+    for (int t = first; t < first + mesh.faceVertexCount(face) - 2; ++t)
+      for (int v : topology.triangle(t)) {
+        const Vec3f& p = points[std::size_t(v)];
+        const Vec3f& n = vertexNormals[std::size_t(v)];
+        const bool smooth = n.x * faceNormal.x + n.y * faceNormal.y + n.z * faceNormal.z >= kSmoothCosine;
+        const Vec3f& used = smooth ? n : faceNormal;
+        out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+        out.normals.insert(out.normals.end(), {used.x, used.y, used.z});
+      }
+  }
   return out;
 }
 
@@ -81,7 +95,7 @@ void setUpLighting() {
 }
 
 void drawArrays(const Arrays& arrays, const MeshDrawOptions& options) {
-  if (arrays.triangles.empty()) return;
+  if (arrays.positions.empty()) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, arrays.positions.data());
   if (options.shaded) {
@@ -90,7 +104,7 @@ void drawArrays(const Arrays& arrays, const MeshDrawOptions& options) {
     glEnable(GL_POLYGON_OFFSET_FILL);  // keeps the wireframe on top of its own surface
     glPolygonOffset(1.0f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDrawElements(GL_TRIANGLES, GLsizei(arrays.triangles.size()), GL_UNSIGNED_INT, arrays.triangles.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(arrays.positions.size() / 3));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisableClientState(GL_NORMAL_ARRAY);
   }
