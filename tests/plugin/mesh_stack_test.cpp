@@ -260,6 +260,23 @@ TEST_F(CacheTest, PickingUnderTheCursor) {
     EXPECT_EQ(cache.currentIndex, 0);
 }
 
+TEST_F(CacheTest, TheHostsPickerFindsTheCachedMeshUnderTheCursor) {
+    MDagPath grid = makeGrid(10, 10);
+    cache.add(makeGrid(1, 1));
+    cache.add(grid);
+    cache.currentIndex = 0;
+    run("viewCamera -position 5 50 5 -aim 5 0 5 -up 0 0 -1 -fov 45");
+    STPos<short> centre(320, 240), corner(2, 2);
+    MStatus status;
+    STPSMeshData* picked = cache.getMeshUnderCursor(centre, &status);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(status);
+    EXPECT_TRUE(picked->dagPath == grid);
+    EXPECT_EQ(cache.currentIndex, 1);
+    EXPECT_EQ(cache.getMeshUnderCursor(corner, &status), nullptr);
+    EXPECT_EQ(cache.currentIndex, 1);
+}
+
 TEST_F(CacheTest, TheLinkedChildMarkerIsTheAttributeTheOptionVariableNames) {
     MDagPath plain = makeGrid(1, 1), marked = makeGrid(1, 1);
     auto addMarker = [](const MDagPath& p, const char* attrName, bool value) {
