@@ -84,8 +84,6 @@ std::size_t STVertexMask::storageBytes(std::unordered_set<const void*>& seen) co
 
 std::size_t STVertexMask::fullBytes() const { return (bits_.size + 7) / 8 + weights_.size * sizeof(double); }
 
-bool STVertexMask::operator==(const STVertexMask& other) const { return bits() == other.bits() && weights() == other.weights(); }
-
 // --- STMeshHistoryStack ------------------------------------------------------------------
 
 STMeshHistoryStack::STMeshHistoryStack() { syncUndoSizeToMayaSettings(); }

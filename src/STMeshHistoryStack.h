@@ -39,8 +39,6 @@ public:
     // Bytes of an unshared copy.
     std::size_t fullBytes() const;
 
-    bool operator==(const STVertexMask& other) const;
-
 private:
     template <class T>
     struct Blocks {
