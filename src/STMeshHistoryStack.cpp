@@ -8,8 +8,23 @@
 #include <maya/MPointArray.h>
 
 #include <algorithm>
+#include <cstring>
 
 // --- STVertexMask ------------------------------------------------------------------------
+
+namespace {
+
+// Blocks are shared only when their content is identical bit for bit (so -0.0 and 0.0, or two
+// NaNs, are told apart as a restore must give back exactly what was stored).
+bool sameContent(std::vector<double>::const_iterator first, std::size_t n, const std::vector<double>& block) {
+    return block.size() == n && (n == 0 || std::memcmp(&*first, block.data(), n * sizeof(double)) == 0);
+}
+
+bool sameContent(std::vector<bool>::const_iterator first, std::size_t n, const std::vector<bool>& block) {
+    return block.size() == n && std::equal(first, first + std::ptrdiff_t(n), block.begin());
+}
+
+}  // namespace
 
 template <class T>
 STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values, const Blocks<T>* previous) {
@@ -19,7 +34,7 @@ STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values, const 
         const std::size_t end = std::min(values.size(), begin + kBlockSize);
         if (previous && i < previous->blocks.size()) {
             const auto& old = previous->blocks[i];
-            if (old->size() == end - begin && std::equal(values.begin() + begin, values.begin() + end, old->begin())) {
+            if (sameContent(values.begin() + std::ptrdiff_t(begin), end - begin, *old)) {
                 out.blocks.push_back(old);
                 continue;
             }
@@ -40,7 +55,8 @@ template <class T>
 void STVertexMask::share(Blocks<T>& mine, const Blocks<T>& theirs) {
     const std::size_t n = std::min(mine.blocks.size(), theirs.blocks.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (mine.blocks[i] != theirs.blocks[i] && *mine.blocks[i] == *theirs.blocks[i])
+        if (mine.blocks[i] != theirs.blocks[i] &&
+            sameContent(mine.blocks[i]->begin(), mine.blocks[i]->size(), *theirs.blocks[i]))
             mine.blocks[i] = theirs.blocks[i];
 }
 

@@ -4,6 +4,7 @@
 
 #include <maya/MFnMesh.h>
 
+#include <cmath>
 #include <unordered_set>
 #include <vector>
 
@@ -197,6 +198,13 @@ TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {
     const STVertexMask fourth(bits, weights, second);
     EXPECT_EQ(fourth.storageBytes(seen), STVertexMask::kBlockSize * sizeof(double));
     EXPECT_EQ(fourth.weights(), weights);
+
+    // A block that differs only in the sign of a zero is not shared.
+    std::vector<double> zeros(n, 0.0), negativeZero(n, 0.0);
+    negativeZero[5] = -0.0;
+    const STVertexMask plain(bits, zeros);
+    const STVertexMask signedZero(bits, negativeZero, plain);
+    EXPECT_TRUE(std::signbit(signedZero.weights()[5]));
 
     STVertexMask shorter(std::vector<bool>(3, true), std::vector<double>(3, 0.0));
     shorter.shareUnchangedWith(first);
