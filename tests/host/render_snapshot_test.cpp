@@ -130,6 +130,7 @@ TEST_F(RenderSnapshotTest, LegacyManipulatorDrawColoursThePixelOfItsWorldPoint) 
   expectColour(at(image, x, y), Rgb{1, 0, 0}, 1);
   expectColour(at(image, tableX, tableY), Rgb{0, 0, 1}, 1);
   expectColour(at(image, x + 6, y), host::render::kBackground, 1);
+  expectColour(at(image, 20, 20), host::render::kBackground, 1);
   EXPECT_EQ(run("renderProbeInfo").asFloatArray().at(0), 0.0) << "the override draws only in Viewport 2.0";
 }
 
@@ -139,6 +140,8 @@ TEST_F(RenderSnapshotTest, Viewport2DrawsThroughTheOverrideWithTheCameraMatrices
   probePixel(x, y);
   const QImage image = snapshot("-viewport2");
   expectColour(at(image, x, y), Rgb{0, 1, 0}, 1);
+  expectColour(at(image, 20, 20), Rgb{1, 1, 0}, 1);  // its UI drawable, in port pixels
+  expectColour(at(image, 0, 0), host::render::kBackground, 1);
 
   const std::vector<double> info = run("renderProbeInfo").asFloatArray();
   ASSERT_EQ(info.size(), 5u + 32u);
