@@ -85,8 +85,13 @@ TEST(ObjFile, BrokenFilesGiveAnErrorWithTheLine) {
       {"bad number", "v 0 0 0\nv 1 zero 0\n", "bad.obj:2: 'zero' is not a finite number"},
       {"short vertex", "v 0 0\n", "bad.obj:1: 'v' needs 3 numbers"},
       {"infinite coordinate", "v 0 0 inf\n", "bad.obj:1:"},
+      {"beyond single precision", "v 0 1e39 0\n", "bad.obj:1: '1e39' is not a finite number"},
+      {"zero with a huge exponent", "v 0 0 0\n# note\nv -0.e5355338 0 0\n", "bad.obj:3: vertex 2 is not finite"},
+      {"texture zero with a huge exponent", "v 0 0 0\nvt 0 0\nvt 0.e999999 1\n", "bad.obj:3: texture vertex 2"},
       {"missing texture vertex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "bad.obj:5: texture vertex '2'"},
       {"empty index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "bad.obj:4:"},
+      {"vertex repeated on an edge", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 3 -1\n", "bad.obj:4: face repeats vertex '-1'"},
+      {"last vertex back at the first", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 -3\n", "bad.obj:4: face repeats vertex '-3'"},
       {"binary junk", "v 0 0 0\n\x01\x02\0\x03\n", "bad.obj:2: not a text file"},
   };
   for (const Case& c : cases) {

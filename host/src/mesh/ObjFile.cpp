@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace host {
@@ -36,19 +37,24 @@ std::string quoted(std::string_view s) {
   return r;
 }
 
+// Whether t is a number that stays finite in single precision, as the mesh keeps it.
 bool finiteNumber(std::string_view t) {
   double d;
   const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(d);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
 // One index of an f record: non-zero, and within the records seen so far (negative: relative).
-bool indexOk(std::string_view t, long long count) {
+// Returns the 1-based absolute index, or 0 when the index is bad.
+long long resolvedIndex(std::string_view t, long long count) {
   long long i;
   const auto r = std::from_chars(t.data(), t.data() + t.size(), i);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || i == 0) return false;
-  return i > 0 ? i <= count : -i <= count;
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || i == 0) return 0;
+  if (i > 0) return i <= count ? i : 0;
+  return -i <= count ? count + i + 1 : 0;
 }
+
+bool indexOk(std::string_view t, long long count) { return resolvedIndex(t, count) != 0; }
 
 struct Counts { long long v = 0, vt = 0, vn = 0; };
 
@@ -66,11 +72,18 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
   if (key != "f") return {};
   if (tk.size() < 4) return "a face needs at least 3 vertices";
   if (tk.size() - 1 > 255) return "faces of more than 255 vertices are not supported";
+  long long first = 0, previous = 0;
   for (std::size_t i = 1; i < tk.size(); ++i) {
     const std::string_view t = tk[i];
     const std::size_t s1 = t.find('/');
     const std::string_view vs = t.substr(0, s1);
-    if (!indexOk(vs, n.v)) return "vertex " + quoted(vs) + " does not exist";
+    const long long v = resolvedIndex(vs, n.v);
+    if (v == 0) return "vertex " + quoted(vs) + " does not exist";
+    // An edge from a vertex to itself breaks the mesh's edge and neighbour relations.
+    if (v == previous || (i + 1 == tk.size() && v == first))
+      return "face repeats vertex " + quoted(vs) + " on one edge";
+    if (i == 1) first = v;
+    previous = v;
     if (s1 == std::string_view::npos) continue;
     const std::string_view rest = t.substr(s1 + 1);
     const std::size_t s2 = rest.find('/');
@@ -115,6 +128,35 @@ std::string checkText(std::string_view text, std::string_view name, std::string&
   return {};
 }
 
+// The line of the k-th (0-based) record with the given key, for errors found after parsing.
+int lineOfRecord(std::string_view text, std::string_view key, std::size_t k) {
+  int lineNo = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    line = line.substr(0, line.find('#'));
+    const auto tk = tokens(line);
+    if (!tk.empty() && tk[0] == key && k-- == 0) return lineNo;
+  }
+  return lineNo;
+}
+
+// The parser reads numbers its own way, and a few texts we accept (e.g. "0.e99999") come out of
+// it as infinity or NaN; such a record is refused like any other bad number.
+std::string checkParsedNumbers(const tinyobj::attrib_t& attrib, std::string_view text, std::string_view name) {
+  for (std::size_t i = 0; i < attrib.vertices.size(); ++i)
+    if (!std::isfinite(attrib.vertices[i]))
+      return at(name, lineOfRecord(text, "v", i / 3), "vertex " + std::to_string(i / 3 + 1) + " is not finite");
+  for (std::size_t i = 0; i < attrib.texcoords.size(); ++i)
+    if (!std::isfinite(attrib.texcoords[i]))
+      return at(name, lineOfRecord(text, "vt", i / 2),
+                "texture vertex " + std::to_string(i / 2 + 1) + " is not finite");
+  return {};
+}
+
 void appendNumber(std::string& out, double d) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, float(d));  // shortest exact float text
@@ -141,6 +183,10 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
     return result;
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
+  if (auto e = checkParsedNumbers(attrib, text, name); !e.empty()) {
+    result.error = std::move(e);
+    return result;
+  }
   std::vector<Vec3f> points(attrib.vertices.size() / 3);
   for (std::size_t i = 0; i < points.size(); ++i)
     points[i] = {attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]};
