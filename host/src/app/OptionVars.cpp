@@ -298,7 +298,9 @@ std::optional<std::string> OptionVars::stringValue(const std::string& name) cons
 std::string OptionVars::serialize() const {
   std::string out(kHeader);
   out += '\n';
-  for (const auto& [name, value] : values_) {
+  for (const auto& entry : values_) {
+    // A named reference, not a structured binding: lambdas may not capture bindings in C++20.
+    const std::string& name = entry.first;
     std::visit(
         [&](const auto& x) {
           using T = std::decay_t<decltype(x)>;
@@ -322,7 +324,7 @@ std::string OptionVars::serialize() const {
           else
             for (const auto& e : x) one(e);
         },
-        value);
+        entry.second);
     out += '\n';
   }
   return out;
