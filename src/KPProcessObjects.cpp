@@ -1,9 +1,11 @@
 // The plug-in's process-wide objects, defined in one place so they are constructed in this
 // order when the library loads and destroyed in reverse order when it goes away. Objects of
-// classes not yet in the plug-in (the stroke engine and manipulator pointers, the node type ids
-// and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
+// classes not yet in the plug-in (the stroke engine and manipulator pointers, the manipulator's
+// type id and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
 // when those classes arrive.
+#include "KPDataNode.h"
 #include "KPErrorCodes.h"
+#include "KPRorAred.h"
 #include "KPSculptData.h"
 #include "VTProgramInfo.h"
 
@@ -17,6 +19,17 @@ MString VTProgramInfo::name;
 MString VTProgramInfo::currentOS;
 MString VTProgramInfo::installPath;
 MString VTProgramInfo::installPathUnix;
+
+// The sculpt data node's type id and ramp attributes.
+MTypeId KPDataNode::id(0x11CE43);
+MObject KPDataNode::atValueEnvelope;
+MObject KPDataNode::atRadiusEnvelope;
+MObject KPDataNode::atFallOffRamp;
+
+// The deformer's attributes and type id.
+MObject KPRorAred::parentMeshIn;
+MObject KPRorAred::mChildToParentIds;
+MTypeId KPRorAred::id(0x11CE41);
 
 // The sculpt singletons, in their order: (stencil,) context, meshes.
 STPSCtxData KPSculptData::Context;

@@ -10,6 +10,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "KPDataNode.h"
 #include "KPErrorCodes.h"
 #include "STHeightMapCmd.h"
 #include "VTProgramInfo.h"
@@ -69,19 +70,25 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
     // not yet in the plug-in. Its failure message: "Error registering KelpraManipNode".
     // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
     // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
-    // Node "KPSculptData" (KPDataNode, id 0x11CE43, dependency node): not yet in the plug-in.
-    // Its failure message: "Error registering node KPDataNode".
+
+    status = plugin.registerNode("KPSculptData", KPDataNode::id, KPDataNode::creator, KPDataNode::initialize,
+                                 MPxNode::kDependNode);
+    reportIfFailed(status, "Error registering node KPDataNode");
+
     // Node "KPRorAred" (id 0x11CE41, deformer): not yet in the plug-in.
     // Its failure message: "Error registering KPRorAred".
 
-    MStatus lastRegistration = plugin.registerCommand("STHeightMap", STHeightMap::creator);
-    reportIfFailed(lastRegistration, "registerCommand: STHeightMap");
+    status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
+    reportIfFailed(status, "registerCommand: STHeightMap");
 
     // Command "KPPolyCompare" with KPPolyCompare::cmdSyntax: not yet in the plug-in.
     // Its failure message: "registerCommand: KPPolyCompare".
-    // Command "KPCheckVersion" with KPCheckVersion::cmdSyntax: not yet in the plug-in.
-    // Its failure message: "registerCommand: KPCheckVersion". It is the last registration of
-    // the table; until it exists the last one made decides the returned status.
+
+    // Only the last registration of the table, the command "KPCheckVersion", decides the
+    // returned status; the failures above are reported and loading goes on. KPCheckVersion with
+    // KPCheckVersion::cmdSyntax is not yet in the plug-in, so the status stays a success until it
+    // joins. Its failure message: "registerCommand: KPCheckVersion".
+    MStatus lastRegistration;
 
     MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
     return lastRegistration;
@@ -97,8 +104,12 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
     status = plugin.deregisterCommand("STHeightMap");
     reportIfFailed(status, "deregisterCommand STHeightMap");
 
-    // KPRorAred ("Error deregistering deformer node: KPRorAred"), KPSculptData ("Error
-    // deregistering deformer node: KPSculptData"), the STPSDrawOverride creator ("Error
+    // KPRorAred ("Error deregistering deformer node: KPRorAred"): not yet in the plug-in.
+
+    status = plugin.deregisterNode(KPDataNode::id);
+    reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
+
+    // The STPSDrawOverride creator ("Error
     // deregistering STPSDrawOverride"), KelpraManipNode ("Error deregistering KelpraManipNode")
     // and the context command ("deregisterContextCommand"): not yet in the plug-in.
 

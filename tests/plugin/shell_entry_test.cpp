@@ -131,17 +131,23 @@ TEST_F(EntryTest, TakenNamesAndIdsAreReportedAndTheLastRegistrationDecides) {
         other.plugin.initializing = false;
     }
 
-    // Type ids taken: every registration Kelpra makes still happens and loading succeeds.
+    // Type ids taken: each clash is reported, every other registration still happens and
+    // loading succeeds; unloading tries every deregistration and reports the ones it lacks.
     FakePlugin kelpra("KelpraPlugin");
     {
         ScopedMessageCapture capture;
         EXPECT_TRUE(kelpra.init());
+        EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering node KPDataNode"));
         EXPECT_TRUE(commandExists("STHeightMap"));
         EXPECT_TRUE(capture.contains(MessageKind::Output, "Loaded OK"));
-        EXPECT_TRUE(kelpra.uninit());
+        capture.clear();
+        EXPECT_FALSE(kelpra.uninit());
+        EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering deformer node: KPSculptData"));
+        EXPECT_FALSE(commandExists("STHeightMap"));
     }
 
-    // The last registration taken: its message, the loaded message, and a failed load.
+    // A command name taken before the last registration: its message, the loaded message, and
+    // still a successful load, since only the last registration decides.
     {
         other.plugin.initializing = true;
         MFnPlugin fn(other.object, "Tests", "1", "Any");
@@ -149,10 +155,11 @@ TEST_F(EntryTest, TakenNamesAndIdsAreReportedAndTheLastRegistrationDecides) {
         other.plugin.initializing = false;
     }
     ScopedMessageCapture capture;
-    EXPECT_EQ(kelpra.init(), MS::kFailure);
+    EXPECT_TRUE(kelpra.init());
     EXPECT_TRUE(capture.contains(MessageKind::Error, "registerCommand: STHeightMap"));
     EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
     EXPECT_EQ(kelpra.plugin.uiCreate, "VTCreateShelfUI") << "the earlier registrations happened";
+    kelpra.uninit();
 
     MFnPlugin fn(other.object);
     fn.deregisterCommand("STHeightMap");
