@@ -12,6 +12,7 @@
 
 #include "KPDataNode.h"
 #include "KPErrorCodes.h"
+#include "KPPolyCompare.h"
 #include "STHeightMapCmd.h"
 #include "VTProgramInfo.h"
 
@@ -81,8 +82,8 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
     status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
     reportIfFailed(status, "registerCommand: STHeightMap");
 
-    // Command "KPPolyCompare" with KPPolyCompare::cmdSyntax: not yet in the plug-in.
-    // Its failure message: "registerCommand: KPPolyCompare".
+    status = plugin.registerCommand("KPPolyCompare", KPPolyCompare::creator, KPPolyCompare::cmdSyntax);
+    reportIfFailed(status, "registerCommand: KPPolyCompare");
 
     // Only the last registration of the table, the command "KPCheckVersion", decides the
     // returned status; the failures above are reported and loading goes on. KPCheckVersion with
@@ -98,8 +99,10 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
     MFnPlugin plugin(obj);
     MStatus status;
 
-    // "KPCheckVersion" ("deregisterCommand KPCheckVersion") and "KPPolyCompare"
-    // ("deregisterCommand KPPolyCompare"): not yet in the plug-in.
+    // "KPCheckVersion" ("deregisterCommand KPCheckVersion"): not yet in the plug-in.
+
+    status = plugin.deregisterCommand("KPPolyCompare");
+    reportIfFailed(status, "deregisterCommand KPPolyCompare");
 
     status = plugin.deregisterCommand("STHeightMap");
     reportIfFailed(status, "deregisterCommand STHeightMap");

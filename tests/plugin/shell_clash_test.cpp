@@ -39,14 +39,35 @@ TEST_F(ClashTest, ATakenSculptDataIdIsReportedAndEverythingElseRegisters) {
     EXPECT_FALSE(typeRegistered("KPSculptData"));
     EXPECT_EQ(host::nodeTypes().find(MTypeId(0x11CE43))->name, "clashSculptData");
     EXPECT_TRUE(commandExists("STHeightMap"));
+    EXPECT_TRUE(commandExists("KPPolyCompare"));
     EXPECT_TRUE(procExists("VTCreateShelfUI"));
 
     capture.clear();
     EXPECT_TRUE(app.plugins().unload("KelpraPlugin"));
     EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering deformer node: KPSculptData"));
     EXPECT_FALSE(commandExists("STHeightMap"));
+    EXPECT_FALSE(commandExists("KPPolyCompare"));
     EXPECT_EQ(host::nodeTypes().find(MTypeId(0x11CE43))->name, "clashSculptData") << "not Kelpra's to remove";
     EXPECT_TRUE(app.plugins().unload("kelpraIdClash"));
+}
+
+TEST_F(ClashTest, ATakenPolyCompareAloneStillLoadsSuccessfully) {
+    ScopedMessageCapture capture;
+    MStatus loaded = loadAfter("kelpraCommandClash", capture);
+    EXPECT_TRUE(loaded) << "only the last registration decides: " << loaded.errorString();
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "registerCommand: KPPolyCompare"));
+    EXPECT_EQ(capture.texts(MessageKind::Error).size(), 1u) << "nothing else failed";
+    EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
+    EXPECT_TRUE(typeRegistered("KPSculptData"));
+    EXPECT_TRUE(commandExists("STHeightMap"));
+    EXPECT_EQ(run("KPPolyCompare").asInt(), -7) << "the command stays the other plug-in's";
+
+    capture.clear();
+    EXPECT_TRUE(app.plugins().unload("KelpraPlugin"));
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "deregisterCommand KPPolyCompare"));
+    EXPECT_FALSE(typeRegistered("KPSculptData"));
+    EXPECT_EQ(run("KPPolyCompare").asInt(), -7);
+    EXPECT_TRUE(app.plugins().unload("kelpraCommandClash"));
 }
 
 }  // namespace
