@@ -13,6 +13,7 @@
 #include "KPDataNode.h"
 #include "KPErrorCodes.h"
 #include "KPPolyCompare.h"
+#include "KPRorAred.h"
 #include "STHeightMapCmd.h"
 #include "VTProgramInfo.h"
 
@@ -76,8 +77,9 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
                                  MPxNode::kDependNode);
     reportIfFailed(status, "Error registering node KPDataNode");
 
-    // Node "KPRorAred" (id 0x11CE41, deformer): not yet in the plug-in.
-    // Its failure message: "Error registering KPRorAred".
+    status = plugin.registerNode("KPRorAred", KPRorAred::id, KPRorAred::creator, KPRorAred::initialize,
+                                 MPxNode::kDeformerNode);
+    reportIfFailed(status, "Error registering KPRorAred");
 
     status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
     reportIfFailed(status, "registerCommand: STHeightMap");
@@ -107,7 +109,8 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
     status = plugin.deregisterCommand("STHeightMap");
     reportIfFailed(status, "deregisterCommand STHeightMap");
 
-    // KPRorAred ("Error deregistering deformer node: KPRorAred"): not yet in the plug-in.
+    status = plugin.deregisterNode(KPRorAred::id);
+    reportIfFailed(status, "Error deregistering deformer node: KPRorAred");
 
     status = plugin.deregisterNode(KPDataNode::id);
     reportIfFailed(status, "Error deregistering deformer node: KPSculptData");

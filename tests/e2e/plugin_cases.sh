@@ -40,6 +40,22 @@ case $name in
     mkdir -p "$tmp/empty-install"
     KELPRA_INSTALL_PATH="$tmp/empty-install" run -c 'print (exists("STHeightMap") + "\n");'
     expect 0 "^0${nl}\$" "Missing or Corrupt MEL Files:${nl}\"$tmp/empty-install/scripts/VTCreateShelfUI.mel\"" ;;
+  plugin_child_follows_parent_through_matched_ids)
+    # The child plane is matched to the parent's vertices, follows a parent vertex that moves,
+    # and is back at its own position once the id table is disconnected. One -c: one scope.
+    run -c 'polyPlane -w 2 -h 2 -sx 2 -sy 2 -n parent; polyPlane -w 2 -h 2 -sx 1 -sy 1 -n child;
+            move -r 0 0.25 0 child.vtx[0:3]; int $ids[] = `KPPolyCompare -mv child parent`;
+            createNode transform -n table; addAttr -ln ids -dt Int32Array table;
+            string $set = "setAttr -type Int32Array table.ids " + size($ids);
+            for ($i in $ids) $set += " " + $i;
+            eval $set;
+            deformer -type KPRorAred -n follow child;
+            connectAttr parentShape.outMesh follow.parentGeometryIn; connectAttr table.ids follow.mvi[0];
+            move -r 0 1 0 parent.vtx[8]; float $p[] = `pointPosition -local child.vtx[3]`;
+            print ("|" + $ids[0] + " " + $ids[1] + " " + $ids[2] + " " + $ids[3] + "|" + $p[1]);
+            disconnectAttr table.ids follow.mvi[0]; $p = `pointPosition -local child.vtx[3]`;
+            print ("|" + $p[1] + "\n");'
+    expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|0 2 6 8\|1\|0\.25${nl}\$" '^$' ;;
   *)
     echo "unknown case $name"
     exit 2 ;;

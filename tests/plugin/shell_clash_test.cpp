@@ -38,6 +38,7 @@ TEST_F(ClashTest, ATakenSculptDataIdIsReportedAndEverythingElseRegisters) {
     EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
     EXPECT_FALSE(typeRegistered("KPSculptData"));
     EXPECT_EQ(host::nodeTypes().find(MTypeId(0x11CE43))->name, "clashSculptData");
+    EXPECT_TRUE(typeRegistered("KPRorAred"));
     EXPECT_TRUE(commandExists("STHeightMap"));
     EXPECT_TRUE(commandExists("KPPolyCompare"));
     EXPECT_TRUE(procExists("VTCreateShelfUI"));
@@ -47,6 +48,7 @@ TEST_F(ClashTest, ATakenSculptDataIdIsReportedAndEverythingElseRegisters) {
     EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering deformer node: KPSculptData"));
     EXPECT_FALSE(commandExists("STHeightMap"));
     EXPECT_FALSE(commandExists("KPPolyCompare"));
+    EXPECT_FALSE(typeRegistered("KPRorAred"));
     EXPECT_EQ(host::nodeTypes().find(MTypeId(0x11CE43))->name, "clashSculptData") << "not Kelpra's to remove";
     EXPECT_TRUE(app.plugins().unload("kelpraIdClash"));
 }

@@ -87,11 +87,15 @@ TEST_F(EntryTest, LoadingPublishesTheProgramAndRegistersWhatExists) {
     EXPECT_TRUE(procExists("VTCreateShelfUI"));
     EXPECT_TRUE(procExists("VTDeleteShelfUI"));
     EXPECT_TRUE(commandExists("STHeightMap"));
+    EXPECT_TRUE(commandExists("KPPolyCompare"));
+    run("createNode KPSculptData -n ramps; polyPlane -n target; deformer -type KPRorAred target; delete ramps");
     EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
     EXPECT_TRUE(capture.texts(MessageKind::Error).empty());
 
+    run("file -f -new");
     EXPECT_TRUE(kelpra.uninit());
     EXPECT_FALSE(commandExists("STHeightMap"));
+    EXPECT_FALSE(commandExists("KPPolyCompare"));
 }
 
 TEST_F(EntryTest, MissingShelfScriptsPrintEntry4AndStopLoading) {
@@ -108,7 +112,10 @@ TEST_F(EntryTest, MissingShelfScriptsPrintEntry4AndStopLoading) {
     // Unloading after the partial load still tries every deregistration and reports each one.
     capture.clear();
     EXPECT_FALSE(kelpra.uninit());
-    EXPECT_TRUE(capture.contains(MessageKind::Error, "deregisterCommand STHeightMap"));
+    for (const char* message : {"deregisterCommand KPPolyCompare", "deregisterCommand STHeightMap",
+                                "Error deregistering deformer node: KPRorAred",
+                                "Error deregistering deformer node: KPSculptData"})
+        EXPECT_TRUE(capture.contains(MessageKind::Error, message)) << message;
 }
 
 TEST_F(EntryTest, AnInstallDirectoryWithQuotesAndBackslashesIsUsedAsItIs) {
@@ -138,11 +145,13 @@ TEST_F(EntryTest, TakenNamesAndIdsAreReportedAndTheLastRegistrationDecides) {
         ScopedMessageCapture capture;
         EXPECT_TRUE(kelpra.init());
         EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering node KPDataNode"));
+        EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering KPRorAred"));
         EXPECT_TRUE(commandExists("STHeightMap"));
         EXPECT_TRUE(capture.contains(MessageKind::Output, "Loaded OK"));
         capture.clear();
         EXPECT_FALSE(kelpra.uninit());
         EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering deformer node: KPSculptData"));
+        EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering deformer node: KPRorAred"));
         EXPECT_FALSE(commandExists("STHeightMap"));
     }
 
