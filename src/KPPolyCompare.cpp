@@ -29,7 +29,7 @@ MStatus meshPoints(const MSelectionList& objects, unsigned index, MPointArray& p
     MFnMesh mesh(path, &status);
     if (!status) {
         MPxCommand::displayError("KPPolyCompare: " + path.partialPathName() + " is not a mesh");
-        return MS::kFailure;
+        return status;
     }
     return mesh.getPoints(points, MSpace::kObject);
 }

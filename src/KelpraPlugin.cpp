@@ -115,9 +115,10 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
     status = plugin.deregisterNode(KPDataNode::id);
     reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
 
-    // The STPSDrawOverride creator ("Error
-    // deregistering STPSDrawOverride"), KelpraManipNode ("Error deregistering KelpraManipNode")
-    // and the context command ("deregisterContextCommand"): not yet in the plug-in.
+    // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"), KelpraManipNode
+    // ("Error deregistering KelpraManipNode") and the context command ("deregisterContextCommand"):
+    // not yet in the plug-in.
 
+    // The status of the last deregistration made.
     return status;
 }
