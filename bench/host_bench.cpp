@@ -158,6 +158,36 @@ void BM_RayAfterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RayAfterMove)->Unit(benchmark::kMillisecond);
 
+// A dependency-graph evaluation that copies the mesh, edits the copy (1 % of the vertices moved
+// with setPoints) and queries it: the copy borrows the original's ray index, so its first query
+// clones and refits it instead of building one (compare BM_RayIndexRebuild).
+void BM_RayAfterCopy(benchmark::State& state) {
+  MObject live = createMeshData(std::make_shared<Mesh>(terrain()));
+  const Mesh& m = *meshOf(live);
+  (void)m.rayIndex();
+  const auto& rays = raySet();
+  const auto disc = discVertices(m, 0.01, 1.0, -0.5);
+  const MPointArray moved = lifted(m, disc, 0.05);
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    MObject copy = MFnMeshData().create();
+    MFnMesh().copy(live, copy);
+    MFnMesh fn(copy);
+    fn.setPoints(moved);
+    const Ray& r = rays[i++ % rays.size()];
+    MFloatPoint hit;
+    int face = -1;
+    hits += fn.closestIntersection(MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
+                                   MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)),
+                                   nullptr, nullptr, false, MSpace::kObject, 999999.0f, false, nullptr, hit,
+                                   nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
+    benchmark::DoNotOptimize(face);
+  }
+  state.counters["moved"] = double(disc.size());
+  state.counters["hit_rate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RayAfterCopy)->Unit(benchmark::kMillisecond);
+
 // A history snapshot after a stroke: setPoints changed 1 % of a 1M-vertex mesh, then
 // MFnMesh::copy into a new mesh data object, kept like the history keeps it. The time is that of
 // the copy (the setPoints before it is not timed; BM_RayAfterMove times one). new_bytes is the

@@ -2,6 +2,7 @@
 // parameter, tolerance, ties, refits after moves, and closest points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "mesh/Mesh.h"
@@ -222,4 +223,88 @@ TEST(RayIndex, ExponentiallySpacedMeshEqualsBruteForce) {
                   bruteForceClosestHit(*m, r, {INFINITY, true, 0.1}));
     EXPECT_EQ(m->rayIndex().anyHit(*m, r, {INFINITY, true, 0.1}), bruteForceAnyHit(*m, r, {INFINITY, true, 0.1}));
   }
+}
+
+namespace {
+
+// Moves a few patches (a vertex and two rings of neighbours) each by its own offset, as a brush
+// would, so whole triangles leave their old boxes; records the moved vertices.
+void pushSomeVertices(Mesh& m, unsigned seed, std::vector<int>& moved) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> vertex(0, m.numVertices() - 1);
+  std::uniform_real_distribution<float> push(-0.5f, 0.5f);
+  for (int patch = 0; patch < 3; ++patch) {
+    std::vector<int> ids{vertex(rng)};
+    for (int ring = 0; ring < 2; ++ring)
+      for (const int v : std::vector<int>(ids))
+        for (const int w : m.neighbours(v))
+          if (std::find(ids.begin(), ids.end(), w) == ids.end()) ids.push_back(w);
+    const Vec3f d{push(rng), push(rng), push(rng)};
+    for (const int v : ids) {
+      const Vec3f p = m.position(v);
+      m.setPosition(v, {p.x + d.x, p.y + d.y, p.z + d.z});
+    }
+    moved.insert(moved.end(), ids.begin(), ids.end());
+  }
+}
+
+// Random rays, and rays from outside at faces by the moved vertices where each mesh has them:
+// those are the ones a stale box would get wrong.
+std::vector<Ray> raysAtMoves(const Mesh& a, const Mesh& b, const std::vector<int>& moved) {
+  std::vector<Ray> rays = randomRays(a, 30, 5);
+  for (const Mesh* m : {&a, &b})
+    for (std::size_t i = 0; i < moved.size(); i += 3) {
+      const int f = m->connectedFaces(moved[i]).front();
+      Vec3d c;
+      for (const int w : m->faceVertices(f)) c += Vec3d(m->position(w));
+      c = c * (1.0 / m->faceVertexCount(f));
+      rays.push_back({c * 3.0, c * -2.0});
+    }
+  return rays;
+}
+
+}  // namespace
+
+TEST(RayIndex, CopiesBorrowTheIndexAndStayEqualToBruteForce) {
+  const Mesh shape = makeSphere(1.0, 32, 16);
+  // Who is edited and queried when, around one copy.
+  struct Case {
+    const char* name;
+    bool originalMovesBeforeCopy;  // moves the original has not refitted yet travel with the copy
+    bool editOriginalAfter, queryOriginalFirst, editCopy;
+  };
+  const Case cases[] = {
+      {"copy edited", false, false, false, true},
+      {"original edited, copy untouched", false, true, true, false},
+      {"both edited, original queried first", false, true, true, true},
+      {"both edited, copy queried first", false, true, false, true},
+      {"pending moves copied, both edited", true, true, true, true},
+      {"pending moves copied, copy queried first", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> moved;
+    Mesh original = shape;
+    (void)original.rayIndex();
+    if (c.originalMovesBeforeCopy) pushSomeVertices(original, 1, moved);
+    Mesh copy = original;
+    if (c.editOriginalAfter) pushSomeVertices(original, 2, moved);
+    if (c.editCopy) pushSomeVertices(copy, 3, moved);
+    // A copy of a copy that never queried borrows the same index.
+    Mesh second = copy;
+    pushSomeVertices(second, 4, moved);
+    const auto rays = raysAtMoves(original, copy, moved);
+    if (c.queryOriginalFirst) checkAgainstBruteForce(original, rays);
+    checkAgainstBruteForce(copy, rays);
+    checkAgainstBruteForce(original, rays);
+    checkAgainstBruteForce(second, raysAtMoves(second, copy, moved));
+  }
+  // The index of a dropped original is not kept alive by its copies.
+  std::vector<int> moved;
+  auto original = std::make_unique<Mesh>(shape);
+  (void)original->rayIndex();
+  Mesh copy = *original;
+  original.reset();
+  pushSomeVertices(copy, 6, moved);
+  checkAgainstBruteForce(copy, raysAtMoves(copy, shape, moved));
 }

@@ -120,7 +120,20 @@ Mesh& Mesh::operator=(Mesh&&) noexcept = default;
 
 Mesh::Mesh(const Mesh& o)
     : positions_(o.positions_), topology_(o.topology_), uvs_(o.uvs_), explicitNormals_(o.explicitNormals_),
-      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr), bounds_(o.bounds_) {}
+      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr), bounds_(o.bounds_) {
+  borrowRayIndex(o);
+}
+
+void Mesh::borrowRayIndex(const Mesh& o) {
+  if (o.rayIndex_) {
+    borrowed_ = o.rayIndex_;
+    borrowedVersion_ = o.rayIndex_->version();
+  } else {
+    borrowed_ = o.borrowed_;  // a copy of a copy that has not queried yet
+    borrowedVersion_ = o.borrowedVersion_;
+  }
+  if (!borrowed_.expired()) rayIndexMoved_ = o.rayIndexMoved_;
+}
 
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this == &o) return *this;
@@ -131,6 +144,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
   dropDerived();
   if (o.normals_) normals_ = std::make_unique<NormalCache>(*o.normals_);
   bounds_ = o.bounds_;
+  borrowRayIndex(o);
   return *this;
 }
 
@@ -191,10 +205,11 @@ void Mesh::noteMoved(int v) const {
     normals_->moved.push_back(v);
     if (normals_->moved.size() > limit) normals_.reset();  // cheaper to recompute all
   }
-  if (rayIndex_) {
+  if (rayIndex_ || !borrowed_.expired()) {
     rayIndexMoved_.push_back(v);
     if (rayIndexMoved_.size() > limit) {
       rayIndex_.reset();
+      borrowed_.reset();
       rayIndexMoved_.clear();
     }
   }
@@ -203,6 +218,7 @@ void Mesh::noteMoved(int v) const {
 void Mesh::dropDerived() const {
   normals_.reset();
   rayIndex_.reset();
+  borrowed_.reset();
   rayIndexMoved_.clear();
   bounds_.reset();
 }
@@ -344,7 +360,16 @@ Box3 Mesh::boundingBox() const {
 
 const RayIndex& Mesh::rayIndex() const {
   if (!rayIndex_) {
-    rayIndex_ = std::make_unique<RayIndex>(*this);
+    // A borrowed index still as it was when copied needs only this mesh's own moves; a clone
+    // costs a copy of its arrays, a fraction of a build.
+    const auto source = borrowed_.lock();
+    if (source && source->version() == borrowedVersion_) {
+      rayIndex_ = std::make_shared<RayIndex>(*source);
+      if (!rayIndexMoved_.empty()) rayIndex_->refit(*this, rayIndexMoved_);
+    } else {
+      rayIndex_ = std::make_shared<RayIndex>(*this);
+    }
+    borrowed_.reset();
     rayIndexMoved_.clear();
   } else if (!rayIndexMoved_.empty()) {
     rayIndex_->refit(*this, rayIndexMoved_);

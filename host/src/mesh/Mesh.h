@@ -32,8 +32,10 @@ class Mesh {
 
   Mesh();
   ~Mesh();
-  // A copy shares positions and computed normals chunk by chunk, the topology and the UVs; the
-  // ray index is not copied and is built by the copy on first use.
+  // A copy shares positions and computed normals chunk by chunk, the topology and the UVs. It
+  // borrows the ray index without keeping it alive: on its first query the copy clones the
+  // index and refits it to its own edits, unless the original has refitted or dropped it since,
+  // in which case the copy builds its own.
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
   Mesh(Mesh&&) noexcept;
@@ -113,8 +115,12 @@ class Mesh {
   ChunkedArray<Vec3f, 8> explicitNormals_;  // empty, or NaN x where a vertex has none
 
   mutable std::unique_ptr<NormalCache> normals_;
-  mutable std::unique_ptr<RayIndex> rayIndex_;
-  mutable std::vector<int> rayIndexMoved_;   // vertices moved since the index was last refitted
+  void borrowRayIndex(const Mesh& other);
+
+  mutable std::shared_ptr<RayIndex> rayIndex_;      // only this mesh holds it
+  mutable std::weak_ptr<const RayIndex> borrowed_;  // the original's index, while this has none
+  mutable std::uint64_t borrowedVersion_ = 0;       // its version when borrowed
+  mutable std::vector<int> rayIndexMoved_;  // vertices moved since the (borrowed) index was refitted
   mutable std::optional<Box3> bounds_;
 };
 

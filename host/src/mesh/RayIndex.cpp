@@ -150,6 +150,7 @@ void RayIndex::fitInner(int id) {
 }
 
 void RayIndex::refit(const Mesh& mesh, std::span<const int> moved) {
+  ++version_;
   const MeshAdjacency& adj = mesh.topology().adjacency();
   std::vector<int> dirty;
   for (const int v : moved) {

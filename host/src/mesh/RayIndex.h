@@ -21,6 +21,9 @@ class RayIndex {
 
   // Updates the boxes after the given vertices moved (ids may repeat).
   void refit(const Mesh& mesh, std::span<const int> movedVertices);
+  // Counts the refits, so a mesh copy that borrowed this index can tell whether it still holds
+  // the boxes it was copied with.
+  std::uint64_t version() const { return version_; }
 
   std::optional<RayHit> closestHit(const Mesh& mesh, const Ray& ray, const RayQuery& q) const;
   // Whether anything is hit; stops at the first hit found.
@@ -60,6 +63,7 @@ class RayIndex {
   double maxTriangleExtent_ = 0;        // largest box side of any triangle (only grows on refit)
   double coordinateScale_ = 0;          // largest coordinate magnitude (only grows on refit)
   std::vector<std::uint8_t> mark_;      // scratch for refit
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace host
