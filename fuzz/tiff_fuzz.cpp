@@ -1,33 +1,16 @@
 // Fuzzes the TIFF reader and header reader with arbitrary file contents (8-bit files go on to the
 // host reader), then writes what was read as a 16-bit TIFF, so accepted pictures reach the writer.
+#include "FuzzScratch.h"
 #include "STImage.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string scratch(const char* suffix)
-{
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/kelpra-tiff-fuzz-" + std::to_string(getpid()) + suffix;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string input = scratch(".tif");
-    static const std::string output = scratch("-out.tif");
-    if (std::FILE* f = std::fopen(input.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
+    static const std::string input = fuzz::scratchPath("tiff", ".tif");
+    static const std::string output = fuzz::scratchPath("tiff", "-out.tif");
+    if (!fuzz::writeScratch(input, data, size)) return 0;
 
     STImage info;
     info.readFileInfo(input.c_str());
