@@ -9,27 +9,7 @@ mkdir -p "$tmp"
 export KELPRA_PREFS="$tmp/$name-prefs"
 rm -rf "$KELPRA_PREFS"
 
-# run [--stdin FILE] ARGS...: runs kelpra; sets rc, out, err.
-run() {
-  local input=/dev/null
-  if [ "$1" = --stdin ]; then input=$2; shift 2; fi
-  "$kelpra" "$@" <"$input" >"$tmp/$name.out" 2>"$tmp/$name.err"
-  rc=$?
-  out=$(cat "$tmp/$name.out"; echo .); out=${out%.}
-  err=$(cat "$tmp/$name.err"; echo .); err=${err%.}
-}
-
-fail() {
-  printf 'case %s: %s\nexit status %s\n--- stdout\n%s--- stderr\n%s---\n' "$name" "$1" "$rc" "$out" "$err"
-  exit 1
-}
-
-# expect RC STDOUT_REGEX STDERR_REGEX (extended regular expressions over the whole text; '-' skips)
-expect() {
-  [ "$rc" = "$1" ] || fail "expected exit status $1"
-  if [ "$2" != - ] && ! [[ $out =~ $2 ]]; then fail "stdout does not match: $2"; fi
-  if [ "$3" != - ] && ! [[ $err =~ $3 ]]; then fail "stderr does not match: $3"; fi
-}
+. "$(dirname "$0")/harness.sh"
 
 nl=$'\n'
 case $name in

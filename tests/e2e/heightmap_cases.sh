@@ -8,20 +8,8 @@ rm -rf "$tmp"
 mkdir -p "$tmp"
 export KELPRA_PREFS="$tmp/prefs"
 
-# run ARGS...: runs kelpra; sets rc, out, err.
-run() {
-  "$kelpra" "$@" </dev/null >"$tmp/out.txt" 2>"$tmp/err.txt"
-  rc=$?
-  out=$(cat "$tmp/out.txt")
-  err=$(cat "$tmp/err.txt")
-}
-
-fail() {
-  printf 'case %s: %s\nexit status %s\n--- stdout\n%s\n--- stderr\n%s\n---\n' "$name" "$1" "$rc" "$out" "$err"
-  exit 1
-}
-
-expect_rc() { [ "$rc" = "$1" ] || fail "expected exit status $1"; }
+out_file=$tmp/out.txt err_file=$tmp/err.txt trim_output=1
+. "$(dirname "$0")/harness.sh"
 
 # same_bytes FILE EXPECTED_FILE
 same_bytes() {

@@ -8,23 +8,9 @@ rm -rf "$tmp"
 mkdir -p "$tmp"
 export KELPRA_PREFS="$tmp/prefs"
 
-run() {
-  "$kelpra" --no-plugin "$@" </dev/null >"$tmp/out.txt" 2>"$tmp/err.txt"
-  rc=$?
-  out=$(cat "$tmp/out.txt")
-  err=$(cat "$tmp/err.txt")
-}
-
-fail() {
-  printf 'case %s: %s\nexit status %s\n--- stdout\n%s\n--- stderr\n%s\n---\n' "$name" "$1" "$rc" "$out" "$err"
-  exit 1
-}
-
-expect() {
-  [ "$rc" = "$1" ] || fail "expected exit status $1"
-  if [ "$2" != - ] && ! [[ $out =~ $2 ]]; then fail "stdout does not match: $2"; fi
-  if [ "$3" != - ] && ! [[ $err =~ $3 ]]; then fail "stderr does not match: $3"; fi
-}
+out_file=$tmp/out.txt err_file=$tmp/err.txt trim_output=1
+kelpra_args=(--no-plugin)
+. "$(dirname "$0")/harness.sh"
 
 # Looking straight down at a 10 x 10 plane: the centre pixel is on it, the corner is not.
 top_view='viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;'
