@@ -11,6 +11,7 @@
 
 #include "Statements.h"
 #include "app/Application.h"
+#include "app/ResultText.h"
 #include "core/Messages.h"
 
 namespace {
@@ -90,18 +91,8 @@ int runPrompt(host::Application& app, bool& failed) {
     host::mel::ExecuteOptions opts;
     auto r = app.execute(buffer, opts);
     if (!r.ok) failed = true;
-    else if (tty && !r.value.isNone()) {
-      std::string text;
-      if (r.value.isArray()) {
-        for (size_t i = 0; i < r.value.arraySize(); ++i) {
-          if (i) text += ' ';
-          text += r.value.element(i).asString();
-        }
-      } else {
-        text = r.value.asString();
-      }
-      std::cout << "// Result: " << text << "\n";
-    }
+    else if (tty && !r.value.isNone())
+      std::cout << "// Result: " << host::resultText(r.value) << "\n";
     buffer.clear();
     app.runIdleCommands();
     app.savePreferences();

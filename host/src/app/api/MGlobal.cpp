@@ -2,6 +2,7 @@
 #include <maya/MGlobal.h>
 
 #include "app/Application.h"
+#include "app/ResultText.h"
 #include "core/Messages.h"
 
 using host::Application;
@@ -19,18 +20,8 @@ MStatus run(const MString& command, bool display, bool undo, Value* out) {
     auto r = app->execute(command.asStdString(), {},
                           undo ? Application::UndoMode::OneStep : Application::UndoMode::Off);
     if (!r.ok) return MStatus(MS::kFailure, MString(r.error));
-    if (display && !r.value.isNone()) {
-        std::string text;
-        if (r.value.isArray()) {
-            for (size_t i = 0; i < r.value.arraySize(); ++i) {
-                if (i) text += ' ';
-                text += r.value.element(i).asString();
-            }
-        } else {
-            text = r.value.asString();
-        }
-        host::emitMessage(host::MessageKind::Info, "// Result: " + text);
-    }
+    if (display && !r.value.isNone())
+        host::emitMessage(host::MessageKind::Info, "// Result: " + host::resultText(r.value));
     if (out) *out = std::move(r.value);
     return MStatus();
 }
