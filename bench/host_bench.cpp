@@ -97,6 +97,18 @@ MPointArray lifted(const Mesh& m, const std::vector<int>& disc, double lift) {
   return pts;
 }
 
+// The stroke engine's closestIntersection for one ray; whether it hit.
+bool strokeQuery(MFnMesh& fn, const Ray& r) {
+  MFloatPoint hit;
+  int face = -1;
+  const bool found = fn.closestIntersection(
+      MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
+      MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)), nullptr, nullptr, false,
+      MSpace::kObject, 999999.0f, false, nullptr, hit, nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
+  benchmark::DoNotOptimize(face);
+  return found;
+}
+
 void BM_RayIndexed(benchmark::State& state) {
   const Mesh& m = terrain();
   const auto& rays = raySet();
@@ -144,14 +156,7 @@ void BM_RayAfterMove(benchmark::State& state) {
   std::size_t i = 0, hits = 0;
   for (auto _ : state) {
     fn.setPoints(states[i % 2]);
-    const Ray& r = rays[i++ % rays.size()];
-    MFloatPoint hit;
-    int face = -1;
-    hits += fn.closestIntersection(MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
-                                   MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)),
-                                   nullptr, nullptr, false, MSpace::kObject, 999999.0f, false, nullptr, hit,
-                                   nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
-    benchmark::DoNotOptimize(face);
+    hits += strokeQuery(fn, rays[i++ % rays.size()]);
   }
   state.counters["moved"] = double(disc.size());
   state.counters["hit_rate"] = double(hits) / double(state.iterations());
@@ -174,14 +179,7 @@ void BM_RayAfterCopy(benchmark::State& state) {
     MFnMesh().copy(live, copy);
     MFnMesh fn(copy);
     fn.setPoints(moved);
-    const Ray& r = rays[i++ % rays.size()];
-    MFloatPoint hit;
-    int face = -1;
-    hits += fn.closestIntersection(MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
-                                   MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)),
-                                   nullptr, nullptr, false, MSpace::kObject, 999999.0f, false, nullptr, hit,
-                                   nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
-    benchmark::DoNotOptimize(face);
+    hits += strokeQuery(fn, rays[i++ % rays.size()]);
   }
   state.counters["moved"] = double(disc.size());
   state.counters["hit_rate"] = double(hits) / double(state.iterations());

@@ -99,49 +99,62 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
   return {};
 }
 
+// Calls visit(lineNo, line) for each line of text (without its '\n') until visit returns false.
+template <class Visit>
+void forEachLine(std::string_view text, Visit visit) {
+  int lineNo = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!visit(++lineNo, line)) return;
+  }
+}
+
 // The line-by-line check; returns an error text or an empty string. `kept` receives the v, vt, vn
 // and f records as checked (tokens joined by single spaces, comments dropped), the only ones the
 // mesh is built from. Nothing else reaches the parser: it expands a tag record ("t") of a few
 // bytes into some 300 KB, so a small file of them could exhaust memory.
 std::string checkText(std::string_view text, std::string_view name, std::string& kept) {
   Counts n;
-  int lineNo = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (line.find('\0') != std::string_view::npos) return at(name, lineNo, "not a text file");
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    if (!line.empty() && line.back() == '\\') return at(name, lineNo, "line continuations are not supported");
+  std::string error;
+  forEachLine(text, [&](int lineNo, std::string_view line) {
+    if (line.find('\0') != std::string_view::npos) {
+      error = at(name, lineNo, "not a text file");
+      return false;
+    }
+    line = line.substr(0, line.find('#'));
+    if (!line.empty() && line.back() == '\\') {
+      error = at(name, lineNo, "line continuations are not supported");
+      return false;
+    }
     const auto tk = tokens(line);
-    if (tk.empty()) continue;
-    if (auto e = checkRecord(tk, n); !e.empty()) return at(name, lineNo, e);
-    if (tk[0] != "v" && tk[0] != "vt" && tk[0] != "vn" && tk[0] != "f") continue;
+    if (tk.empty()) return true;
+    if (auto e = checkRecord(tk, n); !e.empty()) {
+      error = at(name, lineNo, e);
+      return false;
+    }
+    if (tk[0] != "v" && tk[0] != "vt" && tk[0] != "vn" && tk[0] != "f") return true;
     for (const std::string_view t : tk) {
       kept.append(t);
       kept += ' ';
     }
     kept.back() = '\n';
-  }
-  return {};
+    return true;
+  });
+  return error;
 }
 
 // The line of the k-th (0-based) record with the given key, for errors found after parsing.
 int lineOfRecord(std::string_view text, std::string_view key, std::size_t k) {
-  int lineNo = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    line = line.substr(0, line.find('#'));
-    const auto tk = tokens(line);
-    if (!tk.empty() && tk[0] == key && k-- == 0) return lineNo;
-  }
-  return lineNo;
+  int found = 0;
+  forEachLine(text, [&](int lineNo, std::string_view line) {
+    const auto tk = tokens(line.substr(0, line.find('#')));
+    found = lineNo;
+    return tk.empty() || tk[0] != key || k-- != 0;
+  });
+  return found;
 }
 
 // The parser reads numbers its own way, and a few texts we accept (e.g. "0.e99999") come out of
