@@ -220,6 +220,15 @@ MStatus flagArg(const ArgParserData& d, const char* flagName, unsigned int index
     return uses.front()->values.get(index, result);
 }
 
+// The flag's argument, or T's zero value when it cannot be had; the status goes to *st.
+template <class T>
+T flagArgOrZero(const ArgParserData& d, const char* flagName, unsigned int index, MStatus* st) {
+    T v{};
+    MStatus s = flagArg(d, flagName, index, v);
+    if (st) *st = s;
+    return s ? v : T{};
+}
+
 }  // namespace
 
 bool MArgParser::isFlagSet(const char* flagName, MStatus* ReturnStatus) const {
@@ -263,31 +272,19 @@ MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, double& r) co
 MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, MString& r) const { return flagArg(*d_, f, i, r); }
 
 bool MArgParser::flagArgumentBool(const char* f, unsigned int i, MStatus* st) const {
-    bool v = false;
-    MStatus s = flagArg(*d_, f, i, v);
-    if (st) *st = s;
-    return s ? v : false;
+    return flagArgOrZero<bool>(*d_, f, i, st);
 }
 
 int MArgParser::flagArgumentInt(const char* f, unsigned int i, MStatus* st) const {
-    int v = 0;
-    MStatus s = flagArg(*d_, f, i, v);
-    if (st) *st = s;
-    return s ? v : 0;
+    return flagArgOrZero<int>(*d_, f, i, st);
 }
 
 double MArgParser::flagArgumentDouble(const char* f, unsigned int i, MStatus* st) const {
-    double v = 0.0;
-    MStatus s = flagArg(*d_, f, i, v);
-    if (st) *st = s;
-    return s ? v : 0.0;
+    return flagArgOrZero<double>(*d_, f, i, st);
 }
 
 MString MArgParser::flagArgumentString(const char* f, unsigned int i, MStatus* st) const {
-    MString v;
-    MStatus s = flagArg(*d_, f, i, v);
-    if (st) *st = s;
-    return s ? v : MString();
+    return flagArgOrZero<MString>(*d_, f, i, st);
 }
 
 MStatus MArgParser::getFlagArgumentList(const char* f, unsigned int useIndex, MArgList& args) const {
