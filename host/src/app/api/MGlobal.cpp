@@ -30,12 +30,29 @@ MStatus notAScalar() {
     return MStatus(MS::kInvalidParameter, "the command returned an array where one value was expected");
 }
 
+// Runs a command whose value is one scalar and stores it with `convert`; nothing is stored when
+// the command gives no value.
+template <class T, class Convert>
+MStatus runScalar(const MString& command, bool display, bool undo, T& result, Convert convert) {
+    Value v;
+    MStatus s = run(command, display, undo, &v);
+    if (!s || v.isNone()) return s;
+    if (v.isArray()) return notAScalar();
+    result = convert(v);
+    return s;
+}
+
+// Runs a command and stores its value as an array (a scalar as one element) in `result`; nothing
+// is stored when the command gives no value.
 template <class Array, class T>
-MStatus fillArray(const Value& v, Array& result, std::vector<T> (Value::*convert)() const) {
-    if (v.isNone()) return MStatus();
+MStatus runArray(const MString& command, bool display, bool undo, Array& result,
+                 std::vector<T> (Value::*convert)() const) {
+    Value v;
+    MStatus s = run(command, display, undo, &v);
+    if (!s || v.isNone()) return s;
     result.clear();
     for (const T& x : (v.*convert)()) result.append(x);
-    return MStatus();
+    return s;
 }
 
 }  // namespace
@@ -55,53 +72,27 @@ MStatus MGlobal::executeCommand(const MString& command, bool displayEnabled, boo
 }
 
 MStatus MGlobal::executeCommand(const MString& command, int& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s || v.isNone()) return s;
-    if (v.isArray()) return notAScalar();
-    result = v.asInt();
-    return s;
+    return runScalar(command, display, undo, result, [](const Value& v) { return v.asInt(); });
 }
 
 MStatus MGlobal::executeCommand(const MString& command, double& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s || v.isNone()) return s;
-    if (v.isArray()) return notAScalar();
-    result = v.asFloat();
-    return s;
+    return runScalar(command, display, undo, result, [](const Value& v) { return v.asFloat(); });
 }
 
 MStatus MGlobal::executeCommand(const MString& command, MString& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s || v.isNone()) return s;
-    if (v.isArray()) return notAScalar();
-    result = MString(v.asString());
-    return s;
+    return runScalar(command, display, undo, result, [](const Value& v) { return MString(v.asString()); });
 }
 
 MStatus MGlobal::executeCommand(const MString& command, MIntArray& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s) return s;
-    return fillArray(v, result, &Value::asIntArray);
+    return runArray(command, display, undo, result, &Value::asIntArray);
 }
 
 MStatus MGlobal::executeCommand(const MString& command, MDoubleArray& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s) return s;
-    return fillArray(v, result, &Value::asFloatArray);
+    return runArray(command, display, undo, result, &Value::asFloatArray);
 }
 
 MStatus MGlobal::executeCommand(const MString& command, MStringArray& result, bool display, bool undo) {
-    Value v;
-    MStatus s = run(command, display, undo, &v);
-    if (!s || v.isNone()) return s;
-    result.clear();
-    for (const std::string& x : v.asStringArray()) result.append(MString(x));
-    return s;
+    return runArray(command, display, undo, result, &Value::asStringArray);
 }
 
 MStatus MGlobal::executeCommandOnIdle(const MString& command, bool displayEnabled) {
