@@ -17,6 +17,14 @@ MStatus failure(const std::string& text) { return MStatus(MS::kFailure, MString(
 
 MStatus detached() { return failure("MFnPlugin is not attached to a loaded plug-in"); }
 
+// What the text getters return: the field `get` reads, or empty with an error status when the
+// function set is not attached.
+template <class Get>
+MString pluginText(const Plugin* plugin, MStatus* st, Get get) {
+    if (st) *st = plugin ? MStatus() : detached();
+    return plugin ? MString(get(*plugin)) : MString();
+}
+
 bool commandTaken(Application& app, const std::string& name) {
     return app.interpreter().commands().contains(name) || app.contextCommands().find(name);
 }
@@ -47,28 +55,23 @@ MFnPlugin::MFnPlugin(MObject& object, const char* vendor, const char* version,
 MFnPlugin::~MFnPlugin() = default;
 
 MString MFnPlugin::vendor(MStatus* st) const {
-    if (st) *st = plugin_ ? MStatus() : detached();
-    return plugin_ ? MString(plugin_->vendor) : MString();
+    return pluginText(plugin_, st, [](const Plugin& p) { return p.vendor; });
 }
 
 MString MFnPlugin::version(MStatus* st) const {
-    if (st) *st = plugin_ ? MStatus() : detached();
-    return plugin_ ? MString(plugin_->version) : MString();
+    return pluginText(plugin_, st, [](const Plugin& p) { return p.version; });
 }
 
 MString MFnPlugin::apiVersion(MStatus* st) const {
-    if (st) *st = plugin_ ? MStatus() : detached();
-    return plugin_ ? MString(plugin_->apiVersion) : MString();
+    return pluginText(plugin_, st, [](const Plugin& p) { return p.apiVersion; });
 }
 
 MString MFnPlugin::name(MStatus* st) const {
-    if (st) *st = plugin_ ? MStatus() : detached();
-    return plugin_ ? MString(plugin_->name) : MString();
+    return pluginText(plugin_, st, [](const Plugin& p) { return p.name; });
 }
 
 MString MFnPlugin::loadPath(MStatus* st) const {
-    if (st) *st = plugin_ ? MStatus() : detached();
-    return plugin_ ? MString(plugin_->path.parent_path().string()) : MString();
+    return pluginText(plugin_, st, [](const Plugin& p) { return p.path.parent_path().string(); });
 }
 
 MStatus MFnPlugin::setName(const MString& newName, bool) {
