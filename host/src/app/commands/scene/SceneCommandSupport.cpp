@@ -64,6 +64,24 @@ std::vector<std::shared_ptr<Node>> nodesMatching(const Scene& scene, std::string
   return out;
 }
 
+namespace {
+
+// The nodes an object name stands for: every match of a pattern, else the one node it names. False
+// with "No object matches name: …" (or the ambiguity) in *error when there is none.
+bool nodesNamed(Scene& scene, const std::string& name, std::vector<std::shared_ptr<Node>>& found,
+                std::string* error) {
+  if (isPattern(name)) {
+    found = nodesMatching(scene, name);
+    if (found.empty() && error) *error = "No object matches name: " + name;
+    return !found.empty();
+  }
+  auto node = findNode(scene, name, error);
+  found.assign(node ? 1 : 0, node);
+  return node != nullptr;
+}
+
+}  // namespace
+
 bool nodesOf(Application& app, const ParsedCall& call, bool selectionIfNone,
              std::vector<std::shared_ptr<Node>>& out, std::string* error) {
   out.clear();
@@ -81,18 +99,9 @@ bool nodesOf(Application& app, const ParsedCall& call, bool selectionIfNone,
       if (error) *error = name + " is a component; give the object";
       return false;
     }
-    if (isPattern(name)) {
-      auto found = nodesMatching(app.scene(), name);
-      if (found.empty()) {
-        if (error) *error = "No object matches name: " + name;
-        return false;
-      }
-      for (const auto& n : found) addUnique(n);
-      continue;
-    }
-    auto n = findNode(app.scene(), name, error);
-    if (!n) return false;
-    addUnique(n);
+    std::vector<std::shared_ptr<Node>> found;
+    if (!nodesNamed(app.scene(), name, found, error)) return false;
+    for (const auto& n : found) addUnique(n);
   }
   return true;
 }
@@ -212,18 +221,9 @@ bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& 
       out.components.push_back(std::move(*c));
       continue;
     }
-    if (isPattern(name)) {
-      auto found = nodesMatching(app.scene(), name);
-      if (found.empty()) {
-        if (error) *error = "No object matches name: " + name;
-        return false;
-      }
-      out.nodes.insert(out.nodes.end(), found.begin(), found.end());
-      continue;
-    }
-    auto node = findNode(app.scene(), name, error);
-    if (!node) return false;
-    out.nodes.push_back(node);
+    std::vector<std::shared_ptr<Node>> found;
+    if (!nodesNamed(app.scene(), name, found, error)) return false;
+    out.nodes.insert(out.nodes.end(), found.begin(), found.end());
   }
   return true;
 }
