@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/api/FlagName.h"
 #include "mel/Value.h"
+
+using host::detail::stripDash;
 
 const unsigned int MArgList::kInvalidArgIndex = 0xffffffffu;
 
@@ -95,9 +98,12 @@ bool toBool(const MArgList::Arg& a, bool& out) {
     return false;
 }
 
-std::string stripDash(const char* name) {
-    if (!name) return {};
-    return name[0] == '-' ? std::string(name + 1) : std::string(name);
+// What the as* getters return: argument `index` as a T, or T's zero value when it is not one.
+template <class T>
+T argOrZero(const MArgList& list, unsigned int index, MStatus* ReturnStatus) {
+    T v{};
+    setStatus(ReturnStatus, list.get(index, v));
+    return v;
 }
 
 }  // namespace
@@ -108,33 +114,23 @@ unsigned int MArgList::length(MStatus* ReturnStatus) const {
 }
 
 bool MArgList::asBool(unsigned int index, MStatus* ReturnStatus) const {
-    bool v = false;
-    setStatus(ReturnStatus, get(index, v));
-    return v;
+    return argOrZero<bool>(*this, index, ReturnStatus);
 }
 
 int MArgList::asInt(unsigned int index, MStatus* ReturnStatus) const {
-    int v = 0;
-    setStatus(ReturnStatus, get(index, v));
-    return v;
+    return argOrZero<int>(*this, index, ReturnStatus);
 }
 
 unsigned int MArgList::asUnsigned(unsigned int index, MStatus* ReturnStatus) const {
-    unsigned int v = 0;
-    setStatus(ReturnStatus, get(index, v));
-    return v;
+    return argOrZero<unsigned int>(*this, index, ReturnStatus);
 }
 
 double MArgList::asDouble(unsigned int index, MStatus* ReturnStatus) const {
-    double v = 0.0;
-    setStatus(ReturnStatus, get(index, v));
-    return v;
+    return argOrZero<double>(*this, index, ReturnStatus);
 }
 
 MString MArgList::asString(unsigned int index, MStatus* ReturnStatus) const {
-    MString v;
-    setStatus(ReturnStatus, get(index, v));
-    return v;
+    return argOrZero<MString>(*this, index, ReturnStatus);
 }
 
 MStatus MArgList::get(unsigned int index, bool& value) const {

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/api/ArgParserData.h"
+#include "app/api/FlagName.h"
 
 using host::detail::ArgParserData;
+using host::detail::stripDash;
 
 namespace {
 
@@ -30,53 +32,32 @@ const char* typeText(MSyntax::MArgType t) {
     }
 }
 
+// Appends argument `index` of `args` to `out` as a T (stored as a Stored).
+template <class T, class Stored = T>
+MStatus copyAs(const MArgList& args, unsigned int index, MArgList& out) {
+    T v;
+    MStatus s = args.get(index, v);
+    if (s) out.addArg(static_cast<Stored>(v));
+    return s;
+}
+
 // Converts argument `index` of `args` to type t and appends it to `out`.
 MStatus convertInto(const MArgList& args, unsigned int index, MSyntax::MArgType t, MArgList& out) {
     switch (t) {
-        case MSyntax::kBoolean: {
-            bool v;
-            MStatus s = args.get(index, v);
-            if (s) out.addArg(v);
-            return s;
-        }
-        case MSyntax::kLong: {
-            int v;
-            MStatus s = args.get(index, v);
-            if (s) out.addArg(v);
-            return s;
-        }
-        case MSyntax::kUnsigned: {
-            unsigned int v;
-            MStatus s = args.get(index, v);
-            if (s) out.addArg(static_cast<int>(v));
-            return s;
-        }
+        case MSyntax::kBoolean: return copyAs<bool>(args, index, out);
+        case MSyntax::kLong: return copyAs<int>(args, index, out);
+        case MSyntax::kUnsigned: return copyAs<unsigned int, int>(args, index, out);
         case MSyntax::kDouble:
         case MSyntax::kDistance:
         case MSyntax::kAngle:
-        case MSyntax::kTime: {
-            double v;
-            MStatus s = args.get(index, v);
-            if (s) out.addArg(v);
-            return s;
-        }
-        default: {
-            MString v;
-            MStatus s = args.get(index, v);
-            if (s) out.addArg(v);
-            return s;
-        }
+        case MSyntax::kTime: return copyAs<double>(args, index, out);
+        default: return copyAs<MString>(args, index, out);
     }
 }
 
 MStatus failure(const std::string& text) { return MStatus(MS::kFailure, MString(text)); }
 
 MString argText(const MArgList& args, unsigned int index) { return args.asString(index); }
-
-std::string stripDash(const char* name) {
-    if (!name) return {};
-    return name[0] == '-' ? std::string(name + 1) : std::string(name);
-}
 
 // Runs the parse; fills d or returns the reason.
 MStatus parse(const MArgList& args, ArgParserData& d) {

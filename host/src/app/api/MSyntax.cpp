@@ -1,12 +1,11 @@
 // MSyntax: building a command's syntax description.
 #include <maya/MSyntax.h>
 
-namespace {
+#include "app/api/FlagName.h"
 
-std::string stripDash(const char* name) {
-    if (!name) return {};
-    return name[0] == '-' ? std::string(name + 1) : std::string(name);
-}
+using host::detail::stripDash;
+
+namespace {
 
 MStatus fail(const std::string& why) { return MStatus(MS::kInvalidParameter, MString(why)); }
 
