@@ -612,18 +612,21 @@ MStatus STImage::readPnm()
         const double* v = rows.next().data();
         MColorArray colours;
         MDoubleArray greys;
-        colours.setSizeIncrement(width);
-        greys.setSizeIncrement(width);
-        for (uint32_t x = 0; x < width; ++x) {
-            if (channels == 1) {
+        if (channels == 1) {
+            colours.assignGenerated(width, [v](unsigned x) {
                 const float g = float(v[x]);
-                colours.append(g, g, g, 1.0f);
-                greys.append(v[x]);
-            } else {
+                return MColor(g, g, g, 1.0f);
+            });
+            greys.assignGenerated(width, [v](unsigned x) { return v[x]; });
+        } else {
+            colours.assignGenerated(width, [v](unsigned x) {
                 const double* p = v + std::size_t(x) * 3;
-                colours.append(float(p[0]), float(p[1]), float(p[2]), 1.0f);
-                greys.append(double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2]);
-            }
+                return MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
+            });
+            greys.assignGenerated(width, [v](unsigned x) {
+                const double* p = v + std::size_t(x) * 3;
+                return double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2];
+            });
         }
         pixels.push_back(std::move(colours));
         heights.push_back(std::move(greys));
@@ -838,7 +841,7 @@ MStatus STImage::savePnm()
     std::string encoded;
     for (uint32_t r = 0; r < height; ++r) {
         if (rgb) {
-            const MColorArray& row = pixels[r];
+            const MColor* row = pixels[r].data();  // rowsMatchSize: width values
             for (uint32_t x = 0; x < width; ++x) {
                 const MColor& c = row[x];
                 samples[3 * std::size_t(x)] = toSample(c.r * colourScale + 0.5);
@@ -846,7 +849,7 @@ MStatus STImage::savePnm()
                 samples[3 * std::size_t(x) + 2] = toSample(c.b * colourScale + 0.5);
             }
         } else {
-            const MDoubleArray& row = heights[r];
+            const double* row = heights[r].data();
             for (uint32_t x = 0; x < width; ++x)
                 samples[x] = toSample(row[x] * greyScale + greyRound);
         }
@@ -891,11 +894,13 @@ MStatus STImage::saveTiff()
     std::unique_ptr<uint16_t[]> strip(new uint16_t[std::size_t(width) * height]);
     std::size_t at = 0;
     for (uint32_t r = 0; r < height; ++r) {
-        const MDoubleArray& row = heights[r];
+        const double* row = heights[r].data();  // rowsMatchSize: width values
+        uint16_t* out = strip.get() + at;
         for (uint32_t x = 0; x < width; ++x) {
             const double v = row[x] * 65535.0 + 0.5;
-            strip[at++] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
+            out[x] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
         }
+        at += width;
     }
     if (TIFFWriteEncodedStrip(tif, 0, strip.get(), tmsize_t(byteCount)) == -1) {
         messages.append("Problem saving tiff file.");

@@ -50,22 +50,25 @@ void appendRow(const T* samples, uint32_t width, uint32_t channels, float scale,
 {
     MColorArray colours;
     MDoubleArray heights;
-    colours.setSizeIncrement(width);
-    heights.setSizeIncrement(width);
     const double s = scale;
-    for (uint32_t i = 0; i < width; ++i) {
-        const T* p = samples + std::size_t(i) * channels;
-        if (channels < 3) {
-            const float v = float(p[0]) * scale;
-            colours.append(v, v, v, 1.0f);
-            heights.append(double(p[0]) * s);
-        } else {
+    if (channels < 3) {
+        colours.assignGenerated(width, [=](unsigned i) {
+            const float v = float(samples[std::size_t(i) * channels]) * scale;
+            return MColor(v, v, v, 1.0f);
+        });
+        heights.assignGenerated(width, [=](unsigned i) { return double(samples[std::size_t(i) * channels]) * s; });
+    } else {
+        colours.assignGenerated(width, [=](unsigned i) {
+            const T* p = samples + std::size_t(i) * channels;
             float alpha = 1.0f;
             if (channels == 4)
                 alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
-            colours.append(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
-            heights.append((kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s);
-        }
+            return MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
+        });
+        heights.assignGenerated(width, [=](unsigned i) {
+            const T* p = samples + std::size_t(i) * channels;
+            return (kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s;
+        });
     }
     image.pixels.push_back(std::move(colours));
     image.heights.push_back(std::move(heights));

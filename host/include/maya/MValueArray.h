@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <ostream>
@@ -53,6 +54,20 @@ public:
     MStatus setLength(unsigned int length) {
         try {
             v_.resize(length);
+        } catch (const std::bad_alloc&) {
+            return MStatus(MS::kInsufficientMemory, "not enough memory for the array length");
+        } catch (const std::length_error&) {
+            return MStatus(MS::kInsufficientMemory, "not enough memory for the array length");
+        }
+        return MStatus();
+    }
+    // Replaces the elements with make(0) … make(count - 1), built in place in one allocation: no
+    // default fill first and no growth check per element, for arrays filled whole from a source.
+    // A count the memory cannot hold fails with kInsufficientMemory and leaves the array as it was.
+    template <class Make>
+    MStatus assignGenerated(unsigned int count, Make make) {
+        try {
+            v_.assign(Generator<Make>{0, &make}, Generator<Make>{count, &make});
         } catch (const std::bad_alloc&) {
             return MStatus(MS::kInsufficientMemory, "not enough memory for the array length");
         } catch (const std::length_error&) {
@@ -110,6 +125,25 @@ public:
 
 protected:
     std::vector<T> v_;
+
+private:
+    // The values make(i) as a forward range, so the vector sizes itself once and builds each
+    // element in place.
+    template <class Make>
+    struct Generator {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T;
+        unsigned int index;
+        Make* make;
+        T operator*() const { return (*make)(index); }
+        Generator& operator++() { ++index; return *this; }
+        Generator operator++(int) { Generator old = *this; ++index; return old; }
+        bool operator==(const Generator& other) const { return index == other.index; }
+        bool operator!=(const Generator& other) const { return index != other.index; }
+    };
 };
 
 // Writes "[a, b, c]".
