@@ -59,6 +59,15 @@ std::vector<std::string> toVector(const MStringArray& a) {
     return out;
 }
 
+// A new array: the result's value when it is a scalar of the array's type, then v.
+template <class T>
+Value arrayStartingWith(const Value& r, Type scalarType, T (Value::*as)() const, const Value& v) {
+    std::vector<T> a;
+    if (r.type() == scalarType) a.push_back((r.*as)());
+    a.push_back((v.*as)());
+    return Value(std::move(a));
+}
+
 // Appends one scalar to the result, turning it into an array of the scalar's type: an array of
 // that type grows, a scalar of that type becomes its first element, anything else is replaced.
 void append(const Value& v) {
@@ -72,27 +81,9 @@ void append(const Value& v) {
         }
     }
     switch (arrayType) {
-        case Type::IntArray: {
-            std::vector<int> a;
-            if (r.type() == Type::Int) a.push_back(r.asInt());
-            a.push_back(v.asInt());
-            r = Value(std::move(a));
-            return;
-        }
-        case Type::FloatArray: {
-            std::vector<double> a;
-            if (r.type() == Type::Float) a.push_back(r.asFloat());
-            a.push_back(v.asFloat());
-            r = Value(std::move(a));
-            return;
-        }
-        default: {
-            std::vector<std::string> a;
-            if (r.type() == Type::String) a.push_back(r.asString());
-            a.push_back(v.asString());
-            r = Value(std::move(a));
-            return;
-        }
+        case Type::IntArray: r = arrayStartingWith(r, Type::Int, &Value::asInt, v); return;
+        case Type::FloatArray: r = arrayStartingWith(r, Type::Float, &Value::asFloat, v); return;
+        default: r = arrayStartingWith(r, Type::String, &Value::asString, v); return;
     }
 }
 
@@ -128,40 +119,38 @@ MStatus scalarStatus(const Value& v) {
     return MStatus();
 }
 
+// The current result as one scalar; the status says whether it is one.
+template <class Convert>
+auto currentScalar(MStatus* st, Convert convert) {
+    const Value& v = currentResultSlot().value;
+    if (st) *st = scalarStatus(v);
+    return convert(v);
+}
+
+// The current result as an array (a scalar as one element).
+template <class Array, class T>
+MStatus currentArray(Array& result, std::vector<T> (Value::*as)() const) {
+    result.clear();
+    for (const T& x : (currentResultSlot().value.*as)()) result.append(x);
+    return MStatus();
+}
+
 }  // namespace
 
 int MPxCommand::currentIntResult(MStatus* st) {
-    const Value& v = currentResultSlot().value;
-    if (st) *st = scalarStatus(v);
-    return v.asInt();
+    return currentScalar(st, [](const Value& v) { return v.asInt(); });
 }
 
 double MPxCommand::currentDoubleResult(MStatus* st) {
-    const Value& v = currentResultSlot().value;
-    if (st) *st = scalarStatus(v);
-    return v.asFloat();
+    return currentScalar(st, [](const Value& v) { return v.asFloat(); });
 }
 
 MString MPxCommand::currentStringResult(MStatus* st) {
-    const Value& v = currentResultSlot().value;
-    if (st) *st = scalarStatus(v);
-    return MString(v.asString());
+    return currentScalar(st, [](const Value& v) { return MString(v.asString()); });
 }
 
-MStatus MPxCommand::currentResult(MIntArray& result) {
-    result.clear();
-    for (int x : currentResultSlot().value.asIntArray()) result.append(x);
-    return MStatus();
-}
+MStatus MPxCommand::currentResult(MIntArray& result) { return currentArray(result, &Value::asIntArray); }
 
-MStatus MPxCommand::currentResult(MDoubleArray& result) {
-    result.clear();
-    for (double x : currentResultSlot().value.asFloatArray()) result.append(x);
-    return MStatus();
-}
+MStatus MPxCommand::currentResult(MDoubleArray& result) { return currentArray(result, &Value::asFloatArray); }
 
-MStatus MPxCommand::currentResult(MStringArray& result) {
-    result.clear();
-    for (const std::string& x : currentResultSlot().value.asStringArray()) result.append(MString(x));
-    return MStatus();
-}
+MStatus MPxCommand::currentResult(MStringArray& result) { return currentArray(result, &Value::asStringArray); }
