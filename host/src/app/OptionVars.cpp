@@ -106,66 +106,61 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
   return std::nullopt;
 }
 
-bool parseInt(const std::string& s, int& v) {
+template <class T>
+bool parseNumber(const std::string& s, T& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parseDouble(const std::string& s, double& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+// One value token as a T: numbers unquoted, strings quoted. The error text when it is not one.
+std::optional<std::string> parseToken(const std::string& s, bool quoted, int& v) {
+  if (quoted || !parseNumber(s, v)) return "bad integer '" + s + "'";
+  return std::nullopt;
+}
+
+std::optional<std::string> parseToken(const std::string& s, bool quoted, double& v) {
+  if (quoted || !parseNumber(s, v)) return "bad number '" + s + "'";
+  return std::nullopt;
+}
+
+std::optional<std::string> parseToken(const std::string& s, bool quoted, std::string& v) {
+  if (!quoted) return "string value must be quoted";
+  v = s;
+  return std::nullopt;
+}
+
+// The value tokens t[first..] (q: which were quoted) as one T, or as an array of them.
+template <class T>
+std::optional<std::string> parseValues(const std::string& kind, const std::vector<std::string>& t,
+                                       const std::vector<bool>& q, bool array, OptionValue& out) {
+  const size_t first = 2;
+  if (!array) {
+    if (t.size() - first != 1) return kind + " needs exactly one value";
+    T v;
+    if (auto e = parseToken(t[first], q[first], v)) return e;
+    out = std::move(v);
+    return std::nullopt;
+  }
+  std::vector<T> a;
+  for (size_t i = first; i < t.size(); ++i) {
+    T v;
+    if (auto e = parseToken(t[i], q[i], v)) return e;
+    a.push_back(std::move(v));
+  }
+  out = std::move(a);
+  return std::nullopt;
 }
 
 // Parses the values of one line (tokens after kind and name) into a value of the given kind.
 std::optional<std::string> parseValue(const std::string& kind, const std::vector<std::string>& t,
                                       const std::vector<bool>& q, OptionValue& out) {
-  const size_t first = 2;
-  const size_t count = t.size() - first;
-  auto needOne = [&]() -> std::optional<std::string> {
-    if (count != 1) return kind + " needs exactly one value";
-    return std::nullopt;
-  };
-  if (kind == "int") {
-    if (auto e = needOne()) return e;
-    int v;
-    if (q[first] || !parseInt(t[first], v)) return "bad integer '" + t[first] + "'";
-    out = v;
-  } else if (kind == "float") {
-    if (auto e = needOne()) return e;
-    double v;
-    if (q[first] || !parseDouble(t[first], v)) return "bad number '" + t[first] + "'";
-    out = v;
-  } else if (kind == "string") {
-    if (auto e = needOne()) return e;
-    if (!q[first]) return "string value must be quoted";
-    out = t[first];
-  } else if (kind == "intArray") {
-    std::vector<int> a;
-    for (size_t i = first; i < t.size(); ++i) {
-      int v;
-      if (q[i] || !parseInt(t[i], v)) return "bad integer '" + t[i] + "'";
-      a.push_back(v);
-    }
-    out = std::move(a);
-  } else if (kind == "floatArray") {
-    std::vector<double> a;
-    for (size_t i = first; i < t.size(); ++i) {
-      double v;
-      if (q[i] || !parseDouble(t[i], v)) return "bad number '" + t[i] + "'";
-      a.push_back(v);
-    }
-    out = std::move(a);
-  } else if (kind == "stringArray") {
-    std::vector<std::string> a;
-    for (size_t i = first; i < t.size(); ++i) {
-      if (!q[i]) return "string value must be quoted";
-      a.push_back(t[i]);
-    }
-    out = std::move(a);
-  } else {
-    return "unknown kind '" + kind + "'";
-  }
-  return std::nullopt;
+  if (kind == "int") return parseValues<int>(kind, t, q, false, out);
+  if (kind == "float") return parseValues<double>(kind, t, q, false, out);
+  if (kind == "string") return parseValues<std::string>(kind, t, q, false, out);
+  if (kind == "intArray") return parseValues<int>(kind, t, q, true, out);
+  if (kind == "floatArray") return parseValues<double>(kind, t, q, true, out);
+  if (kind == "stringArray") return parseValues<std::string>(kind, t, q, true, out);
+  return "unknown kind '" + kind + "'";
 }
 
 template <class T>
