@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build demo test bench fuzz clean
+.PHONY: all deps configure build demo test bench fuzz asan clean
 
 all: build
 
@@ -32,5 +32,13 @@ fuzz: deps
 	  -DKELPRA_BUILD_FUZZ=ON -DKELPRA_BUILD_TESTS=OFF -DKELPRA_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# The whole test suite in its own build with ASan and UBSan. UBSan's reports fail the test they
+# occur in; leaks of system libraries are suppressed in tests/lsan_suppressions.txt.
+asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPRA_SANITIZE=ON -DKELPRA_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && UBSAN_OPTIONS="$${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 1200
+
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-asan
