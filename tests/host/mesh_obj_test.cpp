@@ -1,8 +1,11 @@
 // OBJ reading and writing: vertex ids and order kept, n-gons kept, broken files rejected.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "mesh/ObjFile.h"
 #include "mesh/Primitives.h"
@@ -86,8 +89,6 @@ TEST(ObjFile, BrokenFilesGiveAnErrorWithTheLine) {
       {"short vertex", "v 0 0\n", "bad.obj:1: 'v' needs 3 numbers"},
       {"infinite coordinate", "v 0 0 inf\n", "bad.obj:1:"},
       {"beyond single precision", "v 0 1e39 0\n", "bad.obj:1: '1e39' is not a finite number"},
-      {"zero with a huge exponent", "v 0 0 0\n# note\nv -0.e5355338 0 0\n", "bad.obj:3: vertex 2 is not finite"},
-      {"texture zero with a huge exponent", "v 0 0 0\nvt 0 0\nvt 0.e999999 1\n", "bad.obj:3: texture vertex 2"},
       {"missing texture vertex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "bad.obj:5: texture vertex '2'"},
       {"empty index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "bad.obj:4:"},
       {"vertex repeated on an edge", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 3 -1\n", "bad.obj:4: face repeats vertex '-1'"},
@@ -117,4 +118,31 @@ TEST(ObjFile, FileErrorsLeaveFilesAlone) {
   ASSERT_TRUE(partial.mesh) << partial.error;
   EXPECT_FALSE(partial.mesh->hasUVs());
   EXPECT_EQ(partial.warnings.size(), 1u);
+}
+
+TEST(ObjFile, NumbersReadAsTheNearestFloat) {
+  // Texts a reader gets wrong by rounding through another type or its own digit loop.
+  struct Case { const char* text; float want; };
+  const Case cases[] = {
+      {"7.724e+09", 7724000256.0f},  // the shortest text of this float
+      {"7724E6", 7724000256.0f},
+      {"-0.e5355338", -0.0f},        // zero, whatever the exponent
+      {"1e-50", 0.0f},               // too small for a float
+      {"3.4028235e38", std::numeric_limits<float>::max()},
+      {"0.1", 0.1f},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string("v 0 ") + c.text + " 1\nvt " + c.text + " 0.5\n";
+  text += "f 1/1 2/2 3/3\n";
+  const auto read = parseObj(text, "numbers.obj");
+  ASSERT_TRUE(read.mesh) << read.error;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.mesh->position(int(i)).y), std::bit_cast<std::uint32_t>(cases[i].want));
+  }
+  // Every float read back from the writer's text is the same float.
+  const auto again = parseObj(objText(*read.mesh), "again.obj");
+  ASSERT_TRUE(again.mesh) << again.error;
+  EXPECT_EQ(again.mesh->positions(), read.mesh->positions());
+  EXPECT_EQ(again.mesh->uvs().u, read.mesh->uvs().u);
 }

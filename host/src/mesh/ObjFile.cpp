@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace host {
@@ -37,11 +38,21 @@ std::string quoted(std::string_view s) {
   return r;
 }
 
-// Whether t is a number that stays finite in single precision, as the mesh keeps it.
-bool finiteNumber(std::string_view t) {
-  double d;
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::fabs(d) <= std::numeric_limits<float>::max();
+// The value of a number token as the mesh keeps it: the float nearest to the text; nothing when
+// t is not a number or is beyond single precision. The parser's own reading is not always the
+// nearest float, so the mesh takes its numbers from here, and the writer's shortest float texts
+// read back exactly.
+std::optional<float> number(std::string_view t) {
+  const char* const end = t.data() + t.size();
+  float f;
+  const auto r = std::from_chars(t.data(), end, f);
+  if (r.ptr != end) return std::nullopt;
+  if (r.ec == std::errc()) return std::isfinite(f) ? std::optional<float>(f) : std::nullopt;
+  if (r.ec != std::errc::result_out_of_range) return std::nullopt;
+  double d;  // out of float range: too small reads as 0 (or the least float), too large is refused
+  const auto rd = std::from_chars(t.data(), end, d);
+  if (rd.ec == std::errc() && std::fabs(d) < 1.0) return float(d);
+  return std::nullopt;
 }
 
 // One index of an f record: non-zero, and within the records seen so far (negative: relative).
@@ -56,7 +67,10 @@ long long resolvedIndex(std::string_view t, long long count) {
 
 bool indexOk(std::string_view t, long long count) { return resolvedIndex(t, count) != 0; }
 
-struct Counts { long long v = 0, vt = 0, vn = 0; };
+struct Counts {
+  long long v = 0, vt = 0, vn = 0;
+  std::vector<float> positions, texcoords;  // x y z per v record, u v per vt record
+};
 
 // Checks one record; returns an error text or an empty string.
 std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
@@ -64,8 +78,14 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
   if (key == "v" || key == "vt" || key == "vn") {
     const std::size_t need = key == "vt" ? 1 : 3;
     if (tk.size() < need + 1) return quoted(key) + " needs " + std::to_string(need) + " numbers";
-    for (std::size_t i = 1; i < tk.size(); ++i)
-      if (!finiteNumber(tk[i])) return quoted(tk[i]) + " is not a finite number";
+    float values[3] = {0, 0, 0};
+    for (std::size_t i = 1; i < tk.size(); ++i) {
+      const auto x = number(tk[i]);
+      if (!x) return quoted(tk[i]) + " is not a finite number";
+      if (i <= 3) values[i - 1] = *x;
+    }
+    if (key == "v") n.positions.insert(n.positions.end(), values, values + 3);
+    if (key == "vt") n.texcoords.insert(n.texcoords.end(), values, values + 2);
     (key == "v" ? n.v : key == "vt" ? n.vt : n.vn)++;
     return {};
   }
@@ -114,10 +134,9 @@ void forEachLine(std::string_view text, Visit visit) {
 
 // The line-by-line check; returns an error text or an empty string. `kept` receives the v, vt, vn
 // and f records as checked (tokens joined by single spaces, comments dropped), the only ones the
-// mesh is built from. Nothing else reaches the parser: it expands a tag record ("t") of a few
+// mesh is built from, and `n` their numbers. Nothing else reaches the parser: it expands a tag record ("t") of a few
 // bytes into some 300 KB, so a small file of them could exhaust memory.
-std::string checkText(std::string_view text, std::string_view name, std::string& kept) {
-  Counts n;
+std::string checkText(std::string_view text, std::string_view name, std::string& kept, Counts& n) {
   std::string error;
   forEachLine(text, [&](int lineNo, std::string_view line) {
     if (line.find('\0') != std::string_view::npos) {
@@ -146,30 +165,6 @@ std::string checkText(std::string_view text, std::string_view name, std::string&
   return error;
 }
 
-// The line of the k-th (0-based) record with the given key, for errors found after parsing.
-int lineOfRecord(std::string_view text, std::string_view key, std::size_t k) {
-  int found = 0;
-  forEachLine(text, [&](int lineNo, std::string_view line) {
-    const auto tk = tokens(line.substr(0, line.find('#')));
-    found = lineNo;
-    return tk.empty() || tk[0] != key || k-- != 0;
-  });
-  return found;
-}
-
-// The parser reads numbers its own way, and a few texts we accept (e.g. "0.e99999") come out of
-// it as infinity or NaN; such a record is refused like any other bad number.
-std::string checkParsedNumbers(const tinyobj::attrib_t& attrib, std::string_view text, std::string_view name) {
-  for (std::size_t i = 0; i < attrib.vertices.size(); ++i)
-    if (!std::isfinite(attrib.vertices[i]))
-      return at(name, lineOfRecord(text, "v", i / 3), "vertex " + std::to_string(i / 3 + 1) + " is not finite");
-  for (std::size_t i = 0; i < attrib.texcoords.size(); ++i)
-    if (!std::isfinite(attrib.texcoords[i]))
-      return at(name, lineOfRecord(text, "vt", i / 2),
-                "texture vertex " + std::to_string(i / 2 + 1) + " is not finite");
-  return {};
-}
-
 void appendNumber(std::string& out, double d) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, float(d));  // shortest exact float text
@@ -182,7 +177,8 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
   ObjReadResult result;
   std::string kept;
   kept.reserve(text.size());
-  if (auto e = checkText(text, name, kept); !e.empty()) {
+  Counts records;
+  if (auto e = checkText(text, name, kept, records); !e.empty()) {
     result.error = std::move(e);
     return result;
   }
@@ -196,13 +192,13 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
     return result;
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
-  if (auto e = checkParsedNumbers(attrib, text, name); !e.empty()) {
-    result.error = std::move(e);
+  if (attrib.vertices.size() != records.positions.size() || attrib.texcoords.size() != records.texcoords.size()) {
+    result.error = std::string(name) + ": vertex records could not be read";
     return result;
   }
-  std::vector<Vec3f> points(attrib.vertices.size() / 3);
+  std::vector<Vec3f> points(records.positions.size() / 3);
   for (std::size_t i = 0; i < points.size(); ++i)
-    points[i] = {attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]};
+    points[i] = {records.positions[3 * i], records.positions[3 * i + 1], records.positions[3 * i + 2]};
   std::vector<int> counts, ids, uvIds;
   std::size_t withUV = 0;
   for (const auto& shape : reader.GetShapes()) {
@@ -228,10 +224,10 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
     return result;
   }
   if (withUV == uvIds.size() && withUV > 0) {
-    std::vector<float> u(attrib.texcoords.size() / 2), v(u.size());
+    std::vector<float> u(records.texcoords.size() / 2), v(u.size());
     for (std::size_t i = 0; i < u.size(); ++i) {
-      u[i] = attrib.texcoords[2 * i];
-      v[i] = attrib.texcoords[2 * i + 1];
+      u[i] = records.texcoords[2 * i];
+      v[i] = records.texcoords[2 * i + 1];
     }
     if (!mesh->setUVs(std::move(u), std::move(v), std::move(uvIds), &error)) {
       result.error = std::string(name) + ": " + error;
