@@ -39,6 +39,15 @@ case $name in
             disconnectAttr table.ids follow.mvi[0]; $p = `pointPosition -local child.vtx[3]`;
             print ("|" + $p[1] + "\n");'
     expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|0 2 6 8\|1\|0\.25${nl}\$" '^$' ;;
+  demo_runs_and_writes_its_files)
+    # The README's demo: it must run clean and write the files it says it wrote.
+    mkdir -p "$tmp/demo"
+    rm -f "$tmp/demo"/kelpra-demo-*
+    run "$(cd "$(dirname "$0")/../.." && pwd)/examples/demo.mel" "$tmp/demo"
+    expect 0 "Wrote $tmp/demo/kelpra-demo-view.png" '^$'
+    for f in ground.obj ground.pgm view.png; do
+      [ -s "$tmp/demo/kelpra-demo-$f" ] || fail "the demo did not write kelpra-demo-$f"
+    done ;;
   *)
     echo "unknown case $name"
     exit 2 ;;
