@@ -3,6 +3,7 @@
 // (BM_BuildRowsOnly, the cost of the picture's data model), writers against writing the file's
 // bytes in one go (BM_WriteBytesOnly). The counter "vs_floor" is the case's time over its floor's.
 #include "STImage.h"
+#include "STPictureMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,23 +82,23 @@ void reportAgainst(benchmark::State& state, double seconds, double floor)
     state.counters["vs_floor"] = floor > 0 ? seconds / floor : 0;
 }
 
-// What every reader must at least do: fill kSide rows of colours and of heights.
+// What every reader must at least do: fill kSide rows of colours and of heights, each row in one
+// allocation on the readers' heap room.
 void BM_BuildRowsOnly(benchmark::State& state)
 {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         STImage image;
+        const STPictureMemory memory(STPictureMemory::rowBytes(kSide, kSide));
         for (uint32_t y = 0; y < kSide; ++y) {
             MColorArray colours;
             MDoubleArray heights;
-            colours.setSizeIncrement(kSide);
-            heights.setSizeIncrement(kSide);
-            for (uint32_t x = 0; x < kSide; ++x) {
+            colours.assignGenerated(kSide, [](unsigned x) {
                 const float v = float(x) / kSide;
-                colours.append(v, v, v, 1.0f);
-                heights.append(v);
-            }
+                return MColor(v, v, v, 1.0f);
+            });
+            heights.assignGenerated(kSide, [](unsigned x) { return double(float(x) / kSide); });
             image.pixels.push_back(std::move(colours));
             image.heights.push_back(std::move(heights));
         }

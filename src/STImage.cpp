@@ -234,10 +234,11 @@ public:
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
           bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), values_(count_)
     {
-        // Binary samples of larger pictures take their value from a table of every sample
-        // divided by maxval.
-        const std::size_t tableSize = wide_ ? 65536 : 256;
-        if (!ascii_ && count_ * image.height >= tableSize) {
+        // Binary 8-bit samples of larger pictures take their value from a table of every sample
+        // divided by maxval. 16-bit samples are divided as they come: a table of 65536 values
+        // does not stay in the cache, and random lookups in it cost more than the division.
+        const std::size_t tableSize = 256;
+        if (!ascii_ && !wide_ && count_ * image.height >= tableSize) {
             normalised_.resize(tableSize);
             for (std::size_t v = 0; v < tableSize; ++v)
                 normalised_[v] = double(v) / double(maxval_);
@@ -255,8 +256,9 @@ public:
         } else if (wide_) {
             got = in_.read(bytes_.data(), bytes_.size()) / 2;
             const unsigned char* b = bytes_.data();
+            const double maxval = maxval_;
             for (std::size_t i = 0; i < got; ++i)
-                values_[i] = normalised(unsigned(b[2 * i]) << 8 | b[2 * i + 1]);
+                values_[i] = double(unsigned(b[2 * i]) << 8 | b[2 * i + 1]) / maxval;
         } else {
             got = in_.read(bytes_.data(), bytes_.size());
             for (std::size_t i = 0; i < got; ++i)
