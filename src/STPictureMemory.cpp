@@ -23,7 +23,8 @@ constexpr uint64_t kMinBytes = uint64_t(64) << 20;
 // The heap grows at once by at most this much; rows beyond it grow it as usual.
 constexpr uint64_t kMaxPad = uint64_t(1) << 30;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-// The allocator's defaults, put back afterwards.
+// The allocator's defaults, put back afterwards. Changing either setting also stops the
+// allocator from adjusting its mapping threshold by itself from then on.
 constexpr int kDefaultTopPad = 128 * 1024;
 constexpr int kDefaultMmapThreshold = 128 * 1024;
 // The largest block size the allocator takes from the heap instead of its own mapping.
@@ -83,11 +84,15 @@ STPictureMemory::STPictureMemory(uint64_t bytes)
     if (probeSize >= std::size_t(kLargestHeapBlock))
         return;
     bytes = std::min(bytes, kMaxPad) + 2 * kHugePage;
-    if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1 || mallopt(M_TOP_PAD, int(bytes)) != 1) {
-        mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    // The mapping threshold is left as it is unless the probe could reach its smallest value.
+    raisedThreshold_ = probeSize >= std::size_t(kDefaultMmapThreshold);
+    if (raisedThreshold_ && mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1) {
+        raisedThreshold_ = false;
         return;
     }
     tuned_ = true;
+    if (mallopt(M_TOP_PAD, int(bytes)) != 1)
+        return;
     char* const before = static_cast<char*>(sbrk(0));
     void* probe = std::malloc(probeSize);
     char* const after = static_cast<char*>(sbrk(0));
@@ -106,9 +111,9 @@ STPictureMemory::STPictureMemory(uint64_t bytes)
 STPictureMemory::~STPictureMemory()
 {
 #ifdef ST_PICTURE_MEMORY
-    if (tuned_) {
+    if (tuned_)
         mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (raisedThreshold_)
         mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    }
 #endif
 }

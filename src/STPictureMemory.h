@@ -25,4 +25,5 @@ public:
 
 private:
     bool tuned_ = false;
+    bool raisedThreshold_ = false;
 };
