@@ -10,6 +10,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include "KPCheckVersion.h"
 #include "KPDataNode.h"
 #include "KPErrorCodes.h"
 #include "KPPolyCompare.h"
@@ -88,10 +89,11 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
     reportIfFailed(status, "registerCommand: KPPolyCompare");
 
     // Only the last registration of the table, the command "KPCheckVersion", decides the
-    // returned status; the failures above are reported and loading goes on. KPCheckVersion with
-    // KPCheckVersion::cmdSyntax is not yet in the plug-in, so the status stays a success until it
-    // joins. Its failure message: "registerCommand: KPCheckVersion".
-    MStatus lastRegistration;
+    // returned status; the failures above are reported and loading goes on.
+    const MString checkVersionName = "KPCheckVersion";
+    const MStatus lastRegistration =
+        plugin.registerCommand(checkVersionName, KPCheckVersion::creator, KPCheckVersion::cmdSyntax);
+    reportIfFailed(lastRegistration, "registerCommand: " + checkVersionName);
 
     MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
     return lastRegistration;
@@ -101,7 +103,8 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
     MFnPlugin plugin(obj);
     MStatus status;
 
-    // "KPCheckVersion" ("deregisterCommand KPCheckVersion"): not yet in the plug-in.
+    status = plugin.deregisterCommand("KPCheckVersion");
+    reportIfFailed(status, "deregisterCommand KPCheckVersion");
 
     status = plugin.deregisterCommand("KPPolyCompare");
     reportIfFailed(status, "deregisterCommand KPPolyCompare");

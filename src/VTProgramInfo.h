@@ -17,4 +17,10 @@ public:
     static MString resolveInstallPath();
     // The sculpt tool's icon in the install directory in use.
     static MString toolIconPath() { return installPath + "scripts/icons/kelpra_ctx_button.png"; }
+
+    // The URL of the text file holding the latest released version number: $KELPRA_VERSION_URL
+    // when it is set and not empty, else the maker's update server.
+    static MString versionUrl();
+    // The latest released version fetched from versionUrl(); 0 when the fetch fails.
+    static int checkLatestVersion();
 };

@@ -72,4 +72,16 @@ TEST_F(ClashTest, ATakenPolyCompareAloneStillLoadsSuccessfully) {
     EXPECT_TRUE(app.plugins().unload("kelpraCommandClash"));
 }
 
+TEST_F(ClashTest, ATakenCheckVersionNamesItAndFailsTheLoad) {
+    ScopedMessageCapture capture;
+    MStatus loaded = loadAfter("kelpraCheckVersionClash", capture);
+    EXPECT_FALSE(loaded) << "the last registration decides the load status";
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "registerCommand: KPCheckVersion"));
+    EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
+    EXPECT_EQ(app.plugins().find("KelpraPlugin"), nullptr);
+    EXPECT_FALSE(commandExists("KPPolyCompare")) << "a failed load leaves nothing registered";
+    EXPECT_EQ(run("KPCheckVersion").asInt(), -7) << "the command stays the other plug-in's";
+    EXPECT_TRUE(app.plugins().unload("kelpraCheckVersionClash"));
+}
+
 }  // namespace
