@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,17 @@ TEST(VersionFetch, ReportsWhyItFailedAndKeepsTheCallersText) {
     EXPECT_EQ(text, "kept");
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(VTNetUtils::getTextFromFileURL("http://127.0.0.1:1/", text, nullptr));
+}
+
+TEST(VersionFetch, TheWriteCallbackRefusesWhatItCannotHold) {
+    char data[4] = {'1', '2', '3', '4'};
+    std::string text;
+    EXPECT_EQ(VTNetUtils::writeData(data, 1, 4, nullptr), 0u);
+    EXPECT_EQ(VTNetUtils::writeData(data, 2, 2, &text), 4u);
+    EXPECT_EQ(text, "1234");
+    // A size times count that wraps around must not pass the limit check.
+    EXPECT_EQ(VTNetUtils::writeData(data, 2, SIZE_MAX / 2 + 2, &text), 0u);
+    EXPECT_EQ(text, "1234");
 }
 
 }  // namespace
