@@ -2,7 +2,6 @@
 // readers and writers.
 #include "STImage.h"
 
-#include "STPictureMemory.h"
 #include "STTiff.h"
 
 #include <algorithm>
@@ -611,7 +610,6 @@ MStatus STImage::readPnm()
     pixels.reserve(height);
     heights.reserve(height);
     PnmRowReader rows(in, *this, header.maxval);
-    const STPictureMemory memory(STPictureMemory::rowBytes(width, height));
     for (uint32_t y = 0; y < height; ++y) {
         const double* v = rows.next().data();
         MColorArray colours;
@@ -681,7 +679,6 @@ MStatus STImage::readHostImage()
 
     const unsigned char* bytes = hostImage.pixels();
     const float* floats = hostImage.floatPixels();
-    const STPictureMemory memory(STPictureMemory::rowBytes(width, height));
     for (uint32_t y = 0; y < height; ++y) {
         MColorArray colours(width);
         MDoubleArray greys(width);
@@ -897,7 +894,6 @@ MStatus STImage::saveTiff()
     TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
 
     std::unique_ptr<uint16_t[]> strip(new uint16_t[std::size_t(width) * height]);
-    STPictureMemory::adviseHugePages(strip.get(), uint64_t(width) * height * sizeof(uint16_t));
     std::size_t at = 0;
     for (uint32_t r = 0; r < height; ++r) {
         const double* row = heights[r].data();  // rowsMatchSize: width values

@@ -2,7 +2,6 @@
 #include "STTiff.h"
 
 #include "STImage.h"
-#include "STPictureMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,9 +151,7 @@ MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
     std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
     if (!buffer)
         return refuse(image, "not enough memory for a strip.");
-    STPictureMemory::adviseHugePages(buffer.get(), uint64_t(count) * sizeof(T));
 
-    const STPictureMemory memory(STPictureMemory::rowBytes(width, height));
     const uint32_t strips = TIFFNumberOfStrips(tif);
     uint32_t rowsDone = 0;
     for (uint32_t strip = 0; strip < strips && rowsDone < height; ++strip) {
