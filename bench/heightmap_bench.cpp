@@ -3,7 +3,6 @@
 // (BM_BuildRowsOnly, the cost of the picture's data model), writers against writing the file's
 // bytes in one go (BM_WriteBytesOnly). The counter "vs_floor" is the case's time over its floor's.
 #include "STImage.h"
-#include "STPictureMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,14 +82,13 @@ void reportAgainst(benchmark::State& state, double seconds, double floor)
 }
 
 // What every reader must at least do: fill kSide rows of colours and of heights, each row in one
-// allocation on the readers' heap room.
+// allocation.
 void BM_BuildRowsOnly(benchmark::State& state)
 {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         STImage image;
-        const STPictureMemory memory(STPictureMemory::rowBytes(kSide, kSide));
         for (uint32_t y = 0; y < kSide; ++y) {
             MColorArray colours;
             MDoubleArray heights;
