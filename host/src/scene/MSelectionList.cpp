@@ -1,6 +1,7 @@
 // MSelectionList: names resolved through the current scene.
 #include "scene/DagNode.h"
 #include "scene/Graph.h"
+#include "scene/NamePattern.h"
 #include "scene/Scene.h"
 
 #include <maya/MSelectionList.h>
@@ -8,31 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// '*' matches any run of characters, '?' any one.
-bool globMatch(std::string_view pattern, std::string_view text)
-{
-    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++p;
-            ++t;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-}  // namespace
 
 bool MSelectionList::Item::operator==(const Item& other) const
 {
@@ -91,7 +67,7 @@ MStatus MSelectionList::add(const MString& matchString, bool)
         for (auto& n : scene.nodes()) {
             if (byPath && !n->isDag()) continue;
             std::string name = byPath ? host::Scene::fullPathName(static_cast<host::DagNode&>(*n)) : n->name();
-            if (globMatch(pattern, name)) found.push_back(n);
+            if (host::globMatch(pattern, name)) found.push_back(n);
         }
     } else {
         found = scene.findAll(text);

@@ -31,26 +31,6 @@ std::shared_ptr<Node> findNode(Scene& scene, std::string_view name, std::string*
   return node;
 }
 
-bool globMatch(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p, ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-bool isPattern(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 std::vector<std::shared_ptr<Node>> nodesMatching(const Scene& scene, std::string_view pattern) {
   std::vector<std::shared_ptr<Node>> out;

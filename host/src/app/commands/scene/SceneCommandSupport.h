@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 #include "mel/CommandTable.h"
+#include "scene/NamePattern.h"
 #include "scene/DagNode.h"
 #include "scene/Scene.h"
 
@@ -34,9 +35,8 @@ CommandResult fail(std::string_view command, std::string_view text);
 // The node `name` (a name or a DAG path) names; null with "No object matches name: …" (or the
 // ambiguity) in *error.
 std::shared_ptr<Node> findNode(Scene& scene, std::string_view name, std::string* error);
-// Whether `text` matches `pattern`, where '*' stands for any run of characters and '?' for one.
-bool globMatch(std::string_view pattern, std::string_view text);
-bool isPattern(std::string_view text);
+using host::globMatch;  // scene/NamePattern.h
+using host::isPattern;
 // The nodes (in scene order) whose name, or full path when the pattern has a '|', matches.
 std::vector<std::shared_ptr<Node>> nodesMatching(const Scene& scene, std::string_view pattern);
 
