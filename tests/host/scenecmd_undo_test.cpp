@@ -92,9 +92,10 @@ const char* kLinked = "polyPlane; polyCube; polySphere; connectAttr pPlane1.tx p
 class SceneUndo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!host::nodeTypes().find("scenecmdKeep"))
+    if (!host::nodeTypes().find("scenecmdKeep")) {
       ASSERT_TRUE(host::nodeTypes().registerPluginType("scenecmdKeep", MTypeId(0x7f1e1), KeepDeformer::creator,
                                                        KeepDeformer::initialize, MPxNode::kDeformerNode));
+    }
   }
 };
 

@@ -45,8 +45,9 @@ TEST(ImageBuffer, CropClipsAtTheEdges)
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
         ASSERT_EQ(image.pixels.size(), c.expected.size());
-        if (!c.expected.empty() && !c.expected[0].empty())
+        if (!c.expected.empty() && !c.expected[0].empty()) {
             EXPECT_FLOAT_EQ(image.pixels[0][0].r, float(c.expected[0][0]));
+        }
     }
 
     STImage empty;

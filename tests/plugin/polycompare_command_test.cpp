@@ -127,9 +127,10 @@ TEST_F(PolyCompareTest, BadArgumentsFailWithAMessageAndNoResult) {
         ScopedMessageCapture capture;
         host::mel::ExecuteResult r = tryRun(std::string("$r = `") + c.command + "`");
         EXPECT_FALSE(r.ok);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(capture.contains(MessageKind::Error, c.message) || r.error.find(c.message) != std::string::npos)
                 << r.error;
+        }
     }
 }
 

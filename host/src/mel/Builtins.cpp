@@ -41,7 +41,10 @@ void addFunction(CommandTable& table, const std::string& name, size_t min, size_
 
 std::string joined(const Args& args) {
   std::string text;
-  for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + args[i].asString();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) text += ' ';
+    text += args[i].asString();
+  }
   return text;
 }
 
