@@ -1,4 +1,5 @@
 // MDataBlock, MDataHandle, MArrayDataHandle and MArrayDataBuilder over a node's value storage.
+#include "scene/MatrixConvert.h"
 #include "scene/Graph.h"
 #include "scene/MeshData.h"
 #include "scene/Node.h"
@@ -15,6 +16,9 @@ using host::Attribute;
 using host::PlugKey;
 using host::Value;
 
+using host::toMMatrix;
+using host::fromMMatrix;
+
 namespace {
 
 PlugKey keyFrom(const Attribute* attr, const std::vector<int>& indices)
@@ -23,22 +27,6 @@ PlugKey keyFrom(const Attribute* attr, const std::vector<int>& indices)
     k.attr = attr;
     k.indices = indices;
     return k;
-}
-
-MMatrix toMMatrix(const host::Matrix16& m)
-{
-    MMatrix out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.matrix[r][c] = m[r * 4 + c];
-    return out;
-}
-
-host::Matrix16 fromMMatrix(const MMatrix& m)
-{
-    host::Matrix16 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m.matrix[r][c];
-    return out;
 }
 
 double numberOf(const Value& v)

@@ -1,19 +1,14 @@
 // MDagPath over the scene's DAG nodes.
+#include "scene/MatrixConvert.h"
 #include "scene/DagNode.h"
 #include "scene/Scene.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MDagPathArray.h>
 
-namespace {
+using host::toMMatrix;
 
-MMatrix toMMatrix(const host::Matrix16& m)
-{
-    MMatrix out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.matrix[r][c] = m[r * 4 + c];
-    return out;
-}
+namespace {
 
 void setStatus(MStatus* status, MStatus value)
 {

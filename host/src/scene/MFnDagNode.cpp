@@ -1,4 +1,5 @@
 // MFnDagNode and MFnTransform over host::DagNode and host::TransformNode.
+#include "scene/MatrixConvert.h"
 #include "scene/DagNode.h"
 #include "scene/Graph.h"
 #include "scene/NodeTypes.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 
+using host::toMMatrix;
+
 namespace {
 
 void setStatus(MStatus* status, MStatus value)
@@ -21,14 +24,6 @@ void setStatus(MStatus* status, MStatus value)
 MStatus noNode() { return MStatus(MS::kInvalidParameter, "No DAG node attached"); }
 
 host::DagNode* dagOf(const MObject& object) { return host::objectAs<host::DagNode>(object); }
-
-MMatrix toMMatrix(const host::Matrix16& m)
-{
-    MMatrix out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.matrix[r][c] = m[r * 4 + c];
-    return out;
-}
 
 }  // namespace
 

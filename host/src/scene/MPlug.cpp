@@ -1,4 +1,5 @@
 // MPlug over a node's value storage and connections.
+#include "scene/MatrixConvert.h"
 #include "scene/Graph.h"
 #include "scene/MeshData.h"
 #include "scene/Node.h"
@@ -12,6 +13,9 @@
 using host::PlugKey;
 using host::Value;
 
+using host::toMMatrix;
+using host::fromMMatrix;
+
 namespace {
 
 void setStatus(MStatus* status, MStatus value)
@@ -20,22 +24,6 @@ void setStatus(MStatus* status, MStatus value)
 }
 
 MStatus nullPlug() { return MStatus(MS::kInvalidParameter, "The plug is null"); }
-
-MMatrix toMMatrix(const host::Matrix16& m)
-{
-    MMatrix out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.matrix[r][c] = m[r * 4 + c];
-    return out;
-}
-
-host::Matrix16 fromMMatrix(const MMatrix& m)
-{
-    host::Matrix16 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m.matrix[r][c];
-    return out;
-}
 
 }  // namespace
 
