@@ -7,6 +7,7 @@
 #include "mesh/Mesh.h"
 #include "mesh/Primitives.h"
 #include "scene/MeshAccess.h"
+#include "plugin_texts.h"
 #include "scenecmd_fixture.h"
 
 namespace {
@@ -310,23 +311,7 @@ TEST(SceneCommands, ParentKeepsWorldPositionsBelowARotatedGroup) {
 // finds the node and only unlocks, sets and locks again.
 TEST(SceneCommands, HeightMapQueryScriptRunsAsSent) {
   auto script = [](int width, const std::string& file) {
-    std::string s = "string $node = \"STHeightMapUI\"; \n";
-    s += "if(!`objExists $node`) { \n scriptNode -st 1 -name $node; \n ";
-    s += "addAttr -s true -at short -k false -shortName \"w\" -longName \"width\" $node; \n";
-    s += "addAttr -s true -at short -k false -shortName \"h\" -longName \"height\" $node; \n";
-    s += "addAttr -s true -at short -k false -shortName \"bd\" -longName \"bitDepth\" $node; \n";
-    s += "addAttr -s true -at short -k false -shortName \"ch\" -longName \"channels\" $node; \n";
-    s += "addAttr -s true -dt \"string\" -uaf -k false -shortName \"fn\" -longName \"fileName\" $node;  } \n";
-    for (const char* a : {".width", ".height", ".bitDepth", ".channels", ".fileName"})
-      s += std::string("setAttr -lock false ($node + \"") + a + "\") ;";
-    s += "setAttr ($node + \".width\") " + std::to_string(width) + " ;\n";
-    s += "setAttr ($node + \".height\") 480 ;\n";
-    s += "setAttr ($node + \".bitDepth\") 16 ;\n";
-    s += "setAttr ($node + \".channels\") 1 ;\n";
-    s += "setAttr ($node + \".fileName\") -type \"string\" \"" + file + "\";\n";
-    for (const char* a : {".width", ".height", ".bitDepth", ".channels", ".fileName"})
-      s += std::string("setAttr -lock true ($node + \"") + a + "\") ;";
-    return s;
+    return plugin_texts::heightMapQueryScript(width, 480, 16, 1, file);
   };
   scenecmd_test::Session s;
   s.ok(script(640, "/data/first.pgm"));
