@@ -2,6 +2,7 @@
 #include "STHeightMapCmd.h"
 
 #include "STImage.h"
+#include "STImageConverter.h"
 #include "VTApiError.h"
 #include "VTMelString.h"
 
@@ -625,29 +626,13 @@ MStatus convertPicture(Request& r)
 {
     if (r.input.fileName.isEmpty() || r.output.fileName.isEmpty())
         return showError("Error in STHeightMap: -convertImage need boths inputFile and outputFile to envoke.");
-    STImage& in = r.input;
-    if (!in.readFile() || in.heights.empty())
-        return showPictureErrors(in);
-
-    // The output takes the picture as read, keeping its own file name and text flag.
-    STImage& out = r.output;
-    out.pixels = std::move(in.pixels);
-    out.heights = std::move(in.heights);
-    out.width = in.width;
-    out.height = in.height;
-    out.bitDepth = in.bitDepth;
-    out.bytesPerSample = in.bytesPerSample;
-    out.channels = in.channels;
-    out.sampleFormat = in.sampleFormat;
-    out.planarConfig = in.planarConfig;
-    out.isTiff = in.isTiff;
-    out.tiffDirect = in.tiffDirect;
-    out.isPnm = in.isPnm;
-    out.messages = in.messages;
-    const MStatus saved = out.saveFile();
-    for (const MString& message : out.messages)
+    STImageConverter converter(r.input, r.output);
+    if (!converter.read() || !converter.hasRows())
+        return showPictureErrors(r.input);
+    const MStatus saved = converter.save();
+    for (const MString& message : r.output.messages)
         MPxCommand::displayError(message);
-    out.messages.clear();
+    r.output.messages.clear();
     return saved;
 }
 

@@ -2,12 +2,13 @@
 // readers and writers.
 #include "STImage.h"
 
+#include "STImageRowSink.h"
+#include "STPnmWriter.h"
 #include "STTiff.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -283,100 +284,33 @@ private:
     std::vector<double> normalised_;
 };
 
-// Conversion of a computed sample to an integer by truncation, kept inside the int range.
-int toSample(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
-// Output of a PNM file through a large buffer; remembers whether any write failed.
-class PnmSink {
-public:
-    explicit PnmSink(const char* path) : file_(std::fopen(path, "wb")) {}
-    ~PnmSink() { finish(); }
-    PnmSink(const PnmSink&) = delete;
-    PnmSink& operator=(const PnmSink&) = delete;
-
-    bool isOpen() const { return file_ != nullptr; }
-
-    void append(const char* data, std::size_t n)
-    {
-        if (buf_.size() + n > kFlushSize)
-            flush();
-        if (n >= kFlushSize)
-            write(data, n);
-        else
-            buf_.append(data, n);
-    }
-    void append(const std::string& s) { append(s.data(), s.size()); }
-
-    // Writes what is left and closes; false when any write failed.
-    bool finish()
-    {
-        if (!file_)
-            return ok_;
-        flush();
-        if (std::fclose(file_) != 0)
-            ok_ = false;
-        file_ = nullptr;
-        return ok_;
-    }
-
-private:
-    static constexpr std::size_t kFlushSize = 1 << 20;
-
-    void write(const char* data, std::size_t n)
-    {
-        if (n && std::fwrite(data, 1, n, file_) != n)
-            ok_ = false;
-    }
-    void flush()
-    {
-        write(buf_.data(), buf_.size());
-        buf_.clear();
-    }
-
-    std::FILE* file_;
-    std::string buf_;
-    bool ok_ = true;
-};
-
-// One row of PNM samples in the file's encoding: text numbers each followed by a space and the
-// row by a line break, or binary bytes (16-bit samples most significant byte first, 8-bit
-// samples the low byte of the value).
-void encodePnmRow(const std::vector<int>& samples, bool ascii, bool wide, std::string& out)
-{
-    out.clear();
-    if (ascii) {
-        char digits[16];
-        for (int v : samples) {
-            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-            out.append(digits, end);
-            out += ' ';
-        }
-        out += '\n';
-    } else if (wide) {
-        out.resize(samples.size() * 2);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            out[2 * i] = char((samples[i] >> 8) & 0xFF);
-            out[2 * i + 1] = char(samples[i] & 0xFF);
-        }
-    } else {
-        out.resize(samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            out[i] = char(samples[i] & 0xFF);
-    }
-}
-
 } // namespace
 
 STImage::STImage(const char* name) : fileName(name) {}
+
+// --- keeping rows ------------------------------------------------------------------------------
+
+void STImageRowKeeper::begin(STImage& picture, bool topFirst)
+{
+    picture_ = &picture;
+    topFirst_ = topFirst;
+    picture.pixels.clear();
+    picture.heights.clear();
+    picture.pixels.reserve(picture.height);
+    picture.heights.reserve(picture.height);
+}
+
+void STImageRowKeeper::row(MColorArray& colours, MDoubleArray& heights)
+{
+    picture_->pixels.push_back(std::move(colours));
+    picture_->heights.push_back(std::move(heights));
+}
+
+void STImageRowKeeper::end()
+{
+    if (reverse_ && topFirst_ && !picture_->heights.empty())
+        picture_->flipVertical();
+}
 
 // --- buffer operations -------------------------------------------------------------------------
 
@@ -500,21 +434,27 @@ bool STImage::rowsMatchSize() const
 
 MStatus STImage::readFile(const char* name)
 {
+    STImageRowKeeper keep(true);
+    return readFile(name, keep);
+}
+
+MStatus STImage::readFile(const char* name, STImageRowSink& sink)
+{
     if (!takeName(name))
         return MS::kFailure;
     setSelectionFlags(false);
     if (isTiff && tiffDirect) {
         bool useHostReader = false;
-        const MStatus status = readTiff(useHostReader);
+        const MStatus status = readTiff(sink, useHostReader);
         if (!useHostReader)
             return status;
     }
     if (isPnm)
-        return readPnm();
-    return readHostImage();
+        return readPnm(sink);
+    return readHostImage(sink);
 }
 
-MStatus STImage::readTiff(bool& useHostReader)
+MStatus STImage::readTiff(STImageRowSink& sink, bool& useHostReader)
 {
     STTiffFile file(fileName, "r", *this);
     TIFF* tif = file.handle();
@@ -545,22 +485,17 @@ MStatus STImage::readTiff(bool& useHostReader)
     }
     sampleFormat = format;
     planarConfig = planar;
-    MStatus status;
+    // The rows are reversed by the sink as they end, so row 0 is the bottom row.
     if (bits == 16)
-        status = STTiff<unsigned short>::loadHMap(tif, *this);
-    else if (format == SAMPLEFORMAT_INT)
-        status = STTiff<int>::loadHMap(tif, *this);
-    else if (format == SAMPLEFORMAT_IEEEFP)
-        status = STTiff<float>::loadHMap(tif, *this);
-    else
-        status = STTiff<unsigned int>::loadHMap(tif, *this);
-    file.close();
-    if (!heights.empty())
-        flipVertical();
-    return status;
+        return STTiff<unsigned short>::loadHMap(tif, *this, sink);
+    if (format == SAMPLEFORMAT_INT)
+        return STTiff<int>::loadHMap(tif, *this, sink);
+    if (format == SAMPLEFORMAT_IEEEFP)
+        return STTiff<float>::loadHMap(tif, *this, sink);
+    return STTiff<unsigned int>::loadHMap(tif, *this, sink);
 }
 
-MStatus STImage::readPnm()
+MStatus STImage::readPnm(STImageRowSink& sink)
 {
     PnmSource in(fileName.asChar());
     if (!in.isOpen()) {
@@ -605,39 +540,38 @@ MStatus STImage::readPnm()
     height = header.height;
     bitDepth = sampleBytes * 8;
     bytesPerSample = sampleBytes;
-    pixels.clear();
-    heights.clear();
-    pixels.reserve(height);
-    heights.reserve(height);
+    sink.begin(*this, true);
+    const bool wantColours = sink.wantsColours();
     PnmRowReader rows(in, *this, header.maxval);
+    MColorArray colours;
+    MDoubleArray greys;
     for (uint32_t y = 0; y < height; ++y) {
         const double* v = rows.next().data();
-        MColorArray colours;
-        MDoubleArray greys;
         if (channels == 1) {
-            colours.assignGenerated(width, [v](unsigned x) {
-                const float g = float(v[x]);
-                return MColor(g, g, g, 1.0f);
-            });
+            if (wantColours)
+                colours.assignGenerated(width, [v](unsigned x) {
+                    const float g = float(v[x]);
+                    return MColor(g, g, g, 1.0f);
+                });
             greys.assignGenerated(width, [v](unsigned x) { return v[x]; });
         } else {
-            colours.assignGenerated(width, [v](unsigned x) {
-                const double* p = v + std::size_t(x) * 3;
-                return MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
-            });
+            if (wantColours)
+                colours.assignGenerated(width, [v](unsigned x) {
+                    const double* p = v + std::size_t(x) * 3;
+                    return MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
+                });
             greys.assignGenerated(width, [v](unsigned x) {
                 const double* p = v + std::size_t(x) * 3;
                 return double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2];
             });
         }
-        pixels.push_back(std::move(colours));
-        heights.push_back(std::move(greys));
+        sink.row(colours, greys);
     }
-    flipVertical();
+    sink.end();
     return MS::kSuccess;
 }
 
-MStatus STImage::readHostImage()
+MStatus STImage::readHostImage(STImageRowSink& sink)
 {
     const MStatus read = hostImage.readFromFile(fileName, MImage::kUnknown);
     if (!read) {
@@ -672,16 +606,15 @@ MStatus STImage::readHostImage()
     width = w;
     height = h;
     hostImage.setRGBA(true);
-    pixels.clear();
-    heights.clear();
-    pixels.reserve(height);
-    heights.reserve(height);
+    sink.begin(*this, false);
 
     const unsigned char* bytes = hostImage.pixels();
     const float* floats = hostImage.floatPixels();
+    MColorArray colours;
+    MDoubleArray greys;
     for (uint32_t y = 0; y < height; ++y) {
-        MColorArray colours(width);
-        MDoubleArray greys(width);
+        colours.setLength(width);
+        greys.setLength(width);
         for (uint32_t x = 0; x < width; ++x) {
             const std::size_t at = (std::size_t(y) * width + x) * channels;
             if (type == MImage::kByte) {
@@ -707,9 +640,9 @@ MStatus STImage::readHostImage()
                 }
             }
         }
-        pixels.push_back(std::move(colours));
-        heights.push_back(std::move(greys));
+        sink.row(colours, greys);
     }
+    sink.end();
     hostImage.release();
     return MS::kSuccess;
 }
@@ -814,7 +747,7 @@ MStatus STImage::saveFile(const char* name)
 MStatus STImage::savePnm()
 {
     // Refused before the file is opened, so an existing file is left as it was.
-    if ((channels != 1 && channels != 3) || (bitDepth != 8 && bitDepth != 16)) {
+    if (!STPnmEncoder::canEncode(channels, bitDepth)) {
         messages.append(MString("PBM Error: Cannot save a picture of ") + MString(std::to_string(channels))
                         + " channels at " + MString(std::to_string(bitDepth))
                         + " bits: PGM and PPM files hold 1 or 3 channels of 8 or 16 bits.");
@@ -824,39 +757,25 @@ MStatus STImage::savePnm()
         messages.append("Save file error: the picture's rows do not match its width and height.");
         return MS::kFailure;
     }
-    PnmSink out(fileName.asChar());
+    STPnmFile out(fileName.asChar());
     if (!out.isOpen()) {
         messages.append("PBM Error: Problem saving file: " + fileName);
         return MS::kFailure;
     }
-    const bool rgb = channels == 3;
-    const bool wide = bitDepth == 16;
-    const char type = rgb ? (asciiPnm ? '3' : '6') : (asciiPnm ? '2' : '5');
-    out.append(std::string("P") + type + "\n" + std::to_string(width) + "\n" + std::to_string(height)
-             + "\n" + (wide ? "65535" : "255") + "\n");
-
-    const float colourScale = wide ? 65535.0f : 255.0f;
-    const double greyScale = wide ? 65535.0 : 255.0;
-    // Binary 8-bit grey samples are truncated without rounding.
-    const double greyRound = (!asciiPnm && !wide) ? 0.0 : 0.5;
-    std::vector<int> samples(std::size_t(width) * (rgb ? 3 : 1));
+    const STPnmEncoder encoder(width, height, channels, bitDepth, asciiPnm);
+    out.append(encoder.header());
     std::string encoded;
+    std::vector<unsigned char> binary(asciiPnm ? 0 : encoder.binaryRowBytes());
     for (uint32_t r = 0; r < height; ++r) {
-        if (rgb) {
-            const MColor* row = pixels[r].data();  // rowsMatchSize: width values
-            for (uint32_t x = 0; x < width; ++x) {
-                const MColor& c = row[x];
-                samples[3 * std::size_t(x)] = toSample(c.r * colourScale + 0.5);
-                samples[3 * std::size_t(x) + 1] = toSample(c.g * colourScale + 0.5);
-                samples[3 * std::size_t(x) + 2] = toSample(c.b * colourScale + 0.5);
-            }
+        // rowsMatchSize: every row holds width values
+        if (asciiPnm) {
+            encoded.clear();
+            encoder.appendTextRow(pixels[r].data(), heights[r].data(), encoded);
+            out.append(encoded);
         } else {
-            const double* row = heights[r].data();
-            for (uint32_t x = 0; x < width; ++x)
-                samples[x] = toSample(row[x] * greyScale + greyRound);
+            encoder.encodeBinaryRow(pixels[r].data(), heights[r].data(), binary.data());
+            out.append(reinterpret_cast<const char*>(binary.data()), binary.size());
         }
-        encodePnmRow(samples, asciiPnm, wide, encoded);
-        out.append(encoded);
     }
     if (!out.finish()) {
         messages.append("PBM Error: Problem saving file: " + fileName);
@@ -871,46 +790,8 @@ MStatus STImage::saveTiff()
         messages.append("Save file error: the picture's rows do not match its width and height.");
         return MS::kFailure;
     }
-    STTiffFile file(fileName, "w", *this);
-    TIFF* tif = file.handle();
-    if (!tif)
-        return MS::kFailure;
-    const uint32_t byteCount = width * height * 2;
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bitDepth));
-    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_UINT));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
-    TIFFSetField(tif, TIFFTAG_FILLORDER, uint16_t(FILLORDER_MSB2LSB));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
-
     std::unique_ptr<uint16_t[]> strip(new uint16_t[std::size_t(width) * height]);
-    std::size_t at = 0;
-    for (uint32_t r = 0; r < height; ++r) {
-        const double* row = heights[r].data();  // rowsMatchSize: width values
-        uint16_t* out = strip.get() + at;
-        for (uint32_t x = 0; x < width; ++x) {
-            const double v = row[x] * 65535.0 + 0.5;
-            out[x] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
-        }
-        at += width;
-    }
-    if (TIFFWriteEncodedStrip(tif, 0, strip.get(), tmsize_t(byteCount)) == -1) {
-        messages.append("Problem saving tiff file.");
-        return MS::kFailure;
-    }
-    if (!TIFFWriteDirectory(tif)) {
-        messages.append("Problem saving tiff file.");
-        return MS::kFailure;
-    }
-    return MS::kSuccess;
+    for (uint32_t r = 0; r < height; ++r)
+        STTiffWriter::encodeRow(heights[r].data(), width, strip.get() + std::size_t(r) * width);
+    return STTiffWriter::writeStrip(*this, strip.get());
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class STImageRowSink;
+
 class STImage {
 public:
     // An empty picture; name (may be null) is the file the readers and writers use by default.
@@ -33,6 +35,9 @@ public:
     // Reads a whole picture: PNM (.ppm, .pbm, .pgm), TIFF (.tif, 16 and 32 bits; 8 bits through
     // the host reader) or any format of the host reader. name (may be null) replaces fileName.
     MStatus readFile(const char* name = nullptr);
+    // The same read, giving the rows to sink as they are decoded instead of keeping them: the
+    // size and format fields are set as by readFile, pixels and heights are left alone.
+    MStatus readFile(const char* name, STImageRowSink& sink);
     // Reads only the size and format description of a picture file.
     MStatus readFileInfo(const char* name = nullptr);
     // Writes the picture as PNM (grey or RGB, 8 or 16 bits) or as a 16-bit grey TIFF.
@@ -60,12 +65,15 @@ public:
     bool isPnm = false;
     bool asciiPnm = false;
 
-private:
+    // Sets isTiff, tiffDirect and isPnm from the file name's extension, as the readers (saving
+    // false) and writers (saving true) do before they choose a format.
     void setSelectionFlags(bool saving);
+
+private:
     bool takeName(const char* name);
-    MStatus readTiff(bool& useHostReader);
-    MStatus readPnm();
-    MStatus readHostImage();
+    MStatus readTiff(STImageRowSink& sink, bool& useHostReader);
+    MStatus readPnm(STImageRowSink& sink);
+    MStatus readHostImage(STImageRowSink& sink);
     MStatus readTiffInfo();
     MStatus readPnmInfo();
     MStatus readHostImageInfo();

@@ -2,6 +2,7 @@
 #include "STTiff.h"
 
 #include "STImage.h"
+#include "STImageRowSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,33 +46,33 @@ constexpr double kRed = 0.3f;
 constexpr double kGreen = 0.59f;
 constexpr double kBlue = 0.11f;
 
+// Fills colours and heights with one row of samples, channels per pixel, scaled by scale.
 template <class T>
-void appendRow(const T* samples, uint32_t width, uint32_t channels, float scale, STImage& image)
+void decodeRow(const T* samples, uint32_t width, uint32_t channels, float scale, bool wantColours,
+               MColorArray& colours, MDoubleArray& heights)
 {
-    MColorArray colours;
-    MDoubleArray heights;
     const double s = scale;
     if (channels < 3) {
-        colours.assignGenerated(width, [=](unsigned i) {
-            const float v = float(samples[std::size_t(i) * channels]) * scale;
-            return MColor(v, v, v, 1.0f);
-        });
+        if (wantColours)
+            colours.assignGenerated(width, [=](unsigned i) {
+                const float v = float(samples[std::size_t(i) * channels]) * scale;
+                return MColor(v, v, v, 1.0f);
+            });
         heights.assignGenerated(width, [=](unsigned i) { return double(samples[std::size_t(i) * channels]) * s; });
     } else {
-        colours.assignGenerated(width, [=](unsigned i) {
-            const T* p = samples + std::size_t(i) * channels;
-            float alpha = 1.0f;
-            if (channels == 4)
-                alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
-            return MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
-        });
+        if (wantColours)
+            colours.assignGenerated(width, [=](unsigned i) {
+                const T* p = samples + std::size_t(i) * channels;
+                float alpha = 1.0f;
+                if (channels == 4)
+                    alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
+                return MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
+            });
         heights.assignGenerated(width, [=](unsigned i) {
             const T* p = samples + std::size_t(i) * channels;
             return (kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s;
         });
     }
-    image.pixels.push_back(std::move(colours));
-    image.heights.push_back(std::move(heights));
 }
 
 } // namespace
@@ -101,6 +102,13 @@ void STTiffFile::close()
 
 template <class T>
 MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
+{
+    STImageRowKeeper keep(false);
+    return loadHMap(tif, image, keep);
+}
+
+template <class T>
+MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink)
 {
     if (!tif)
         return MS::kFailure;
@@ -135,8 +143,6 @@ MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
     if (stripSize <= 0 || uint64_t(stripSize) < rowSamples * rowsPerStrip * sizeof(T))
         return refuse(image, "the strip layout does not match the picture size.");
 
-    image.heights.clear();
-    image.pixels.clear();
     image.width = width;
     image.height = height;
     image.channels = channels;
@@ -152,21 +158,81 @@ MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
     if (!buffer)
         return refuse(image, "not enough memory for a strip.");
 
+    sink.begin(image, true);
+    const MStatus status = readStrips(tif, image, buffer.get(), rowsPerStrip, scale, sink);
+    sink.end();
+    return status;
+}
+
+template <class T>
+MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip, float scale,
+                              STImageRowSink& sink)
+{
+    const uint32_t width = image.width, height = image.height, channels = image.channels;
+    const uint64_t rowSamples = uint64_t(width) * channels;
     const uint32_t strips = TIFFNumberOfStrips(tif);
+    const bool wantColours = sink.wantsColours();
+    MColorArray colours;
+    MDoubleArray heights;
     uint32_t rowsDone = 0;
     for (uint32_t strip = 0; strip < strips && rowsDone < height; ++strip) {
-        const tmsize_t got = TIFFReadEncodedStrip(tif, strip, buffer.get(), tmsize_t(-1));
+        const tmsize_t got = TIFFReadEncodedStrip(tif, strip, buffer, tmsize_t(-1));
         if (got == -1)
             return MS::kFailure;
         const uint32_t rows = std::min(rowsPerStrip, height - rowsDone);
         if (uint64_t(got) < rowSamples * rows * sizeof(T))
             return refuse(image, "strip " + std::to_string(strip) + " holds less data than its rows need.");
-        for (uint32_t j = 0; j < rows; ++j)
-            appendRow(buffer.get() + rowSamples * j, width, channels, scale, image);
+        for (uint32_t j = 0; j < rows; ++j) {
+            decodeRow(buffer + rowSamples * j, width, channels, scale, wantColours, colours, heights);
+            sink.row(colours, heights);
+        }
         rowsDone += rows;
     }
     if (rowsDone < height)
         return refuse(image, "the file holds fewer rows than its header announces.");
+    return MS::kSuccess;
+}
+
+// --- writing -----------------------------------------------------------------------------------
+
+void STTiffWriter::encodeRow(const double* heights, uint32_t width, uint16_t* out)
+{
+    for (uint32_t x = 0; x < width; ++x) {
+        const double v = heights[x] * 65535.0 + 0.5;
+        out[x] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
+    }
+}
+
+MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip)
+{
+    STTiffFile file(picture.fileName, "w", picture);
+    TIFF* tif = file.handle();
+    if (!tif)
+        return MS::kFailure;
+    const uint32_t width = picture.width, height = picture.height;
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(picture.bitDepth));
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_UINT));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tif, TIFFTAG_FILLORDER, uint16_t(FILLORDER_MSB2LSB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    // libtiff takes the strip as writable but does not change uncompressed data in place.
+    void* data = const_cast<uint16_t*>(strip);
+    const tmsize_t byteCount = tmsize_t(uint64_t(width) * height * 2);
+    if (TIFFWriteEncodedStrip(tif, 0, data, byteCount) == -1 || !TIFFWriteDirectory(tif)) {
+        picture.messages.append("Problem saving tiff file.");
+        return MS::kFailure;
+    }
     return MS::kSuccess;
 }
 

@@ -1,13 +1,16 @@
 // STTiff: loading the strips of a TIFF file into a picture, for 16-bit, 32-bit integer and
-// 32-bit float samples; STTiffFile: an open TIFF whose library messages go to the picture.
+// 32-bit float samples; STTiffWriter: one-strip 16-bit grey TIFF files; STTiffFile: an open TIFF
+// whose library messages go to the picture.
 #pragma once
 
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include <cstdint>
 #include <tiffio.h>
 
 class STImage;
+class STImageRowSink;
 
 // Opens a TIFF file for reading ("r") or writing ("w"). The library's error texts are appended
 // to the picture's messages instead of being printed; its warnings are dropped. Closes the file
@@ -37,6 +40,24 @@ public:
     // messages, before anything is allocated, for sizes, channel counts and strip layouts the
     // loader cannot hold.
     static MStatus loadHMap(TIFF* tif, STImage& image);
+    // The same, giving the rows to sink instead of keeping them in the picture; the picture's
+    // size and format fields are set all the same.
+    static MStatus loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink);
+
+private:
+    static MStatus readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip, float scale,
+                              STImageRowSink& sink);
+};
+
+// Writing a picture's heights as one strip of unsigned 16-bit grey samples.
+class STTiffWriter {
+public:
+    // One row of samples: ⌊h × 65535 + 0.5⌋ of each of width heights, clamped to 0..65535.
+    static void encodeRow(const double* heights, uint32_t width, uint16_t* out);
+    // Writes the picture's file (its fileName, width, height and bitDepth tags) with strip, its
+    // width × height samples, as the one strip. Fails, with the texts in the picture's messages,
+    // when the file cannot be created or written.
+    static MStatus writeStrip(STImage& picture, const uint16_t* strip);
 };
 
 extern template class STTiff<unsigned short>;

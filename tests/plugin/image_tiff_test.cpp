@@ -138,10 +138,11 @@ TEST_F(TiffFiles, UnsupportedFilesLeaveThePreviousPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        STImage image = pictureOf({{0.25}}, 16, 1);
+        // Two rows, so a reversal of the old rows would show.
+        STImage image = pictureOf({{0.25}, {0.75}}, 16, 1);
         EXPECT_FALSE(image.readFile(c.file.c_str()));
         EXPECT_EQ(messagesOf(image), std::vector<std::string>{c.message});
-        EXPECT_EQ(heightsOf(image), (Rows{{0.25}}));
+        EXPECT_EQ(heightsOf(image), (Rows{{0.25}, {0.75}}));
         EXPECT_EQ(image.bitDepth, 16u);
         EXPECT_EQ(image.width, 1u);
     }

@@ -1,0 +1,52 @@
+// STImageConverter: one picture file read and saved under another name and format, as the
+// height-map command's convert mode does. Where the output is a binary PNM or a 16-bit TIFF, each
+// row goes from the reader straight into the encoded output, so no whole picture of colours and
+// heights is built; every other output keeps the rows and saves them with STImage::saveFile.
+// Either way the file written is the same.
+#pragma once
+
+#include "STImage.h"
+#include "STImageRowSink.h"
+#include "STPnmWriter.h"
+
+#include <memory>
+#include <optional>
+
+class STImageConverter final : public STImageRowSink {
+public:
+    // input names the file to read, output the file to write and whether it is text (asciiPnm).
+    STImageConverter(STImage& input, STImage& output);
+
+    // Reads the input picture; fails as STImage::readFile does, with its texts in the input's
+    // messages.
+    MStatus read();
+    // Whether the read gave any rows.
+    bool hasRows() const;
+    // Saves the picture read: the output takes the input's size, format fields, flags and messages,
+    // keeping its own file name and asciiPnm, and is written as STImage::saveFile writes it (rows
+    // in the order read, so a PNM or TIFF comes out upside down). Texts go to the output's messages.
+    MStatus save();
+
+    void begin(STImage& picture, bool topFirst) override;
+    void row(MColorArray& colours, MDoubleArray& heights) override;
+    bool wantsColours() const override;
+    void end() override;
+
+private:
+    enum class Target { KeepRows, Pnm, Tiff };
+
+    void takeDescription(const STImage& picture);
+    void chooseTarget();
+    MStatus writePnm();
+
+    STImage& in_;
+    STImage& out_;
+    STImageRowKeeper keep_{true};
+    Target target_ = Target::KeepRows;
+    bool topFirst_ = false;
+    uint32_t rows_ = 0;          // rows encoded so far
+    bool rowsComplete_ = true;   // every row encoded held width values
+    std::optional<STPnmEncoder> pnm_;
+    std::unique_ptr<unsigned char[]> pnmBody_;  // height rows of binaryRowBytes()
+    std::unique_ptr<uint16_t[]> tiffStrip_;     // height rows of width samples
+};
