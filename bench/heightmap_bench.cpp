@@ -2,7 +2,10 @@
 // in the same run: readers against building the rows of colours and heights alone
 // (BM_BuildRowsOnly, the cost of the picture's data model), writers against writing the file's
 // bytes in one go (BM_WriteBytesOnly). The counter "vs_floor" is the case's time over its floor's.
+// Conversions (the height-map command's convert mode) run through the streaming converter against
+// reading the whole picture and saving it (BM_ConvertWhole), the counter "vs_whole".
 #include "STImage.h"
+#include "STImageConverter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -163,6 +166,67 @@ void saveCase(benchmark::State& state, const char* name, bool ascii)
 void BM_SaveBinaryPgm(benchmark::State& state) { saveCase(state, "out.pgm", false); }
 void BM_SaveTiff(benchmark::State& state) { saveCase(state, "out.tif", false); }
 
+// One conversion of each kind, by file: input and output name.
+struct Conversion {
+    const std::string& (*input)();
+    const char* output;
+};
+const Conversion kConversions[] = {{binaryPgm, "convert.tif"}, {tiff, "convert.pgm"}, {textPgm, "convert-raw.pgm"}};
+double gWholeSeconds[3] = {};
+
+void copyDescription(const STImage& from, STImage& to)
+{
+    to.width = from.width;
+    to.height = from.height;
+    to.bitDepth = from.bitDepth;
+    to.bytesPerSample = from.bytesPerSample;
+    to.channels = from.channels;
+    to.sampleFormat = from.sampleFormat;
+    to.planarConfig = from.planarConfig;
+}
+
+// The conversion as the whole picture goes: read, move the rows to the output, save.
+void BM_ConvertWhole(benchmark::State& state)
+{
+    const Conversion& c = kConversions[state.range(0)];
+    const std::string& in = c.input();
+    const std::string out = scratch(c.output);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        STImage input(in.c_str());
+        STImage output(out.c_str());
+        if (!input.readFile())
+            state.SkipWithError("read failed");
+        output.pixels = std::move(input.pixels);
+        output.heights = std::move(input.heights);
+        copyDescription(input, output);
+        if (!output.saveFile())
+            state.SkipWithError("save failed");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    gWholeSeconds[state.range(0)] = total / double(state.iterations());
+}
+
+void BM_ConvertStreamed(benchmark::State& state)
+{
+    const Conversion& c = kConversions[state.range(0)];
+    const std::string& in = c.input();
+    const std::string out = scratch(c.output);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        STImage input(in.c_str());
+        STImage output(out.c_str());
+        STImageConverter converter(input, output);
+        if (!converter.read() || !converter.save())
+            state.SkipWithError("conversion failed");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double whole = gWholeSeconds[state.range(0)];
+    state.counters["vs_whole"] = whole > 0 ? total / double(state.iterations()) / whole : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildRowsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,3 +246,6 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(std::filesystem::path(binaryPgm()).parent_path(), ignored);
     return 0;
 }
+// 0: binary PGM to TIFF, 1: TIFF to binary PGM, 2: text PGM to binary PGM.
+BENCHMARK(BM_ConvertWhole)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertStreamed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
