@@ -185,8 +185,10 @@ void copyDescription(const STImage& from, STImage& to)
     to.planarConfig = from.planarConfig;
 }
 
-// The conversion as the whole picture goes: read, move the rows to the output, save.
-void BM_ConvertWhole(benchmark::State& state)
+// Mean seconds of convert(input, output, state) over the benchmark's iterations, for conversion
+// state.range(0).
+template <class Convert>
+double timeConversion(benchmark::State& state, Convert convert)
 {
     const Conversion& c = kConversions[state.range(0)];
     const std::string& in = c.input();
@@ -196,35 +198,35 @@ void BM_ConvertWhole(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         STImage input(in.c_str());
         STImage output(out.c_str());
+        convert(input, output, state);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return total / double(state.iterations());
+}
+
+// The conversion as the whole picture goes: read, move the rows to the output, save.
+void BM_ConvertWhole(benchmark::State& state)
+{
+    gWholeSeconds[state.range(0)] = timeConversion(state, [](STImage& input, STImage& output, benchmark::State& s) {
         if (!input.readFile())
-            state.SkipWithError("read failed");
+            s.SkipWithError("read failed");
         output.pixels = std::move(input.pixels);
         output.heights = std::move(input.heights);
         copyDescription(input, output);
         if (!output.saveFile())
-            state.SkipWithError("save failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    gWholeSeconds[state.range(0)] = total / double(state.iterations());
+            s.SkipWithError("save failed");
+    });
 }
 
 void BM_ConvertStreamed(benchmark::State& state)
 {
-    const Conversion& c = kConversions[state.range(0)];
-    const std::string& in = c.input();
-    const std::string out = scratch(c.output);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        STImage input(in.c_str());
-        STImage output(out.c_str());
+    const double seconds = timeConversion(state, [](STImage& input, STImage& output, benchmark::State& s) {
         STImageConverter converter(input, output);
         if (!converter.read() || !converter.save())
-            state.SkipWithError("conversion failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+            s.SkipWithError("conversion failed");
+    });
     const double whole = gWholeSeconds[state.range(0)];
-    state.counters["vs_whole"] = whole > 0 ? total / double(state.iterations()) / whole : 0;
+    state.counters["vs_whole"] = whole > 0 ? seconds / whole : 0;
 }
 
 } // namespace
