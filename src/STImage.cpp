@@ -4,6 +4,7 @@
 
 #include "STImageRowSink.h"
 #include "STPnmWriter.h"
+#include "STSampleBlock.h"
 #include "STTiff.h"
 
 #include <algorithm>
@@ -232,7 +233,7 @@ public:
     PnmRowReader(PnmSource& in, const STImage& image, int32_t maxval)
         : in_(in), ascii_(image.asciiPnm), wide_(image.bytesPerSample == 2),
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
-          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), values_(count_)
+          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), text_(ascii_ ? count_ : 0)
     {
         // Binary 8-bit samples of larger pictures take their value from a table of every sample
         // divided by maxval. 16-bit samples are divided as they come: a table of 65536 values
@@ -245,27 +246,39 @@ public:
         }
     }
 
-    // The next row's samples, divided by maxval; samples the file does not hold are 0.
-    const std::vector<double>& next()
+    // Reads the next row into values: its samples divided by maxval, 0 for samples the file does
+    // not hold. Binary samples are divided as values are built, in one pass.
+    void next(MDoubleArray& values)
     {
-        std::size_t got = 0;
         if (ascii_) {
+            std::size_t got = 0;
             uint32_t v = 0;
             for (; got < count_ && in_.readUnsigned(v); ++got)
-                values_[got] = v / double(maxval_);
-        } else if (wide_) {
-            got = in_.read(bytes_.data(), bytes_.size()) / 2;
-            const unsigned char* b = bytes_.data();
-            const double maxval = maxval_;
-            for (std::size_t i = 0; i < got; ++i)
-                values_[i] = double(unsigned(b[2 * i]) << 8 | b[2 * i + 1]) / maxval;
-        } else {
-            got = in_.read(bytes_.data(), bytes_.size());
-            for (std::size_t i = 0; i < got; ++i)
-                values_[i] = normalised(bytes_[i]);
+                text_[got] = v / double(maxval_);
+            std::fill(text_.begin() + std::ptrdiff_t(got), text_.end(), 0.0);
+            const double* t = text_.data();
+            values.assignGenerated(unsigned(count_), [t](unsigned i) { return t[i]; });
+            return;
         }
-        std::fill(values_.begin() + std::ptrdiff_t(got), values_.end(), 0.0);
-        return values_;
+        // Bytes the file does not hold read as 0, and so does a sample cut in half.
+        const std::size_t got = in_.read(bytes_.data(), bytes_.size());
+        const unsigned char* b = bytes_.data();
+        if (wide_) {
+            std::fill(bytes_.begin() + std::ptrdiff_t(got & ~std::size_t(1)), bytes_.end(), 0);
+            const double maxval = maxval_;
+            values.assignGenerated(unsigned(count_), [b, maxval](unsigned i) {
+                return double(unsigned(b[2 * std::size_t(i)]) << 8 | b[2 * std::size_t(i) + 1]) / maxval;
+            });
+        } else {
+            std::fill(bytes_.begin() + std::ptrdiff_t(got), bytes_.end(), 0);
+            if (normalised_.empty()) {
+                const double maxval = maxval_;
+                values.assignGenerated(unsigned(count_), [b, maxval](unsigned i) { return b[i] / maxval; });
+            } else {
+                const double* table = normalised_.data();
+                values.assignGenerated(unsigned(count_), [b, table](unsigned i) { return table[b[i]]; });
+            }
+        }
     }
 
 private:
@@ -280,7 +293,7 @@ private:
     std::size_t count_;
     int32_t maxval_;
     std::vector<unsigned char> bytes_;
-    std::vector<double> values_;
+    std::vector<double> text_;  // one row of text samples
     std::vector<double> normalised_;
 };
 
@@ -545,16 +558,19 @@ MStatus STImage::readPnm(STImageRowSink& sink)
     PnmRowReader rows(in, *this, header.maxval);
     MColorArray colours;
     MDoubleArray greys;
+    MDoubleArray rgb;
     for (uint32_t y = 0; y < height; ++y) {
-        const double* v = rows.next().data();
         if (channels == 1) {
+            rows.next(greys);
+            const double* v = greys.data();
             if (wantColours)
                 colours.assignGenerated(width, [v](unsigned x) {
                     const float g = float(v[x]);
                     return MColor(g, g, g, 1.0f);
                 });
-            greys.assignGenerated(width, [v](unsigned x) { return v[x]; });
         } else {
+            rows.next(rgb);
+            const double* v = rgb.data();
             if (wantColours)
                 colours.assignGenerated(width, [v](unsigned x) {
                     const double* p = v + std::size_t(x) * 3;
@@ -790,8 +806,13 @@ MStatus STImage::saveTiff()
         messages.append("Save file error: the picture's rows do not match its width and height.");
         return MS::kFailure;
     }
-    std::unique_ptr<uint16_t[]> strip(new uint16_t[std::size_t(width) * height]);
+    STSampleBlock block;
+    if (!block.allocate(std::size_t(width) * height * sizeof(uint16_t))) {
+        messages.append("Problem saving tiff file.");
+        return MS::kFailure;
+    }
+    auto* strip = reinterpret_cast<uint16_t*>(block.data());  // page aligned
     for (uint32_t r = 0; r < height; ++r)
-        STTiffWriter::encodeRow(heights[r].data(), width, strip.get() + std::size_t(r) * width);
-    return STTiffWriter::writeStrip(*this, strip.get());
+        STTiffWriter::encodeRow(heights[r].data(), width, strip + std::size_t(r) * width);
+    return STTiffWriter::writeStrip(*this, strip);
 }

@@ -3,7 +3,6 @@
 
 #include "STTiff.h"
 
-#include <new>
 #include <utility>
 
 STImageConverter::STImageConverter(STImage& input, STImage& output) : in_(input), out_(output) {}
@@ -47,12 +46,10 @@ void STImageConverter::chooseTarget()
     const std::size_t pixels = std::size_t(out_.width) * out_.height;
     if (probe.isPnm && !out_.asciiPnm && STPnmEncoder::canEncode(out_.channels, out_.bitDepth)) {
         pnm_.emplace(out_.width, out_.height, out_.channels, out_.bitDepth, false);
-        pnmBody_.reset(new (std::nothrow) unsigned char[pnm_->binaryRowBytes() * out_.height]);
-        if (pnmBody_)
+        if (samples_.allocate(pnm_->binaryRowBytes() * out_.height))
             target_ = Target::Pnm;
     } else if (probe.isTiff && probe.tiffDirect) {
-        tiffStrip_.reset(new (std::nothrow) uint16_t[pixels]);
-        if (tiffStrip_)
+        if (samples_.allocate(pixels * sizeof(uint16_t)))
             target_ = Target::Tiff;
     }
 }
@@ -82,9 +79,9 @@ void STImageConverter::row(MColorArray& colours, MDoubleArray& heights)
     // The kept picture would be reversed to bottom row first, and saveFile writes row 0 first.
     const std::size_t slot = topFirst_ ? height - 1 - rows_ : rows_;
     if (target_ == Target::Pnm)
-        pnm_->encodeBinaryRow(colours.data(), heights.data(), pnmBody_.get() + slot * pnm_->binaryRowBytes());
+        pnm_->encodeBinaryRow(colours.data(), heights.data(), samples_.data() + slot * pnm_->binaryRowBytes());
     else
-        STTiffWriter::encodeRow(heights.data(), width, tiffStrip_.get() + slot * width);
+        STTiffWriter::encodeRow(heights.data(), width, tiffStrip() + slot * width);
     ++rows_;
 }
 
@@ -116,7 +113,13 @@ MStatus STImageConverter::save()
     }
     if (target_ == Target::Pnm)
         return writePnm();
-    return STTiffWriter::writeStrip(out_, tiffStrip_.get());
+    return STTiffWriter::writeStrip(out_, tiffStrip());
+}
+
+uint16_t* STImageConverter::tiffStrip() const
+{
+    // The block is page aligned, so it holds 16-bit samples.
+    return reinterpret_cast<uint16_t*>(samples_.data());
 }
 
 MStatus STImageConverter::writePnm()
@@ -127,7 +130,7 @@ MStatus STImageConverter::writePnm()
         return MS::kFailure;
     }
     file.append(pnm_->header());
-    file.append(reinterpret_cast<const char*>(pnmBody_.get()), pnm_->binaryRowBytes() * out_.height);
+    file.append(reinterpret_cast<const char*>(samples_.data()), samples_.size());
     if (!file.finish()) {
         out_.messages.append("PBM Error: Problem saving file: " + out_.fileName);
         return MS::kFailure;

@@ -8,8 +8,8 @@
 #include "STImage.h"
 #include "STImageRowSink.h"
 #include "STPnmWriter.h"
+#include "STSampleBlock.h"
 
-#include <memory>
 #include <optional>
 
 class STImageConverter final : public STImageRowSink {
@@ -38,6 +38,7 @@ private:
     void takeDescription(const STImage& picture);
     void chooseTarget();
     MStatus writePnm();
+    uint16_t* tiffStrip() const;
 
     STImage& in_;
     STImage& out_;
@@ -47,6 +48,5 @@ private:
     uint32_t rows_ = 0;          // rows encoded so far
     bool rowsComplete_ = true;   // every row encoded held width values
     std::optional<STPnmEncoder> pnm_;
-    std::unique_ptr<unsigned char[]> pnmBody_;  // height rows of binaryRowBytes()
-    std::unique_ptr<uint16_t[]> tiffStrip_;     // height rows of width samples
+    STSampleBlock samples_;  // PNM: height rows of binaryRowBytes(); TIFF: height rows of width samples
 };

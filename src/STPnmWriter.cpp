@@ -1,22 +1,30 @@
 // PNM row encoding and buffered PNM output.
 #include "STPnmWriter.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
-#include <cmath>
+#include <cstring>
 
 namespace {
 
-// Conversion of a computed sample to an integer by truncation, kept inside the int range.
-int toSample(double value)
+// Conversion of a computed sample to an integer by truncation, kept inside the int range; not a
+// number gives 0. Written as selects the compiler can turn into vector code.
+inline int toSample(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
+    double v = value > double(INT_MIN) ? value : (value == value ? double(INT_MIN) : 0.0);
+    v = v < double(INT_MAX) ? v : double(INT_MAX);
+    return int(v);
+}
+
+// The two low bytes of a sample, most significant first, as they lie in memory.
+inline uint16_t bigEndianSample(int v)
+{
+    const auto sample = static_cast<uint16_t>(v);
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<uint16_t>(sample >> 8 | sample << 8);
+    return sample;
 }
 
 } // namespace
@@ -58,7 +66,18 @@ void STPnmEncoder::forEachSample(const MColor* colours, const double* heights, U
 
 void STPnmEncoder::encodeBinaryRow(const MColor* colours, const double* heights, unsigned char* dest) const
 {
-    if (wide_) {
+    if (wide_ && !rgb_) {
+        // The common height-map row, through a small buffer of 16-bit samples: byte stores into
+        // dest could alias the heights as far as the compiler knows, and would not vectorise.
+        uint16_t chunk[256];
+        for (uint32_t x0 = 0; x0 < width_; x0 += 256) {
+            const uint32_t n = std::min<uint32_t>(256, width_ - x0);
+            const double* h = heights + x0;
+            for (uint32_t i = 0; i < n; ++i)
+                chunk[i] = bigEndianSample(toSample(h[i] * 65535.0 + 0.5));
+            std::memcpy(dest + 2 * std::size_t(x0), chunk, 2 * std::size_t(n));
+        }
+    } else if (wide_) {
         forEachSample(colours, heights, [&dest](int v) {
             *dest++ = static_cast<unsigned char>((v >> 8) & 0xFF);
             *dest++ = static_cast<unsigned char>(v & 0xFF);

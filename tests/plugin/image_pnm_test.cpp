@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace {
@@ -14,6 +16,7 @@ using imagetest::heightsOf;
 using imagetest::messagesOf;
 using imagetest::pictureOf;
 using Rows = std::vector<std::vector<double>>;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 namespace fs = std::filesystem;
 
 class PnmFiles : public imagetest::PictureTest {};
@@ -211,6 +214,12 @@ TEST_F(PnmFiles, WritesExactBytes)
         {"over.txt.pgm", {{1.2, -0.1}}, 8, 1, true, "P2\n2\n1\n255\n306 -25 \n"},
         {"rgb8.txt.ppm", {{0.5}}, 8, 3, true, "P3\n1\n1\n255\n128 128 128 \n"},
         {"rgb16.ppm", {{1}}, 16, 3, false, "P6\n1\n1\n65535\n" + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+        // Not a number is 0; values beyond the int range stop at its ends.
+        {"extreme16.pgm", {{kNaN, 1e300, -1e300, 0.25}}, 16, 1, false,
+         "P5\n4\n1\n65535\n" + bytes({0, 0, 0xFF, 0xFF, 0, 0, 0x40, 0x00})},
+        {"extreme8.pgm", {{kNaN, 1e300, -1e300}}, 8, 1, false, "P5\n3\n1\n255\n" + bytes({0, 0xFF, 0})},
+        {"extreme.txt.pgm", {{kNaN, 1e300, -1e300}}, 16, 1, true,
+         "P2\n3\n1\n65535\n0 2147483647 -2147483648 \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

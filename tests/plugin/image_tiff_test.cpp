@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 namespace {
@@ -242,7 +244,8 @@ TEST_F(TiffFiles, InfoReadsTheTags)
 
 TEST_F(TiffFiles, WritesOneStripOfClampedSixteenBitGrey)
 {
-    STImage image = pictureOf({{1.2, -0.1, 0.5}, {1.0, 0.0, 2 / 65535.0}}, 16, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    STImage image = pictureOf({{1.2, -0.1, 0.5, 1e300}, {1.0, 0.0, 2 / 65535.0, nan}}, 16, 1);
     const std::string file = path("out.tif");
     ASSERT_TRUE(image.saveFile(file.c_str())) << testing::PrintToString(messagesOf(image));
 
@@ -261,7 +264,7 @@ TEST_F(TiffFiles, WritesOneStripOfClampedSixteenBitGrey)
     TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
-    EXPECT_EQ(w, 3u);
+    EXPECT_EQ(w, 4u);
     EXPECT_EQ(h, 2u);
     EXPECT_EQ(rps, 2u);
     EXPECT_EQ(bits, 16);
@@ -272,10 +275,10 @@ TEST_F(TiffFiles, WritesOneStripOfClampedSixteenBitGrey)
     EXPECT_EQ(unit, RESUNIT_INCH);
     EXPECT_EQ(xres, 72.0f);
     EXPECT_EQ(TIFFNumberOfStrips(tif), 1u);
-    std::vector<uint16_t> strip(6);
-    ASSERT_EQ(TIFFReadEncodedStrip(tif, 0, strip.data(), -1), 12);
+    std::vector<uint16_t> strip(8);
+    ASSERT_EQ(TIFFReadEncodedStrip(tif, 0, strip.data(), -1), 16);
     TIFFClose(tif);
-    EXPECT_EQ(strip, (std::vector<uint16_t>{65535, 0, 32768, 65535, 0, 2}));
+    EXPECT_EQ(strip, (std::vector<uint16_t>{65535, 0, 32768, 65535, 65535, 0, 2, 0}));
     EXPECT_TRUE(image.messages.length() == 0);
 }
 
