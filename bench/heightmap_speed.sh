@@ -5,9 +5,10 @@
 #   2. that TIFF -> binary PGM
 #   3. the same picture as text PGM (P2) -> binary PGM (P5)
 # Each command runs RUNS times (default 5); the best wall time counts. The ratio is kelpra's time
-# over the fastest peer's: below 1 is faster. The column "first" is one more kelpra run after a
+# over the fastest peer's: below 1 is faster. The columns "first" are one more run of kelpra and of
+# netpbm after a
 # pause of PAUSE seconds (default 3): on virtual machines that hand freed memory back to their host,
-# a conversion's fresh memory costs more then than in back-to-back runs (PAUSE=0 leaves it out).
+# a run's fresh memory costs more then than in back-to-back runs (PAUSE=0 leaves them out).
 #
 # usage: bench/heightmap_speed.sh [KELPRA] [WORKDIR]
 #   KELPRA   the kelpra program (default: build/bin/kelpra beside this script's checkout)
@@ -69,31 +70,34 @@ first_time() {
 
 startup=$(best_time "$kelpra" -c 'print ""')
 printf 'kelpra start-up and plug-in load alone: %ss (included in its times below)\n\n' "$startup"
-printf '%-34s %8s %10s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ratio first
+printf '%-34s %8s %10s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ratio first "netpbm first"
 
 report() {
-  local label=$1 k=$2 c=$3 n=$4 f=$5 fastest
+  local label=$1 k=$2 c=$3 n=$4 f=$5 nf=$6 fastest
   fastest=$(echo "if ($c < $n) $c else $n" | bc -l)
-  printf '%-34s %8s %10s %8s %8.2f %8s\n' "$label" "$k" "$c" "$n" "$(echo "$k / $fastest" | bc -l)" "$f"
+  printf '%-34s %8s %10s %8s %8.2f %8s %8s\n' "$label" "$k" "$c" "$n" "$(echo "$k / $fastest" | bc -l)" "$f" "$nf"
 }
 
 k=$(best_time kelpra_convert "$work/in.pgm" "$work/k.tif")
 f=$(first_time kelpra_convert "$work/in.pgm" "$work/k.tif")
 c=$(best_time convert "$work/in.pgm" -depth 16 "$work/c.tif")
 n=$(best_time netpbm_to_tiff "$work/in.pgm" "$work/n.tif")
-report "16-bit P5 -> 16-bit TIFF" "$k" "$c" "$n" "$f"
+nf=$(first_time netpbm_to_tiff "$work/in.pgm" "$work/n.tif")
+report "16-bit P5 -> 16-bit TIFF" "$k" "$c" "$n" "$f" "$nf"
 
 k=$(best_time kelpra_convert "$work/in.tif" "$work/k.pgm")
 f=$(first_time kelpra_convert "$work/in.tif" "$work/k.pgm")
 c=$(best_time convert "$work/in.tif" -depth 16 "$work/c.pgm")
 n=$(best_time netpbm_to_pgm "$work/in.tif" "$work/n.pgm")
-report "16-bit TIFF -> 16-bit P5" "$k" "$c" "$n" "$f"
+nf=$(first_time netpbm_to_pgm "$work/in.tif" "$work/n.pgm")
+report "16-bit TIFF -> 16-bit P5" "$k" "$c" "$n" "$f" "$nf"
 
 k=$(best_time kelpra_convert "$work/in-text.pgm" "$work/k-raw.pgm")
 f=$(first_time kelpra_convert "$work/in-text.pgm" "$work/k-raw.pgm")
 c=$(best_time convert "$work/in-text.pgm" -depth 16 "$work/c-raw.pgm")
 n=$(best_time netpbm_text_to_raw "$work/in-text.pgm" "$work/n-raw.pgm")
-report "16-bit P2 -> 16-bit P5" "$k" "$c" "$n" "$f"
+nf=$(first_time netpbm_text_to_raw "$work/in-text.pgm" "$work/n-raw.pgm")
+report "16-bit P2 -> 16-bit P5" "$k" "$c" "$n" "$f" "$nf"
 
 # Same sizes as the peers' outputs (the command's convert turns the rows upside down).
 for f in k.tif:n.tif k.pgm:n.pgm k-raw.pgm:n-raw.pgm; do

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using imagetest::messagesOf;
-using imagetest::TiffSpec;
 using imagetest::writeTiff;
 
 class Conversion : public imagetest::PictureTest {
