@@ -72,6 +72,26 @@ public:
         return used < size_ ? size_ - used : 0;
     }
 
+    // File position of the next byte get or read returns.
+    uint64_t position() const { return offset_ + pos_; }
+
+    // Up to n bytes from offset into dest, without moving the reading position; returns how
+    // many the file held.
+    std::size_t readAt(uint64_t offset, unsigned char* dest, std::size_t n)
+    {
+        std::size_t done = 0;
+        while (fd_ >= 0 && done < n) {
+            const ssize_t got = ::pread(fd_, dest + done, n - done, off_t(offset + done));
+            if (got > 0)
+                done += std::size_t(got);
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        return done;
+    }
+
     // The next byte, or -1 at the end.
     int get()
     {
@@ -228,12 +248,15 @@ bool readPnmSize(PnmSource& in, PnmHeader& header)
 }
 
 // Sample rows of a PNM file, read in bulk: binary rows at once, text samples from the buffer.
+// Binary rows can also be read bottom row first, in blocks from the end of the file.
 class PnmRowReader {
 public:
-    PnmRowReader(PnmSource& in, const STImage& image, int32_t maxval)
-        : in_(in), ascii_(image.asciiPnm), wide_(image.bytesPerSample == 2),
+    // dataStart: the file position of the first sample.
+    PnmRowReader(PnmSource& in, const STImage& image, int32_t maxval, bool bottomFirst, uint64_t dataStart)
+        : in_(in), ascii_(image.asciiPnm), wide_(image.bytesPerSample == 2), bottomFirst_(bottomFirst && !ascii_),
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
-          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), text_(ascii_ ? count_ : 0)
+          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), text_(ascii_ ? count_ : 0), dataStart_(dataStart),
+          row_(image.height), blockFirst_(image.height)
     {
         // Binary 8-bit samples of larger pictures take their value from a table of every sample
         // divided by maxval. 16-bit samples are divided as they come: a table of 65536 values
@@ -243,6 +266,11 @@ public:
             normalised_.resize(tableSize);
             for (std::size_t v = 0; v < tableSize; ++v)
                 normalised_[v] = double(v) / double(maxval_);
+        }
+        if (bottomFirst_) {
+            const std::size_t blockBytes = std::size_t(1) << 20;
+            blockRows_ = uint32_t(std::max<std::size_t>(1, std::min<std::size_t>(image.height, blockBytes / bytes_.size())));
+            block_.resize(std::size_t(blockRows_) * bytes_.size());
         }
     }
 
@@ -260,17 +288,13 @@ public:
             values.assignGenerated(unsigned(count_), [t](unsigned i) { return t[i]; });
             return;
         }
-        // Bytes the file does not hold read as 0, and so does a sample cut in half.
-        const std::size_t got = in_.read(bytes_.data(), bytes_.size());
-        const unsigned char* b = bytes_.data();
+        const unsigned char* b = nextRowBytes();
         if (wide_) {
-            std::fill(bytes_.begin() + std::ptrdiff_t(got & ~std::size_t(1)), bytes_.end(), 0);
             const double maxval = maxval_;
             values.assignGenerated(unsigned(count_), [b, maxval](unsigned i) {
                 return double(unsigned(b[2 * std::size_t(i)]) << 8 | b[2 * std::size_t(i) + 1]) / maxval;
             });
         } else {
-            std::fill(bytes_.begin() + std::ptrdiff_t(got), bytes_.end(), 0);
             if (normalised_.empty()) {
                 const double maxval = maxval_;
                 values.assignGenerated(unsigned(count_), [b, maxval](unsigned i) { return b[i] / maxval; });
@@ -282,19 +306,46 @@ public:
     }
 
 private:
-    double normalised(unsigned v) const
+    // The next binary row's bytes. Bytes the file does not hold read as 0, and so does a sample
+    // cut in half.
+    const unsigned char* nextRowBytes()
     {
-        return normalised_.empty() ? v / double(maxval_) : normalised_[v];
+        const std::size_t rowBytes = bytes_.size();
+        if (!bottomFirst_) {
+            zeroFrom(bytes_.data(), in_.read(bytes_.data(), rowBytes), rowBytes);
+            return bytes_.data();
+        }
+        if (row_ == blockFirst_) {
+            // The block of rows below the ones served, read at once.
+            const uint32_t rows = std::min(row_, blockRows_);
+            blockFirst_ = row_ - rows;
+            const std::size_t n = std::size_t(rows) * rowBytes;
+            zeroFrom(block_.data(), in_.readAt(dataStart_ + uint64_t(blockFirst_) * rowBytes, block_.data(), n), n);
+        }
+        --row_;
+        return block_.data() + std::size_t(row_ - blockFirst_) * rowBytes;
+    }
+
+    // Zeroes bytes got .. n - 1 of p, from the start of a cut 16-bit sample.
+    void zeroFrom(unsigned char* p, std::size_t got, std::size_t n) const
+    {
+        std::fill(p + (wide_ ? got & ~std::size_t(1) : got), p + n, 0);
     }
 
     PnmSource& in_;
     bool ascii_;
     bool wide_;
+    bool bottomFirst_;
     std::size_t count_;
     int32_t maxval_;
-    std::vector<unsigned char> bytes_;
-    std::vector<double> text_;  // one row of text samples
+    std::vector<unsigned char> bytes_;  // one binary row, read in file order
+    std::vector<double> text_;          // one row of text samples
     std::vector<double> normalised_;
+    uint64_t dataStart_;
+    uint32_t row_;         // bottom first: the rows below this one are still to come
+    uint32_t blockFirst_;  // bottom first: the first row held in block_
+    uint32_t blockRows_ = 0;
+    std::vector<unsigned char> block_;
 };
 
 } // namespace
@@ -553,9 +604,11 @@ MStatus STImage::readPnm(STImageRowSink& sink)
     height = header.height;
     bitDepth = sampleBytes * 8;
     bytesPerSample = sampleBytes;
-    sink.begin(*this, true);
+    // Binary rows have a fixed size, so they can come bottom row first when the sink likes that.
+    const bool bottomFirst = !asciiPnm && sink.prefersBottomFirst();
+    sink.begin(*this, !bottomFirst);
     const bool wantColours = sink.wantsColours();
-    PnmRowReader rows(in, *this, header.maxval);
+    PnmRowReader rows(in, *this, header.maxval, bottomFirst, in.position());
     MColorArray colours;
     MDoubleArray greys;
     MDoubleArray rgb;

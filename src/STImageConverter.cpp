@@ -1,9 +1,22 @@
 // Picture conversion with the rows streamed from the reader into the encoded output.
 #include "STImageConverter.h"
 
-#include "STTiff.h"
+#include <sys/stat.h>
 
 #include <utility>
+
+namespace {
+
+// Whether two names lead to the same existing file: writing the output as the input is read
+// would then destroy the input.
+bool sameFile(const MString& a, const MString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.asChar(), &sa) == 0 && ::stat(b.asChar(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
 
 STImageConverter::STImageConverter(STImage& input, STImage& output) : in_(input), out_(output) {}
 
@@ -43,19 +56,17 @@ void STImageConverter::chooseTarget()
     STImage probe(out_.fileName.asChar());
     probe.bitDepth = out_.bitDepth;
     probe.setSelectionFlags(true);
-    const std::size_t pixels = std::size_t(out_.width) * out_.height;
     if (probe.isPnm && !out_.asciiPnm && STPnmEncoder::canEncode(out_.channels, out_.bitDepth)) {
         pnm_.emplace(out_.width, out_.height, out_.channels, out_.bitDepth, false);
-        if (samples_.allocate(pnm_->binaryRowBytes() * out_.height))
-            target_ = Target::Pnm;
+        target_ = Target::Pnm;
     } else if (probe.isTiff && probe.tiffDirect) {
-        if (samples_.allocate(pixels * sizeof(uint16_t)))
-            target_ = Target::Tiff;
+        target_ = Target::Tiff;
     }
 }
 
 void STImageConverter::begin(STImage& picture, bool topFirst)
 {
+    picture_ = &picture;
     topFirst_ = topFirst;
     rows_ = 0;
     rowsComplete_ = true;
@@ -65,8 +76,53 @@ void STImageConverter::begin(STImage& picture, bool topFirst)
         keep_.begin(picture, topFirst);
 }
 
+// Called at the first row, so a read that delivers no rows writes nothing. Rows that come bottom
+// row first go to the file; the others, or when the file cannot be opened here, to the block.
+void STImageConverter::startOutput()
+{
+    toFile_ = !topFirst_ && openFile();
+    if (toFile_)
+        return;
+    const std::size_t bytes = target_ == Target::Pnm ? pnm_->binaryRowBytes() * out_.height
+                                                     : std::size_t(out_.width) * out_.height * sizeof(uint16_t);
+    if (!samples_.allocate(bytes))
+        keepRowsInstead();
+}
+
+bool STImageConverter::openFile()
+{
+    if (sameFile(in_.fileName, out_.fileName))
+        return false;
+    if (target_ == Target::Pnm) {
+        pnmFile_.emplace(out_.fileName.asChar());
+        if (!pnmFile_->isOpen()) {
+            pnmFile_.reset();
+            return false;
+        }
+        pnmFile_->append(pnm_->header());
+        pnmRow_.resize(pnm_->binaryRowBytes());
+        return true;
+    }
+    tiffFile_.emplace(out_, writeLog_);
+    if (!tiffFile_->isOpen()) {
+        // saveFile's own attempt reports why.
+        tiffFile_.reset();
+        writeLog_.messages.clear();
+        return false;
+    }
+    return true;
+}
+
+void STImageConverter::keepRowsInstead()
+{
+    target_ = Target::KeepRows;
+    keep_.begin(*picture_, topFirst_);
+}
+
 void STImageConverter::row(MColorArray& colours, MDoubleArray& heights)
 {
+    if (target_ != Target::KeepRows && rows_ == 0)
+        startOutput();
     if (target_ == Target::KeepRows) {
         keep_.row(colours, heights);
         return;
@@ -76,12 +132,21 @@ void STImageConverter::row(MColorArray& colours, MDoubleArray& heights)
         rowsComplete_ = false;
         return;
     }
-    // The kept picture would be reversed to bottom row first, and saveFile writes row 0 first.
-    const std::size_t slot = topFirst_ ? height - 1 - rows_ : rows_;
-    if (target_ == Target::Pnm)
-        pnm_->encodeBinaryRow(colours.data(), heights.data(), samples_.data() + slot * pnm_->binaryRowBytes());
-    else
-        STTiffWriter::encodeRow(heights.data(), width, tiffStrip() + slot * width);
+    if (toFile_) {
+        if (target_ == Target::Pnm) {
+            pnm_->encodeBinaryRow(colours.data(), heights.data(), pnmRow_.data());
+            pnmFile_->append(reinterpret_cast<const char*>(pnmRow_.data()), pnmRow_.size());
+        } else {
+            tiffFile_->writeRow(heights.data());
+        }
+    } else {
+        // The kept picture would be reversed to bottom row first, and saveFile writes row 0 first.
+        const std::size_t slot = topFirst_ ? height - 1 - rows_ : rows_;
+        if (target_ == Target::Pnm)
+            pnm_->encodeBinaryRow(colours.data(), heights.data(), samples_.data() + slot * pnm_->binaryRowBytes());
+        else
+            STTiffWriter::encodeRow(heights.data(), width, tiffStrip() + slot * width);
+    }
     ++rows_;
 }
 
@@ -111,19 +176,28 @@ MStatus STImageConverter::save()
         out_.messages.append("Save file error: the picture's rows do not match its width and height.");
         return MS::kFailure;
     }
-    if (target_ == Target::Pnm)
-        return writePnm();
-    return STTiffWriter::writeStrip(out_, tiffStrip());
+    return toFile_ ? finishFile() : writeBlock();
 }
 
-uint16_t* STImageConverter::tiffStrip() const
+MStatus STImageConverter::finishFile()
 {
-    // The block is page aligned, so it holds 16-bit samples.
-    return reinterpret_cast<uint16_t*>(samples_.data());
+    if (target_ == Target::Pnm) {
+        if (!pnmFile_->finish()) {
+            out_.messages.append("PBM Error: Problem saving file: " + out_.fileName);
+            return MS::kFailure;
+        }
+        return MS::kSuccess;
+    }
+    const MStatus status = tiffFile_->finish();
+    for (const MString& message : writeLog_.messages)
+        out_.messages.append(message);
+    return status;
 }
 
-MStatus STImageConverter::writePnm()
+MStatus STImageConverter::writeBlock()
 {
+    if (target_ == Target::Tiff)
+        return STTiffWriter::writeStrip(out_, tiffStrip());
     STPnmFile file(out_.fileName.asChar());
     if (!file.isOpen()) {
         out_.messages.append("PBM Error: Problem saving file: " + out_.fileName);
@@ -136,4 +210,10 @@ MStatus STImageConverter::writePnm()
         return MS::kFailure;
     }
     return MS::kSuccess;
+}
+
+uint16_t* STImageConverter::tiffStrip() const
+{
+    // The block is page aligned, so it holds 16-bit samples.
+    return reinterpret_cast<uint16_t*>(samples_.data());
 }

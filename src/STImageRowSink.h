@@ -18,6 +18,9 @@ public:
     // The next row: width colours and width heights. The sink may take the arrays (move from
     // them) or leave them for the reader to fill again.
     virtual void row(MColorArray& colours, MDoubleArray& heights) = 0;
+    // Whether the sink would rather have the rows bottom row first, asked before begin. A reader
+    // whose rows can be read in any order (binary PNM) then delivers them so, and tells begin.
+    virtual bool prefersBottomFirst() const { return false; }
     // Whether row reads the colours, asked after begin. When it does not, a reader may hand over
     // empty colour arrays and save the work of building them.
     virtual bool wantsColours() const { return true; }

@@ -203,21 +203,16 @@ void STTiffWriter::encodeRow(const double* heights, uint32_t width, uint16_t* ou
     }
 }
 
-MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip)
+void STTiffWriter::setTags(TIFF* tif, const STImage& picture)
 {
-    STTiffFile file(picture.fileName, "w", picture);
-    TIFF* tif = file.handle();
-    if (!tif)
-        return MS::kFailure;
-    const uint32_t width = picture.width, height = picture.height;
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(picture.bitDepth));
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_UINT));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, picture.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, picture.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, picture.height);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
@@ -226,13 +221,57 @@ MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip)
     TIFFSetField(tif, TIFFTAG_FILLORDER, uint16_t(FILLORDER_MSB2LSB));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+}
+
+MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip)
+{
+    STTiffFile file(picture.fileName, "w", picture);
+    TIFF* tif = file.handle();
+    if (!tif)
+        return MS::kFailure;
+    setTags(tif, picture);
     // libtiff takes the strip as writable but does not change uncompressed data in place.
     void* data = const_cast<uint16_t*>(strip);
-    const tmsize_t byteCount = tmsize_t(uint64_t(width) * height * 2);
+    const tmsize_t byteCount = tmsize_t(uint64_t(picture.width) * picture.height * 2);
     if (TIFFWriteEncodedStrip(tif, 0, data, byteCount) == -1 || !TIFFWriteDirectory(tif)) {
         picture.messages.append("Problem saving tiff file.");
         return MS::kFailure;
     }
+    return MS::kSuccess;
+}
+
+// --- writing row by row ------------------------------------------------------------------------
+
+STTiffRowWriter::STTiffRowWriter(const STImage& picture, STImage& log)
+    : file_(picture.fileName, "w", log), log_(log), row_(picture.width)
+{
+    if (!file_)
+        return;
+    STTiffWriter::setTags(file_.handle(), picture);
+    // libtiff would otherwise gather the whole strip in a buffer of its own before writing it.
+    if (!TIFFWriteBufferSetup(file_.handle(), nullptr, tmsize_t(1) << 20))
+        ok_ = false;
+}
+
+void STTiffRowWriter::writeRow(const double* heights)
+{
+    if (!ok_ || !file_)
+        return;
+    STTiffWriter::encodeRow(heights, uint32_t(row_.size()), row_.data());
+    if (TIFFWriteScanline(file_.handle(), row_.data(), next_++, 0) == -1)
+        ok_ = false;
+}
+
+MStatus STTiffRowWriter::finish()
+{
+    if (!file_)
+        return MS::kFailure;
+    if (!ok_ || !TIFFWriteDirectory(file_.handle())) {
+        file_.close();
+        log_.messages.append("Problem saving tiff file.");
+        return MS::kFailure;
+    }
+    file_.close();
     return MS::kSuccess;
 }
 

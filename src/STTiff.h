@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <tiffio.h>
+#include <vector>
 
 class STImage;
 class STImageRowSink;
@@ -58,6 +59,31 @@ public:
     // width × height samples, as the one strip. Fails, with the texts in the picture's messages,
     // when the file cannot be created or written.
     static MStatus writeStrip(STImage& picture, const uint16_t* strip);
+    // Sets the tags of a picture's file on an open TIFF, in the order writeStrip sets them.
+    static void setTags(TIFF* tif, const STImage& picture);
+};
+
+// The same file as STTiffWriter::writeStrip writes, written row after row through a small
+// buffer, for a writer that has the rows in order but not all at once.
+class STTiffRowWriter {
+public:
+    // Opens the picture's file (its fileName, width, height and bitDepth); libtiff's error texts
+    // go to log's messages.
+    STTiffRowWriter(const STImage& picture, STImage& log);
+
+    bool isOpen() const { return bool(file_); }
+    // Appends the next row of width heights.
+    void writeRow(const double* heights);
+    // Writes the directory and closes. Fails, with "Problem saving tiff file." in log's
+    // messages, when a row or the directory could not be written.
+    MStatus finish();
+
+private:
+    STTiffFile file_;
+    STImage& log_;
+    std::vector<uint16_t> row_;
+    uint32_t next_ = 0;
+    bool ok_ = true;
 };
 
 extern template class STTiff<unsigned short>;

@@ -121,6 +121,11 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture)
     writeTiff<uint16_t>(tifRgba, {3, 3, 4, 16}, ramp16(36));
     const std::string tifFloat = path("float.tif");
     writeTiff<float>(tifFloat, {2, 2, 1, 32, SAMPLEFORMAT_IEEEFP}, {0.0f, 0.25f, 0.5f, 1.5f});
+    // Tall enough that bottom-first reading takes several blocks of rows; the short copy ends
+    // in the middle of a sample inside the second block from the end.
+    const std::string tallBytes = bytesOf(ramp16(1024 * 1100), true);
+    const std::string tall = write("tall.pgm", "P5 1024 1100 65535\n" + tallBytes);
+    const std::string tallShort = write("tall-short.pgm", "P5 1024 1100 65535\n" + tallBytes.substr(0, 1024 * 2 * 700 + 301));
     const std::string tif8 = path("eight.tif");
     writeTiff<uint8_t>(tif8, {3, 2, 1, 8}, {0, 10, 20, 200, 250, 255});
 
@@ -136,7 +141,8 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture)
         {tif16, "o.pgm"},     {tif16, "o.TIF"},       {tifRgba, "o.tif"},    {tifRgba, "o.ppm"},
         {tifFloat, "o.pgm"},  {tifFloat, "o.tif"},    {tif8, "o.pgm"},       {tif8, "o.tif"},
         {p5, "o.png"},        {p5, "o.tiff"},         {p5, "missing-dir/o.pgm"},
-        {p5, "missing-dir/o.tif"},
+        {p5, "missing-dir/o.tif"},  {tall, "o.tif"},  {tall, "o.pgm"},  {tallShort, "o.tif"},
+        {tallShort, "o.pgm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in + " -> " + c.out + (c.ascii ? " (text)" : ""));
@@ -161,6 +167,23 @@ TEST_F(Conversion, RowsComeOutUpsideDown)
     ASSERT_TRUE(converter.save()) << testing::PrintToString(messagesOf(output));
     EXPECT_EQ(contents(path("out.pgm")), "P5\n2\n3\n255\n" + std::string("\x05\x06\x03\x04\x01\x02", 6));
     EXPECT_TRUE(input.heights.empty());  // the streamed rows were never kept
+
+}
+
+TEST_F(Conversion, OntoItselfReadsTheWholeInputFirst)
+{
+    // Several blocks of rows, so the file would be cut while it is still being read.
+    const std::string bytes = "P5 1024 1100 65535\n" + bytesOf(ramp16(1024 * 1100), true);
+    const std::string file = write("self.pgm", bytes);
+    const Result expected = throughWholePicture(write("copy.pgm", bytes), path("expected.pgm"), false);
+    ASSERT_TRUE(expected.ok);
+
+    STImage input(file.c_str());
+    STImage output(file.c_str());
+    STImageConverter converter(input, output);
+    ASSERT_TRUE(converter.read());
+    ASSERT_TRUE(converter.save()) << testing::PrintToString(messagesOf(output));
+    EXPECT_TRUE(contents(file) == expected.bytes);
 }
 
 TEST_F(Conversion, FailedReadWritesNothing)
