@@ -72,35 +72,25 @@ startup=$(best_time "$kelpra" -c 'print ""')
 printf 'kelpra start-up and plug-in load alone: %ss (included in its times below)\n\n' "$startup"
 printf '%-34s %8s %10s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ratio first "netpbm first"
 
-report() {
-  local label=$1 k=$2 c=$3 n=$4 f=$5 nf=$6 fastest
+# compare LABEL INPUT EXT NETPBM_FUNCTION: one row of the table, for INPUT converted to a file of
+# extension EXT (k.EXT, c.EXT, n.EXT in the work folder) by kelpra, ImageMagick and netpbm.
+compare() {
+  local label=$1 in=$2 ext=$3 peer=$4 k f c n nf fastest
+  k=$(best_time kelpra_convert "$in" "$work/k.$ext")
+  f=$(first_time kelpra_convert "$in" "$work/k.$ext")
+  c=$(best_time convert "$in" -depth 16 "$work/c.$ext")
+  n=$(best_time "$peer" "$in" "$work/n.$ext")
+  nf=$(first_time "$peer" "$in" "$work/n.$ext")
   fastest=$(echo "if ($c < $n) $c else $n" | bc -l)
   printf '%-34s %8s %10s %8s %8.2f %8s %8s\n' "$label" "$k" "$c" "$n" "$(echo "$k / $fastest" | bc -l)" "$f" "$nf"
 }
 
-k=$(best_time kelpra_convert "$work/in.pgm" "$work/k.tif")
-f=$(first_time kelpra_convert "$work/in.pgm" "$work/k.tif")
-c=$(best_time convert "$work/in.pgm" -depth 16 "$work/c.tif")
-n=$(best_time netpbm_to_tiff "$work/in.pgm" "$work/n.tif")
-nf=$(first_time netpbm_to_tiff "$work/in.pgm" "$work/n.tif")
-report "16-bit P5 -> 16-bit TIFF" "$k" "$c" "$n" "$f" "$nf"
-
-k=$(best_time kelpra_convert "$work/in.tif" "$work/k.pgm")
-f=$(first_time kelpra_convert "$work/in.tif" "$work/k.pgm")
-c=$(best_time convert "$work/in.tif" -depth 16 "$work/c.pgm")
-n=$(best_time netpbm_to_pgm "$work/in.tif" "$work/n.pgm")
-nf=$(first_time netpbm_to_pgm "$work/in.tif" "$work/n.pgm")
-report "16-bit TIFF -> 16-bit P5" "$k" "$c" "$n" "$f" "$nf"
-
-k=$(best_time kelpra_convert "$work/in-text.pgm" "$work/k-raw.pgm")
-f=$(first_time kelpra_convert "$work/in-text.pgm" "$work/k-raw.pgm")
-c=$(best_time convert "$work/in-text.pgm" -depth 16 "$work/c-raw.pgm")
-n=$(best_time netpbm_text_to_raw "$work/in-text.pgm" "$work/n-raw.pgm")
-nf=$(first_time netpbm_text_to_raw "$work/in-text.pgm" "$work/n-raw.pgm")
-report "16-bit P2 -> 16-bit P5" "$k" "$c" "$n" "$f" "$nf"
+compare "16-bit P5 -> 16-bit TIFF" "$work/in.pgm" tif netpbm_to_tiff
+compare "16-bit TIFF -> 16-bit P5" "$work/in.tif" pgm netpbm_to_pgm
+compare "16-bit P2 -> 16-bit P5" "$work/in-text.pgm" raw.pgm netpbm_text_to_raw
 
 # Same sizes as the peers' outputs (the command's convert turns the rows upside down).
-for f in k.tif:n.tif k.pgm:n.pgm k-raw.pgm:n-raw.pgm; do
+for f in k.tif:n.tif k.pgm:n.pgm k.raw.pgm:n.raw.pgm; do
   a=${f%%:*} b=${f##*:}
   [ "$(stat -c %s "$work/$a")" -ge $((side * side * 2)) ] || { echo "heightmap_speed: $a is too small" >&2; exit 1; }
 done

@@ -255,7 +255,8 @@ public:
     PnmRowReader(PnmSource& in, const STImage& image, int32_t maxval, bool bottomFirst, uint64_t dataStart)
         : in_(in), ascii_(image.asciiPnm), wide_(image.bytesPerSample == 2), bottomFirst_(bottomFirst && !ascii_),
           count_(std::size_t(image.width) * image.channels), maxval_(maxval),
-          bytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), text_(ascii_ ? count_ : 0), dataStart_(dataStart),
+          rowBytes_(ascii_ ? 0 : count_ * (wide_ ? 2 : 1)), bytes_(ascii_ || bottomFirst_ ? 0 : rowBytes_),
+          text_(ascii_ ? count_ : 0), dataStart_(dataStart),
           row_(image.height), blockFirst_(image.height)
     {
         // Binary 8-bit samples of larger pictures take their value from a table of every sample
@@ -269,8 +270,8 @@ public:
         }
         if (bottomFirst_) {
             const std::size_t blockBytes = std::size_t(1) << 20;
-            blockRows_ = uint32_t(std::max<std::size_t>(1, std::min<std::size_t>(image.height, blockBytes / bytes_.size())));
-            block_.resize(std::size_t(blockRows_) * bytes_.size());
+            blockRows_ = uint32_t(std::max<std::size_t>(1, std::min<std::size_t>(image.height, blockBytes / rowBytes_)));
+            block_.resize(std::size_t(blockRows_) * rowBytes_);
         }
     }
 
@@ -310,7 +311,7 @@ private:
     // cut in half.
     const unsigned char* nextRowBytes()
     {
-        const std::size_t rowBytes = bytes_.size();
+        const std::size_t rowBytes = rowBytes_;
         if (!bottomFirst_) {
             zeroFrom(bytes_.data(), in_.read(bytes_.data(), rowBytes), rowBytes);
             return bytes_.data();
@@ -338,6 +339,7 @@ private:
     bool bottomFirst_;
     std::size_t count_;
     int32_t maxval_;
+    std::size_t rowBytes_;              // bytes of one binary row
     std::vector<unsigned char> bytes_;  // one binary row, read in file order
     std::vector<double> text_;          // one row of text samples
     std::vector<double> normalised_;
