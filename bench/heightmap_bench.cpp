@@ -4,8 +4,8 @@
 // bytes in one go (BM_WriteBytesOnly). The counter "vs_floor" is the case's time over its floor's.
 // Conversions (the height-map command's convert mode) run through the streaming converter against
 // reading the whole picture and saving it (BM_ConvertWhole), the counter "vs_whole".
-#include "STImage.h"
-#include "STImageConverter.h"
+#include "image/STImage.h"
+#include "image/STImageConverter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 #include <new>
 #include <vector>
 
-#include "STMeshHistoryStack.h"
+#include "data/STMeshHistoryStack.h"
 #include "app/Application.h"
 #include "mesh/Mesh.h"
 #include "scene/MeshAccess.h"

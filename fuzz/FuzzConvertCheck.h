@@ -3,8 +3,8 @@
 #pragma once
 
 #include "FuzzScratch.h"
-#include "STImage.h"
-#include "STImageConverter.h"
+#include "image/STImage.h"
+#include "image/STImageConverter.h"
 
 #include <fstream>
 #include <iterator>

@@ -3,7 +3,7 @@
 // the streaming conversion of the file must write what the whole picture writes.
 #include "FuzzConvertCheck.h"
 #include "FuzzScratch.h"
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include <cstddef>
 #include <cstdint>

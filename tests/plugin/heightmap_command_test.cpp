@@ -1,6 +1,6 @@
 // The STHeightMap command on real meshes and files: argument parsing and its texts, import,
 // export, convert, and the failures that leave meshes and files as they were.
-#include "STHeightMapCmd.h"
+#include "image/STHeightMapCmd.h"
 
 #include "image_fixture.h"
 

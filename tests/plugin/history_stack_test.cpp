@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "STMeshHistoryStack.h"
-#include "STPSMeshData.h"
-#include "STPSMeshStack.h"
+#include "data/STMeshHistoryStack.h"
+#include "data/STPSMeshData.h"
+#include "data/STPSMeshStack.h"
 #include "kelpra_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // STImage buffer operations: crop, flipVertical, windows and their peak and mean.
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include "image_fixture.h"
 

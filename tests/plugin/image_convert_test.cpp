@@ -1,8 +1,8 @@
 // Picture conversion that streams rows from the reader into the writer gives exactly what reading
 // the whole picture, copying it to the output and saving it gives: the same bytes, status and
 // texts, for every reader and writer, and nothing written when the read fails.
-#include "STImage.h"
-#include "STImageConverter.h"
+#include "image/STImage.h"
+#include "image/STImageConverter.h"
 
 #include "image_fixture.h"
 

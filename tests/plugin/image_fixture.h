@@ -2,7 +2,7 @@
 // files written through libtiff, and pictures built from rows of heights.
 #pragma once
 
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

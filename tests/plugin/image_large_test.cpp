@@ -1,7 +1,7 @@
 // Pictures large enough for the readers' bulk row building and heap room on huge pages
 // (2048 x 2048, about 100 MB of rows): every sample lands in its place, bottom row first, a second
 // read over the first gives the same picture, and the writers give back the file's bytes.
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include "image_fixture.h"
 

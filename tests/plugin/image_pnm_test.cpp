@@ -1,6 +1,6 @@
 // PGM and PPM files: reading (row order, depths, text and binary, short files, refused headers),
 // header-only reading, and byte-exact writing.
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include "image_fixture.h"
 

@@ -1,6 +1,6 @@
 // TIFF files: the four strip loaders, the hand-over of 8-bit files to the host reader, refused
 // and damaged files, header-only reading and the 16-bit grey writer.
-#include "STImage.h"
+#include "image/STImage.h"
 
 #include "image_fixture.h"
 

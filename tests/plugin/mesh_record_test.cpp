@@ -6,8 +6,8 @@
 #include <maya/MFnMesh.h>
 #include <maya/MFnTransform.h>
 
-#include "STPSMeshData.h"
-#include "STPSMeshStack.h"
+#include "data/STPSMeshData.h"
+#include "data/STPSMeshStack.h"
 #include "kelpra_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
-#include "STPSMeshStack.h"
-#include "VTMelString.h"
+#include "data/STPSMeshStack.h"
+#include "util/VTMelString.h"
 #include "kelpra_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <maya/MGlobal.h>
 
-#include "STPSCtxData.h"
+#include "data/STPSCtxData.h"
 #include "kelpra_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "KPErrorCodes.h"
-#include "VTProgramInfo.h"
+#include "shell/KPErrorCodes.h"
+#include "net/VTProgramInfo.h"
 #include "app/PluginObject.h"
 #include "shell_fixture.h"
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <thread>
 
-#include "KPCheckVersion.h"
-#include "VTNetUtils.h"
-#include "VTProgramInfo.h"
+#include "net/KPCheckVersion.h"
+#include "net/VTNetUtils.h"
+#include "net/VTProgramInfo.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,0 +1,36 @@
+// The plug-in's process-wide objects, defined in one place so they are constructed in this
+// order when the library loads and destroyed in reverse order when it goes away. Objects of
+// classes not yet in the plug-in (the stroke engine and manipulator pointers, the manipulator's
+// type id and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
+// when those classes arrive.
+#include "ui/KPDataNode.h"
+#include "shell/KPErrorCodes.h"
+#include "links/KPRorAred.h"
+#include "data/KPSculptData.h"
+#include "net/VTProgramInfo.h"
+
+// The message table; entry 4 names the install directory in use.
+MString KPErrorCodes::errorStr[KPErrorCodes::kNumCodes] = {
+    MString(), MString(), MString(), MString(), KPErrorCodes::missingMelFilesText(VTProgramInfo::resolveInstallPath()),
+};
+
+// Program information, empty until the plug-in loads.
+MString VTProgramInfo::name;
+MString VTProgramInfo::currentOS;
+MString VTProgramInfo::installPath;
+MString VTProgramInfo::installPathUnix;
+
+// The sculpt data node's type id and ramp attributes.
+MTypeId KPDataNode::id(0x11CE43);
+MObject KPDataNode::atValueEnvelope;
+MObject KPDataNode::atRadiusEnvelope;
+MObject KPDataNode::atFallOffRamp;
+
+// The deformer's attributes and type id.
+MObject KPRorAred::parentMeshIn;
+MObject KPRorAred::mChildToParentIds;
+MTypeId KPRorAred::id(0x11CE41);
+
+// The sculpt singletons, in their order: (stencil,) context, meshes.
+STPSCtxData KPSculptData::Context;
+STPSMeshStack KPSculptData::Meshes;
