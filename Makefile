@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build demo test bench fuzz asan clean
+.PHONY: all deps configure build demo test bench fuzz asan format clean
 
 all: build
 
@@ -39,6 +39,10 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && UBSAN_OPTIONS="$${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1200
+
+# Formats every C++ file of the tree with the root .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-asan

@@ -103,8 +103,9 @@ bool strokeQuery(MFnMesh& fn, const Ray& r) {
   int face = -1;
   const bool found = fn.closestIntersection(
       MFloatPoint(float(r.origin.x), float(r.origin.y), float(r.origin.z)),
-      MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)), nullptr, nullptr, false,
-      MSpace::kObject, 999999.0f, false, nullptr, hit, nullptr, &face, nullptr, nullptr, nullptr, 0.1f);
+      MFloatVector(float(r.direction.x), float(r.direction.y), float(r.direction.z)), nullptr,
+      nullptr, false, MSpace::kObject, 999999.0f, false, nullptr, hit, nullptr, &face, nullptr,
+      nullptr, nullptr, 0.1f);
   benchmark::DoNotOptimize(face);
   return found;
 }

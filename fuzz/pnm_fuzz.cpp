@@ -8,20 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::string input = fuzz::scratchPath("pnm", ".pgm");
-    static const std::string output = fuzz::scratchPath("pnm", "-out.pgm");
-    if (!fuzz::writeScratch(input, data, size)) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string input = fuzz::scratchPath("pnm", ".pgm");
+  static const std::string output = fuzz::scratchPath("pnm", "-out.pgm");
+  if (!fuzz::writeScratch(input, data, size)) return 0;
 
-    STImage info;
-    info.readFileInfo(input.c_str());
+  STImage info;
+  info.readFileInfo(input.c_str());
 
-    STImage image;
-    if (image.readFile(input.c_str()) && uint64_t(image.width) * image.height <= (1u << 20)) {
-        fuzz::checkConversion("pnm", input, image, ".pgm");
-        fuzz::checkConversion("pnm", input, image, ".tif");
-        image.saveFile(output.c_str());
-    }
-    return 0;
+  STImage image;
+  if (image.readFile(input.c_str()) && uint64_t(image.width) * image.height <= (1u << 20)) {
+    fuzz::checkConversion("pnm", input, image, ".pgm");
+    fuzz::checkConversion("pnm", input, image, ".tif");
+    image.saveFile(output.c_str());
+  }
+  return 0;
 }

@@ -6,7 +6,7 @@
 #include "data/STPSMeshStack.h"
 
 class KPSculptData {
-public:
-    static STPSCtxData Context;
-    static STPSMeshStack Meshes;
+ public:
+  static STPSCtxData Context;
+  static STPSMeshStack Meshes;
 };

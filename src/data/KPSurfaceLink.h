@@ -7,8 +7,8 @@
 #include <vector>
 
 struct KPSurfaceLink {
-    MDagPath child;
-    MDagPath parent;
+  MDagPath child;
+  MDagPath parent;
 };
 
 // The links of one parent, in the order they were made.

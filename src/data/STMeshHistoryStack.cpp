@@ -16,48 +16,53 @@ namespace {
 
 // Blocks are shared only when their content is identical bit for bit (so -0.0 and 0.0, or two
 // NaNs, are told apart as a restore must give back exactly what was stored).
-bool sameContent(std::vector<double>::const_iterator first, std::size_t n, const std::vector<double>& block) {
-    return block.size() == n && (n == 0 || std::memcmp(&*first, block.data(), n * sizeof(double)) == 0);
+bool sameContent(std::vector<double>::const_iterator first, std::size_t n,
+                 const std::vector<double>& block) {
+  return block.size() == n &&
+         (n == 0 || std::memcmp(&*first, block.data(), n * sizeof(double)) == 0);
 }
 
-bool sameContent(std::vector<bool>::const_iterator first, std::size_t n, const std::vector<bool>& block) {
-    return block.size() == n && std::equal(first, first + std::ptrdiff_t(n), block.begin());
+bool sameContent(std::vector<bool>::const_iterator first, std::size_t n,
+                 const std::vector<bool>& block) {
+  return block.size() == n && std::equal(first, first + std::ptrdiff_t(n), block.begin());
 }
 
 }  // namespace
 
 template <class T>
-STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values, const Blocks<T>* previous) {
-    Blocks<T> out;
-    out.size = values.size();
-    for (std::size_t begin = 0, i = 0; begin < values.size(); begin += kBlockSize, ++i) {
-        const std::size_t end = std::min(values.size(), begin + kBlockSize);
-        if (previous && i < previous->blocks.size()) {
-            const auto& old = previous->blocks[i];
-            if (sameContent(values.begin() + std::ptrdiff_t(begin), end - begin, *old)) {
-                out.blocks.push_back(old);
-                continue;
-            }
-        }
-        out.blocks.push_back(std::make_shared<const std::vector<T>>(values.begin() + begin, values.begin() + end));
+STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values,
+                                            const Blocks<T>* previous) {
+  Blocks<T> out;
+  out.size = values.size();
+  for (std::size_t begin = 0, i = 0; begin < values.size(); begin += kBlockSize, ++i) {
+    const std::size_t end = std::min(values.size(), begin + kBlockSize);
+    if (previous && i < previous->blocks.size()) {
+      const auto& old = previous->blocks[i];
+      if (sameContent(values.begin() + std::ptrdiff_t(begin), end - begin, *old)) {
+        out.blocks.push_back(old);
+        continue;
+      }
     }
-    return out;
+    out.blocks.push_back(
+        std::make_shared<const std::vector<T>>(values.begin() + begin, values.begin() + end));
+  }
+  return out;
 }
 
 template <class T>
 void STVertexMask::join(const Blocks<T>& from, std::vector<T>& into) {
-    into.clear();
-    into.reserve(from.size);
-    for (const auto& b : from.blocks) into.insert(into.end(), b->begin(), b->end());
+  into.clear();
+  into.reserve(from.size);
+  for (const auto& b : from.blocks) into.insert(into.end(), b->begin(), b->end());
 }
 
 template <class T>
 void STVertexMask::share(Blocks<T>& mine, const Blocks<T>& theirs) {
-    const std::size_t n = std::min(mine.blocks.size(), theirs.blocks.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (mine.blocks[i] != theirs.blocks[i] &&
-            sameContent(mine.blocks[i]->begin(), mine.blocks[i]->size(), *theirs.blocks[i]))
-            mine.blocks[i] = theirs.blocks[i];
+  const std::size_t n = std::min(mine.blocks.size(), theirs.blocks.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (mine.blocks[i] != theirs.blocks[i] &&
+        sameContent(mine.blocks[i]->begin(), mine.blocks[i]->size(), *theirs.blocks[i]))
+      mine.blocks[i] = theirs.blocks[i];
 }
 
 STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights)
@@ -68,122 +73,127 @@ STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<doub
     : bits_(split(bits, &previous.bits_)), weights_(split(weights, &previous.weights_)) {}
 
 std::vector<bool> STVertexMask::bits() const {
-    std::vector<bool> out;
-    join(bits_, out);
-    return out;
+  std::vector<bool> out;
+  join(bits_, out);
+  return out;
 }
 
 std::vector<double> STVertexMask::weights() const {
-    std::vector<double> out;
-    join(weights_, out);
-    return out;
+  std::vector<double> out;
+  join(weights_, out);
+  return out;
 }
 
 void STVertexMask::copyTo(std::vector<bool>& bits, std::vector<double>& weights) const {
-    join(bits_, bits);
-    join(weights_, weights);
+  join(bits_, bits);
+  join(weights_, weights);
 }
 
 void STVertexMask::shareUnchangedWith(const STVertexMask& other) {
-    share(bits_, other.bits_);
-    share(weights_, other.weights_);
+  share(bits_, other.bits_);
+  share(weights_, other.weights_);
 }
 
 std::size_t STVertexMask::storageBytes(std::unordered_set<const void*>& seen) const {
-    std::size_t bytes = 0;
-    for (const auto& b : bits_.blocks)
-        if (seen.insert(b.get()).second) bytes += (b->size() + 7) / 8;
-    for (const auto& b : weights_.blocks)
-        if (seen.insert(b.get()).second) bytes += b->size() * sizeof(double);
-    return bytes;
+  std::size_t bytes = 0;
+  for (const auto& b : bits_.blocks)
+    if (seen.insert(b.get()).second) bytes += (b->size() + 7) / 8;
+  for (const auto& b : weights_.blocks)
+    if (seen.insert(b.get()).second) bytes += b->size() * sizeof(double);
+  return bytes;
 }
 
-std::size_t STVertexMask::fullBytes() const { return (bits_.size + 7) / 8 + weights_.size * sizeof(double); }
+std::size_t STVertexMask::fullBytes() const {
+  return (bits_.size + 7) / 8 + weights_.size * sizeof(double);
+}
 
 // --- STMeshHistoryStack ------------------------------------------------------------------
 
 STMeshHistoryStack::STMeshHistoryStack() { syncUndoSizeToMayaSettings(); }
 
 void STMeshHistoryStack::syncUndoSizeToMayaSettings() {
-    int answer = 0;
-    infinite = MGlobal::executeCommand("undoInfo -q -infinity", answer, false, false) && answer != 0;
-    int length = 0;
-    if (MGlobal::executeCommand("undoInfo -q -length", length, false, false)) maxSize = length;
+  int answer = 0;
+  infinite = MGlobal::executeCommand("undoInfo -q -infinity", answer, false, false) && answer != 0;
+  int length = 0;
+  if (MGlobal::executeCommand("undoInfo -q -length", length, false, false)) maxSize = length;
 }
 
 void STMeshHistoryStack::dropUndone() {
-    const int32_t size = int32_t(entries.size());
-    if (size > 0 && index >= 0 && index < size - 1) entries.erase(entries.begin() + index + 1, entries.end());
+  const int32_t size = int32_t(entries.size());
+  if (size > 0 && index >= 0 && index < size - 1)
+    entries.erase(entries.begin() + index + 1, entries.end());
 }
 
 void STMeshHistoryStack::append(STMeshHistory snapshot) {
-    MFnMeshData dataFn;
-    snapshot.meshData = dataFn.create();
-    MFnMesh copier;
-    copier.copy(snapshot.dagPath.node(), snapshot.meshData);
-    entries.push_back(std::move(snapshot));
+  MFnMeshData dataFn;
+  snapshot.meshData = dataFn.create();
+  MFnMesh copier;
+  copier.copy(snapshot.dagPath.node(), snapshot.meshData);
+  entries.push_back(std::move(snapshot));
 
-    if (!infinite)
-        while (!entries.empty() && int64_t(entries.size()) > int64_t(maxSize)) entries.erase(entries.begin());
+  if (!infinite)
+    while (!entries.empty() && int64_t(entries.size()) > int64_t(maxSize))
+      entries.erase(entries.begin());
 
-    lastStep = 0;
-    index = int32_t(entries.size()) - 1;
+  lastStep = 0;
+  index = int32_t(entries.size()) - 1;
 }
 
 void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const STVertexMask& mask) {
-    dropUndone();
-    STMeshHistory snapshot;
-    snapshot.dagPath = path;
-    snapshot.mask = mask;
-    if (!entries.empty()) snapshot.mask.shareUnchangedWith(entries.back().mask);
-    append(std::move(snapshot));
+  dropUndone();
+  STMeshHistory snapshot;
+  snapshot.dagPath = path;
+  snapshot.mask = mask;
+  if (!entries.empty()) snapshot.mask.shareUnchangedWith(entries.back().mask);
+  append(std::move(snapshot));
 }
 
 void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const std::vector<bool>& bits,
                                          const std::vector<double>& weights) {
-    dropUndone();
-    STMeshHistory snapshot;
-    snapshot.dagPath = path;
-    snapshot.mask = entries.empty() ? STVertexMask(bits, weights) : STVertexMask(bits, weights, entries.back().mask);
-    append(std::move(snapshot));
+  dropUndone();
+  STMeshHistory snapshot;
+  snapshot.dagPath = path;
+  snapshot.mask = entries.empty() ? STVertexMask(bits, weights)
+                                  : STVertexMask(bits, weights, entries.back().mask);
+  append(std::move(snapshot));
 }
 
 void STMeshHistoryStack::restore(const STMeshHistory& snapshot, STVertexMask& mask) const {
-    MFnMesh stored(snapshot.meshData);
-    MPointArray points;
-    MFloatVectorArray normals;
-    stored.getPoints(points, MSpace::kObject);
-    stored.getNormals(normals, MSpace::kObject);
-    MFnMesh live(snapshot.dagPath);
-    live.setPoints(points, MSpace::kObject);
-    live.setNormals(normals, MSpace::kObject);
-    mask = snapshot.mask;
+  MFnMesh stored(snapshot.meshData);
+  MPointArray points;
+  MFloatVectorArray normals;
+  stored.getPoints(points, MSpace::kObject);
+  stored.getNormals(normals, MSpace::kObject);
+  MFnMesh live(snapshot.dagPath);
+  live.setPoints(points, MSpace::kObject);
+  live.setNormals(normals, MSpace::kObject);
+  mask = snapshot.mask;
 }
 
 MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask) {
-    if (entries.empty()) return MStatus::kFailure;
-    const int32_t last = int32_t(entries.size()) - 1;
-    if (index < last) {
-        ++index;
-        // After an undo the position is one below the snapshot that undo restored.
-        if (lastStep == 1) ++index;
-    } else {
-        index = last;
-    }
-    if (index > last) index = last;
-    restore(entries[std::size_t(index)], mask);
-    lastStep = 2;
-    return MStatus::kSuccess;
+  if (entries.empty()) return MStatus::kFailure;
+  const int32_t last = int32_t(entries.size()) - 1;
+  if (index < last) {
+    ++index;
+    // After an undo the position is one below the snapshot that undo restored.
+    if (lastStep == 1) ++index;
+  } else {
+    index = last;
+  }
+  if (index > last) index = last;
+  restore(entries[std::size_t(index)], mask);
+  lastStep = 2;
+  return MStatus::kSuccess;
 }
 
 MStatus STMeshHistoryStack::applyPrevMeshHistory(STVertexMask& mask) {
-    if (index < 0 || entries.empty()) return MStatus::kFailure;
-    int32_t at = index;
-    // After a redo the position is the snapshot that redo restored: undo goes one further back.
-    if (lastStep == 2) --at;
-    if (at < 0 || at >= int32_t(entries.size())) return MStatus::kFailure;
-    restore(entries[std::size_t(at)], mask);
-    index = at - 1;
-    lastStep = 1;
-    return MStatus::kSuccess;
+  if (index < 0 || entries.empty()) return MStatus::kFailure;
+  int32_t at = index;
+  // After a redo the position is the snapshot that redo restored: undo goes one further back.
+  if (lastStep == 2) --at;
+  if (at < 0 || at >= int32_t(entries.size())) return MStatus::kFailure;
+  restore(entries[std::size_t(at)], mask);
+  index = at - 1;
+  lastStep = 1;
+  return MStatus::kSuccess;
 }

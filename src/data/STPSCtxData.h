@@ -21,158 +21,158 @@
 
 // A set of mirror axes.
 enum STReflectAxis : int32_t {
-    kReflectNone = 0,
-    kReflectX = 1,
-    kReflectY = 2,
-    kReflectZ = 3,
-    kReflectXY = 4,
-    kReflectXZ = 5,
-    kReflectYZ = 6,
-    kReflectXYZ = 7,
+  kReflectNone = 0,
+  kReflectX = 1,
+  kReflectY = 2,
+  kReflectZ = 3,
+  kReflectXY = 4,
+  kReflectXZ = 5,
+  kReflectYZ = 6,
+  kReflectXYZ = 7,
 };
 
 // The space mirroring happens in: 0 the mesh's object space, anything else world space.
 struct STSpace {
-    int32_t value = 0;
-    bool isObjectSpace() const { return value == 0; }
+  int32_t value = 0;
+  bool isObjectSpace() const { return value == 0; }
 };
 
 // The grab rotation axis: 0 X, 1 Y, 2 Z, 3 the first caller-supplied vector, 4 or more the second.
 struct STPSToolVector {
-    int32_t value = 0;
+  int32_t value = 0;
 };
 
 // The entries of a ramp as its entry string carries them: one value, position and
 // interpolation code (0 none, 1 linear, 2 smooth, 3 spline) per entry.
 struct STRampEntries {
-    MFloatArray values;
-    MFloatArray positions;
-    MIntArray interpolations;
-    unsigned trailingPieces = 0;  // pieces after the last complete group (0 for a sound text)
+  MFloatArray values;
+  MFloatArray positions;
+  MIntArray interpolations;
+  unsigned trailingPieces = 0;  // pieces after the last complete group (0 for a sound text)
 };
 
 class STPSCtxData {
-public:
-    STPSCtxData();
-    virtual ~STPSCtxData();
-    STPSCtxData(const STPSCtxData&) = delete;
-    STPSCtxData& operator=(const STPSCtxData&) = delete;
+ public:
+  STPSCtxData();
+  virtual ~STPSCtxData();
+  STPSCtxData(const STPSCtxData&) = delete;
+  STPSCtxData& operator=(const STPSCtxData&) = delete;
 
-    // Settings, in declaration order (each read from "KPOption_" + its name unless noted).
-    int32_t vertexAreaSelection = 0;  // also from "KPOption_vertexSearchArea", which wins
-    STSpace reflectSpace;
-    int32_t mode = 0;
-    int32_t vectorType = 1;
-    int32_t valueEnvelopeMode = 1;
-    int32_t radiusEnvelopeMode = 1;
-    STReflectAxis reflectAxis = kReflectNone;  // from reflectAxisX, reflectAxisZ, reflectAxisY
-    MString valueEnvelope;   // ramp entry strings, read when the envelopes are loaded
-    MString radiusEnvelope;
-    MString fallOffRamp;
-    double valueEnvelopeTime = 3.0;
-    double radiusEnvelopeTime = 3.0;
-    double valueEnvelopeDistance = 90.0;
-    double radiusEnvelopeDistance = 90.0;
-    int16_t cursorRadius = 20;
-    float vertexSize = 3.0f;
-    float lineWidth = 2.0f;  // not an option variable
-    float normalDisplayScale = 20.0f;
-    bool displayCenterNormal = false;
-    MColor vertexColor{0.0f, 0.5f, 1.0f, 1.0f};
-    MColor maskColor{1.0f, 0.5f, 0.0f, 1.0f};
-    MColor grabRotateColor{0.25f, 0.85f, 0.05f, 1.0f};
-    STPSToolVector grabRotateAxis{3};
-    STReflectAxis grabScaleAxis = kReflectXYZ;  // from grabScaleAxisX, grabScaleAxisY, grabScaleAxisZ
-    int32_t centerNormalStackSize = 10;
-    double value = 1.0;    // working copies during a stroke: value, radius, spacing, maskScale
-    double hValue = 1.0;
-    double fallOff = 1.0;
-    double radius = 20.0;
-    double spacing = 1.0;
-    double smoothScale = double(0.4f);
-    double pinchScale = double(0.025f);
-    double smearScale = 5.0;
-    double flatScale = 0.1;
-    double bulgeScale = 0.0;
-    double maskScale = 1.0;
-    double accumCapValue = 20.0;
-    bool reflectAxisX = false, reflectAxisY = false, reflectAxisZ = false;
-    bool grabScaleAxisX = true, grabScaleAxisY = true, grabScaleAxisZ = true;
-    bool projectReflection = false;
-    bool flipReflectedGrabRotation = true;
-    bool useAccumCap = false;
-    bool useAccumulation = true;
-    bool useMask = false;
-    bool realtimeUpdate = false;
-    bool useValueEnvelope = false, useRadiusEnvelope = false;
-    bool continuousMouse = false;
-    bool tabletPressureToValue = false, tabletPressureToRadius = false;
-    bool tabletPressureToSpacing = false, tabletPressureToMask = false;
-    double tabletPressureValueScale = 1.0, tabletPressureRadiusScale = 1.0;
-    double tabletPressureSpacingScale = 1.0, tabletPressureMaskScale = 1.0;
-    int32_t tabletPressureModeValue = 0, tabletPressureModeRadius = 1;
-    int32_t tabletPressureModeSpacing = 1, tabletPressureModeMask = 0;
-    int32_t tabletAssignEraserTool = 1;
-    int32_t tabletAssignAttrValue = 0, tabletAssignAttrRadius = 0;
-    int32_t tabletAssignAttrSpacing = 0, tabletAssignAttrMask = 0;
-    double continuousThreshold = 1.0;
-    double dSubdivAreaTolerance = 10.0;
+  // Settings, in declaration order (each read from "KPOption_" + its name unless noted).
+  int32_t vertexAreaSelection = 0;  // also from "KPOption_vertexSearchArea", which wins
+  STSpace reflectSpace;
+  int32_t mode = 0;
+  int32_t vectorType = 1;
+  int32_t valueEnvelopeMode = 1;
+  int32_t radiusEnvelopeMode = 1;
+  STReflectAxis reflectAxis = kReflectNone;  // from reflectAxisX, reflectAxisZ, reflectAxisY
+  MString valueEnvelope;  // ramp entry strings, read when the envelopes are loaded
+  MString radiusEnvelope;
+  MString fallOffRamp;
+  double valueEnvelopeTime = 3.0;
+  double radiusEnvelopeTime = 3.0;
+  double valueEnvelopeDistance = 90.0;
+  double radiusEnvelopeDistance = 90.0;
+  int16_t cursorRadius = 20;
+  float vertexSize = 3.0f;
+  float lineWidth = 2.0f;  // not an option variable
+  float normalDisplayScale = 20.0f;
+  bool displayCenterNormal = false;
+  MColor vertexColor{0.0f, 0.5f, 1.0f, 1.0f};
+  MColor maskColor{1.0f, 0.5f, 0.0f, 1.0f};
+  MColor grabRotateColor{0.25f, 0.85f, 0.05f, 1.0f};
+  STPSToolVector grabRotateAxis{3};
+  STReflectAxis grabScaleAxis = kReflectXYZ;  // from grabScaleAxisX, grabScaleAxisY, grabScaleAxisZ
+  int32_t centerNormalStackSize = 10;
+  double value = 1.0;  // working copies during a stroke: value, radius, spacing, maskScale
+  double hValue = 1.0;
+  double fallOff = 1.0;
+  double radius = 20.0;
+  double spacing = 1.0;
+  double smoothScale = double(0.4f);
+  double pinchScale = double(0.025f);
+  double smearScale = 5.0;
+  double flatScale = 0.1;
+  double bulgeScale = 0.0;
+  double maskScale = 1.0;
+  double accumCapValue = 20.0;
+  bool reflectAxisX = false, reflectAxisY = false, reflectAxisZ = false;
+  bool grabScaleAxisX = true, grabScaleAxisY = true, grabScaleAxisZ = true;
+  bool projectReflection = false;
+  bool flipReflectedGrabRotation = true;
+  bool useAccumCap = false;
+  bool useAccumulation = true;
+  bool useMask = false;
+  bool realtimeUpdate = false;
+  bool useValueEnvelope = false, useRadiusEnvelope = false;
+  bool continuousMouse = false;
+  bool tabletPressureToValue = false, tabletPressureToRadius = false;
+  bool tabletPressureToSpacing = false, tabletPressureToMask = false;
+  double tabletPressureValueScale = 1.0, tabletPressureRadiusScale = 1.0;
+  double tabletPressureSpacingScale = 1.0, tabletPressureMaskScale = 1.0;
+  int32_t tabletPressureModeValue = 0, tabletPressureModeRadius = 1;
+  int32_t tabletPressureModeSpacing = 1, tabletPressureModeMask = 0;
+  int32_t tabletAssignEraserTool = 1;
+  int32_t tabletAssignAttrValue = 0, tabletAssignAttrRadius = 0;
+  int32_t tabletAssignAttrSpacing = 0, tabletAssignAttrMask = 0;
+  double continuousThreshold = 1.0;
+  double dSubdivAreaTolerance = 10.0;
 
-    // Base copies: set at the end of every settings read, restored after every stroke.
-    int32_t baseMode = 0;
-    int32_t baseVectorType = 1;
-    double baseValue = 1.0;
-    double baseRadius = 0.0;
-    double baseSpacing = 1.0;
-    double baseMaskScale = 1.0;
+  // Base copies: set at the end of every settings read, restored after every stroke.
+  int32_t baseMode = 0;
+  int32_t baseVectorType = 1;
+  double baseValue = 1.0;
+  double baseRadius = 0.0;
+  double baseSpacing = 1.0;
+  double baseMaskScale = 1.0;
 
-    // Tool and stroke state.
-    bool contextReady = false;
-    bool meshesAvailable = false;
-    bool strokeActive = false;
-    bool committingStroke = false;
-    bool shiftHeld = false, controlHeld = false;
-    STPos<short> cursorPosition;
-    bool drawFeedback = false;
-    bool selectionDrawable = false;
-    bool showCenterNormal = true;
-    MTimer strokeTimer;
-    double strokeTime = 0.0;
-    double valueEnvelopeTravel = 1.0, radiusEnvelopeTravel = 1.0;
-    float valueEnvelopePosition = 0.0f, radiusEnvelopePosition = 0.0f;
-    bool strokeAnchored = false, travelStarted = false, firstNormalStored = false;
-    bool grabSelectionDone = false;
-    double grabDistance = 0.0;
-    bool grabDistanceSet = false;
-    STPos<short> trackAnchor;
-    int16_t trackSize = 100;
-    bool sweepTracking = false, scaleTracking = false;
-    STPos<short> sweepCenter, sweepStart, sweepOrigin, sweepPoint;
-    double sweepAngle = 0.0, sweepStartAngle = 0.0, sweepPreviousAngle = 0.0;
-    int32_t sweepSkip = 0, sweepTurns = 0;
-    std::vector<STPos<short>> scaleSquare;
-    bool showSweep = false, showScaleSquare = false;
-    std::vector<MVectorArray> normalStacks;
-    std::vector<MVector> averagedCenterNormals;
-    std::vector<stu::STStackAvg<MVector>> directionStacks;
-    MVectorArray brushNormals;
-    MPointArray grabPivots;
+  // Tool and stroke state.
+  bool contextReady = false;
+  bool meshesAvailable = false;
+  bool strokeActive = false;
+  bool committingStroke = false;
+  bool shiftHeld = false, controlHeld = false;
+  STPos<short> cursorPosition;
+  bool drawFeedback = false;
+  bool selectionDrawable = false;
+  bool showCenterNormal = true;
+  MTimer strokeTimer;
+  double strokeTime = 0.0;
+  double valueEnvelopeTravel = 1.0, radiusEnvelopeTravel = 1.0;
+  float valueEnvelopePosition = 0.0f, radiusEnvelopePosition = 0.0f;
+  bool strokeAnchored = false, travelStarted = false, firstNormalStored = false;
+  bool grabSelectionDone = false;
+  double grabDistance = 0.0;
+  bool grabDistanceSet = false;
+  STPos<short> trackAnchor;
+  int16_t trackSize = 100;
+  bool sweepTracking = false, scaleTracking = false;
+  STPos<short> sweepCenter, sweepStart, sweepOrigin, sweepPoint;
+  double sweepAngle = 0.0, sweepStartAngle = 0.0, sweepPreviousAngle = 0.0;
+  int32_t sweepSkip = 0, sweepTurns = 0;
+  std::vector<STPos<short>> scaleSquare;
+  bool showSweep = false, showScaleSquare = false;
+  std::vector<MVectorArray> normalStacks;
+  std::vector<MVector> averagedCenterNormals;
+  std::vector<stu::STStackAvg<MVector>> directionStacks;
+  MVectorArray brushNormals;
+  MPointArray grabPivots;
 
-    // The mirror-axis code of three flags: none 0, first 1, second 2, third 3, first and second
-    // 4, first and third 5, second and third 6, all 7.
-    static STReflectAxis getReflectAxis(const bool& first, const bool& second, const bool& third);
-    // The grab rotation axis: the X, Y or Z unit vector for 0, 1, 2; `a` for 3; `b` otherwise.
-    static MVector getRotateVector(const MVector& a, const MVector& b, const STPSToolVector& axis);
+  // The mirror-axis code of three flags: none 0, first 1, second 2, third 3, first and second
+  // 4, first and third 5, second and third 6, all 7.
+  static STReflectAxis getReflectAxis(const bool& first, const bool& second, const bool& third);
+  // The grab rotation axis: the X, Y or Z unit vector for 0, 1, 2; `a` for 3; `b` otherwise.
+  static MVector getRotateVector(const MVector& a, const MVector& b, const STPSToolVector& axis);
 
-    // Copies the existing "KPOption_" variables into the record, and the three stencil settings
-    // into the given fields; then sets the base copies. Missing variables leave their field.
-    // Never fails.
-    MStatus getSettings(MString& stencilImageFile, MString& stencilPolyNode, bool& useStencil);
+  // Copies the existing "KPOption_" variables into the record, and the three stencil settings
+  // into the given fields; then sets the base copies. Missing variables leave their field.
+  // Never fails.
+  MStatus getSettings(MString& stencilImageFile, MString& stencilPolyNode, bool& useStencil);
 
-    // Splits a ramp entry string ("value,position,interpolation" groups, comma separated).
-    // Fails for fewer than three pieces; pieces after the last complete group are counted in
-    // `trailingPieces` and not returned.
-    static MStatus parseRampEntryString(const MString& text, STRampEntries& entries);
-    // The entry string of the given entries.
-    static MString rampEntryString(const STRampEntries& entries);
+  // Splits a ramp entry string ("value,position,interpolation" groups, comma separated).
+  // Fails for fewer than three pieces; pieces after the last complete group are counted in
+  // `trailingPieces` and not returned.
+  static MStatus parseRampEntryString(const MString& text, STRampEntries& entries);
+  // The entry string of the given entries.
+  static MString rampEntryString(const STRampEntries& entries);
 };

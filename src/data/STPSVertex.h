@@ -13,15 +13,15 @@
 #include <cstdint>
 
 class STPSVertex {
-public:
-    static constexpr unsigned kMaxCenters = 8;
+ public:
+  static constexpr unsigned kMaxCenters = 8;
 
-    double stencilValue = 1.0;
-    bool selected = false;
-    int32_t numCenters = 0;
-    MIntArray centerIndices = MIntArray(kMaxCenters, 0);
-    MVectorArray centerNormals = MVectorArray(kMaxCenters, MVector(0.0, 0.0, 0.0));
-    MPointArray centerPoints = MPointArray(kMaxCenters, MPoint(0.0, 0.0, 0.0, 1.0));
-    MPointArray centerOffsets = MPointArray(kMaxCenters, MPoint(0.0, 0.0, 0.0, 1.0));
-    MFloatArray falloffs = MFloatArray(kMaxCenters, 0.0f);
+  double stencilValue = 1.0;
+  bool selected = false;
+  int32_t numCenters = 0;
+  MIntArray centerIndices = MIntArray(kMaxCenters, 0);
+  MVectorArray centerNormals = MVectorArray(kMaxCenters, MVector(0.0, 0.0, 0.0));
+  MPointArray centerPoints = MPointArray(kMaxCenters, MPoint(0.0, 0.0, 0.0, 1.0));
+  MPointArray centerOffsets = MPointArray(kMaxCenters, MPoint(0.0, 0.0, 0.0, 1.0));
+  MFloatArray falloffs = MFloatArray(kMaxCenters, 0.0f);
 };

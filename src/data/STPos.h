@@ -3,11 +3,11 @@
 
 template <class T>
 struct STPos {
-    T x = 0;
-    T y = 0;
+  T x = 0;
+  T y = 0;
 
-    STPos() = default;
-    STPos(T px, T py) : x(px), y(py) {}
-    bool operator==(const STPos& other) const { return x == other.x && y == other.y; }
-    bool operator!=(const STPos& other) const { return !(*this == other); }
+  STPos() = default;
+  STPos(T px, T py) : x(px), y(py) {}
+  bool operator==(const STPos& other) const { return x == other.x && y == other.y; }
+  bool operator!=(const STPos& other) const { return !(*this == other); }
 };

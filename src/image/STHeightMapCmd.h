@@ -7,12 +7,12 @@
 #include <maya/MStatus.h>
 
 class STHeightMap : public MPxCommand {
-public:
-    STHeightMap() = default;
-    ~STHeightMap() override = default;
+ public:
+  STHeightMap() = default;
+  ~STHeightMap() override = default;
 
-    MStatus doIt(const MArgList& args) override;
-    bool isUndoable() const override { return false; }
+  MStatus doIt(const MArgList& args) override;
+  bool isUndoable() const override { return false; }
 
-    static void* creator();
+  static void* creator();
 };

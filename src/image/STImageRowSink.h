@@ -8,38 +8,38 @@
 class STImage;
 
 class STImageRowSink {
-public:
-    virtual ~STImageRowSink() = default;
+ public:
+  virtual ~STImageRowSink() = default;
 
-    // The picture's size and format fields are set and its rows follow. topFirst: the rows come
-    // in a file's order, top row first (PNM and TIFF), and are to be reversed; otherwise they
-    // come bottom row first (the host reader).
-    virtual void begin(STImage& picture, bool topFirst) = 0;
-    // The next row: width colours and width heights. The sink may take the arrays (move from
-    // them) or leave them for the reader to fill again.
-    virtual void row(MColorArray& colours, MDoubleArray& heights) = 0;
-    // Whether the sink would rather have the rows bottom row first, asked before begin. A reader
-    // whose rows can be read in any order (binary PNM) then delivers them so, and tells begin.
-    virtual bool prefersBottomFirst() const { return false; }
-    // Whether row reads the colours, asked after begin. When it does not, a reader may hand over
-    // empty colour arrays and save the work of building them.
-    virtual bool wantsColours() const { return true; }
-    // No more rows come, also after a failure part of the way through. Called only after begin.
-    virtual void end() = 0;
+  // The picture's size and format fields are set and its rows follow. topFirst: the rows come
+  // in a file's order, top row first (PNM and TIFF), and are to be reversed; otherwise they
+  // come bottom row first (the host reader).
+  virtual void begin(STImage& picture, bool topFirst) = 0;
+  // The next row: width colours and width heights. The sink may take the arrays (move from
+  // them) or leave them for the reader to fill again.
+  virtual void row(MColorArray& colours, MDoubleArray& heights) = 0;
+  // Whether the sink would rather have the rows bottom row first, asked before begin. A reader
+  // whose rows can be read in any order (binary PNM) then delivers them so, and tells begin.
+  virtual bool prefersBottomFirst() const { return false; }
+  // Whether row reads the colours, asked after begin. When it does not, a reader may hand over
+  // empty colour arrays and save the work of building them.
+  virtual bool wantsColours() const { return true; }
+  // No more rows come, also after a failure part of the way through. Called only after begin.
+  virtual void end() = 0;
 };
 
 // Keeps the rows in the picture itself: begin replaces the rows it held. With reverse, rows that
 // came top row first are reversed at the end, so that row 0 is the picture's bottom row.
 class STImageRowKeeper final : public STImageRowSink {
-public:
-    explicit STImageRowKeeper(bool reverse) : reverse_(reverse) {}
+ public:
+  explicit STImageRowKeeper(bool reverse) : reverse_(reverse) {}
 
-    void begin(STImage& picture, bool topFirst) override;
-    void row(MColorArray& colours, MDoubleArray& heights) override;
-    void end() override;
+  void begin(STImage& picture, bool topFirst) override;
+  void row(MColorArray& colours, MDoubleArray& heights) override;
+  void end() override;
 
-private:
-    STImage* picture_ = nullptr;
-    bool reverse_;
-    bool topFirst_ = false;
+ private:
+  STImage* picture_ = nullptr;
+  bool reverse_;
+  bool topFirst_ = false;
 };

@@ -26,42 +26,36 @@
 namespace {
 // The huge page size of x86-64 and arm64 Linux; mappings are aligned to it so they can use them.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}  // namespace
+
+STSampleBlock::~STSampleBlock() { release(); }
+
+bool STSampleBlock::allocate(std::size_t bytes) {
+  release();
+  if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage) return false;
+  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+  void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return false;
+  mapping_ = mapping;
+  mappingSize_ = length;
+  const auto base = reinterpret_cast<std::uintptr_t>(mapping);
+  data_ = reinterpret_cast<unsigned char*>((base + kHugePage - 1) / kHugePage * kHugePage);
+  size_ = bytes;
+  // Only advice: without transparent huge pages the block is ordinary memory.
+  madvise(data_, length - (reinterpret_cast<std::uintptr_t>(data_) - base), MADV_HUGEPAGE);
+  ST_POISON(mapping, std::size_t(data_ - static_cast<unsigned char*>(mapping)));
+  ST_POISON(data_ + size_,
+            std::size_t(static_cast<unsigned char*>(mapping) + length - (data_ + size_)));
+  return true;
 }
 
-STSampleBlock::~STSampleBlock()
-{
-    release();
-}
-
-bool STSampleBlock::allocate(std::size_t bytes)
-{
-    release();
-    if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage)
-        return false;
-    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        return false;
-    mapping_ = mapping;
-    mappingSize_ = length;
-    const auto base = reinterpret_cast<std::uintptr_t>(mapping);
-    data_ = reinterpret_cast<unsigned char*>((base + kHugePage - 1) / kHugePage * kHugePage);
-    size_ = bytes;
-    // Only advice: without transparent huge pages the block is ordinary memory.
-    madvise(data_, length - (reinterpret_cast<std::uintptr_t>(data_) - base), MADV_HUGEPAGE);
-    ST_POISON(mapping, std::size_t(data_ - static_cast<unsigned char*>(mapping)));
-    ST_POISON(data_ + size_, std::size_t(static_cast<unsigned char*>(mapping) + length - (data_ + size_)));
-    return true;
-}
-
-void STSampleBlock::release()
-{
-    if (mapping_) {
-        ST_UNPOISON(mapping_, mappingSize_);
-        munmap(mapping_, mappingSize_);
-    }
-    mapping_ = nullptr;
-    mappingSize_ = 0;
-    data_ = nullptr;
-    size_ = 0;
+void STSampleBlock::release() {
+  if (mapping_) {
+    ST_UNPOISON(mapping_, mappingSize_);
+    munmap(mapping_, mappingSize_);
+  }
+  mapping_ = nullptr;
+  mappingSize_ = 0;
+  data_ = nullptr;
+  size_ = 0;
 }

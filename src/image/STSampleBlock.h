@@ -7,24 +7,24 @@
 #include <cstddef>
 
 class STSampleBlock {
-public:
-    STSampleBlock() = default;
-    ~STSampleBlock();
-    STSampleBlock(const STSampleBlock&) = delete;
-    STSampleBlock& operator=(const STSampleBlock&) = delete;
+ public:
+  STSampleBlock() = default;
+  ~STSampleBlock();
+  STSampleBlock(const STSampleBlock&) = delete;
+  STSampleBlock& operator=(const STSampleBlock&) = delete;
 
-    // Replaces the block with one of bytes bytes (contents undefined); false, leaving no block,
-    // when the memory cannot be had.
-    bool allocate(std::size_t bytes);
-    // The block, or null before a successful allocate.
-    unsigned char* data() const { return data_; }
-    std::size_t size() const { return size_; }
+  // Replaces the block with one of bytes bytes (contents undefined); false, leaving no block,
+  // when the memory cannot be had.
+  bool allocate(std::size_t bytes);
+  // The block, or null before a successful allocate.
+  unsigned char* data() const { return data_; }
+  std::size_t size() const { return size_; }
 
-private:
-    void release();
+ private:
+  void release();
 
-    void* mapping_ = nullptr;
-    std::size_t mappingSize_ = 0;
-    unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
+  void* mapping_ = nullptr;
+  std::size_t mappingSize_ = 0;
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
 };

@@ -15,30 +15,25 @@
 
 namespace {
 
-int collectError(TIFF*, void* userData, const char* module, const char* fmt, va_list ap)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    auto* image = static_cast<STImage*>(userData);
-    MString message("TIFF error: ");
-    if (module && *module) {
-        message += module;
-        message += ": ";
-    }
-    message += text;
-    image->messages.append(message);
-    return 1;  // handled: nothing is printed
+int collectError(TIFF*, void* userData, const char* module, const char* fmt, va_list ap) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  auto* image = static_cast<STImage*>(userData);
+  MString message("TIFF error: ");
+  if (module && *module) {
+    message += module;
+    message += ": ";
+  }
+  message += text;
+  image->messages.append(message);
+  return 1;  // handled: nothing is printed
 }
 
-int dropWarning(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1;
-}
+int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-MStatus refuse(STImage& image, const std::string& text)
-{
-    image.messages.append(MString("Problem reading Tiff file: " + text));
-    return MS::kFailure;
+MStatus refuse(STImage& image, const std::string& text) {
+  image.messages.append(MString("Problem reading Tiff file: " + text));
+  return MS::kFailure;
 }
 
 // Heights of colour samples: the grey weights in single precision, the sum in double.
@@ -49,230 +44,205 @@ constexpr double kBlue = 0.11f;
 // Fills colours and heights with one row of samples, channels per pixel, scaled by scale.
 template <class T>
 void decodeRow(const T* samples, uint32_t width, uint32_t channels, float scale, bool wantColours,
-               MColorArray& colours, MDoubleArray& heights)
-{
-    const double s = scale;
-    if (channels < 3) {
-        if (wantColours)
-            colours.assignGenerated(width, [=](unsigned i) {
-                const float v = float(samples[std::size_t(i) * channels]) * scale;
-                return MColor(v, v, v, 1.0f);
-            });
-        heights.assignGenerated(width, [=](unsigned i) { return double(samples[std::size_t(i) * channels]) * s; });
-    } else {
-        if (wantColours)
-            colours.assignGenerated(width, [=](unsigned i) {
-                const T* p = samples + std::size_t(i) * channels;
-                float alpha = 1.0f;
-                if (channels == 4)
-                    alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
-                return MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
-            });
-        heights.assignGenerated(width, [=](unsigned i) {
-            const T* p = samples + std::size_t(i) * channels;
-            return (kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s;
-        });
+               MColorArray& colours, MDoubleArray& heights) {
+  const double s = scale;
+  if (channels < 3) {
+    if (wantColours)
+      colours.assignGenerated(width, [=](unsigned i) {
+        const float v = float(samples[std::size_t(i) * channels]) * scale;
+        return MColor(v, v, v, 1.0f);
+      });
+    heights.assignGenerated(
+        width, [=](unsigned i) { return double(samples[std::size_t(i) * channels]) * s; });
+  } else {
+    if (wantColours)
+      colours.assignGenerated(width, [=](unsigned i) {
+        const T* p = samples + std::size_t(i) * channels;
+        float alpha = 1.0f;
+        if (channels == 4) alpha = p[3] > 0 ? float(p[3]) * scale : 1.0f;
+        return MColor(float(p[0]) * scale, float(p[1]) * scale, float(p[2]) * scale, alpha);
+      });
+    heights.assignGenerated(width, [=](unsigned i) {
+      const T* p = samples + std::size_t(i) * channels;
+      return (kRed * double(p[0]) + kGreen * double(p[1]) + kBlue * double(p[2])) * s;
+    });
+  }
+}
+
+}  // namespace
+
+STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+  tif_ = TIFFOpenExt(name.asChar(), mode, options);
+  TIFFOpenOptionsFree(options);
+}
+
+STTiffFile::~STTiffFile() { close(); }
+
+void STTiffFile::close() {
+  if (tif_) TIFFClose(tif_);
+  tif_ = nullptr;
+}
+
+template <class T>
+MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image) {
+  STImageRowKeeper keep(false);
+  return loadHMap(tif, image, keep);
+}
+
+template <class T>
+MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink) {
+  if (!tif) return MS::kFailure;
+
+  uint32_t width = 0, height = 0, rowsPerStrip = 0;
+  uint16_t channels = 1, bits = 1;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &channels);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+
+  // Everything the strips are read with is checked before the picture is touched.
+  if (width == 0 || height == 0) return refuse(image, "the picture has no pixels.");
+  if (width > STImage::kMaxSide || height > STImage::kMaxSide ||
+      uint64_t(width) * height > STImage::kMaxPixels)
+    return refuse(image, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is larger than the limit (" +
+                             std::to_string(STImage::kMaxSide) + " pixels a side, " +
+                             std::to_string(STImage::kMaxPixels) + " pixels in all).");
+  if (bits != 8 * sizeof(T))
+    return refuse(image, std::to_string(bits) + " bits per sample do not match the loader.");
+  if (channels < 1 || channels > 4)
+    return refuse(image,
+                  std::to_string(channels) + " samples per pixel are not supported (1 to 4).");
+  if (channels > 1 && image.planarConfig == PLANARCONFIG_SEPARATE)
+    return refuse(image, "separate colour planes are not supported.");
+  if (rowsPerStrip == 0 || rowsPerStrip > height) rowsPerStrip = height;
+  const uint64_t rowSamples = uint64_t(width) * channels;
+  const tmsize_t stripSize = TIFFStripSize(tif);
+  if (stripSize <= 0 || uint64_t(stripSize) < rowSamples * rowsPerStrip * sizeof(T))
+    return refuse(image, "the strip layout does not match the picture size.");
+
+  image.width = width;
+  image.height = height;
+  image.channels = channels;
+  image.bitDepth = bits;
+  image.bytesPerSample = bits / 8;
+  const float scale =
+      image.sampleFormat == SAMPLEFORMAT_IEEEFP ? 1.0f : float(1.0 / std::ldexp(1.0, bits));
+
+  // The decode buffer is ours. libtiff keeps its own buffer for the raw (compressed) strip data:
+  // handing it this one would decode strips onto their own compressed bytes, and some codecs
+  // (old-style JPEG) do not allow a raw buffer to be set at all.
+  const std::size_t count = (std::size_t(stripSize) + sizeof(T) - 1) / sizeof(T);
+  std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
+  if (!buffer) return refuse(image, "not enough memory for a strip.");
+
+  sink.begin(image, true);
+  const MStatus status = readStrips(tif, image, buffer.get(), rowsPerStrip, scale, sink);
+  sink.end();
+  return status;
+}
+
+template <class T>
+MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip,
+                              float scale, STImageRowSink& sink) {
+  const uint32_t width = image.width, height = image.height, channels = image.channels;
+  const uint64_t rowSamples = uint64_t(width) * channels;
+  const uint32_t strips = TIFFNumberOfStrips(tif);
+  const bool wantColours = sink.wantsColours();
+  MColorArray colours;
+  MDoubleArray heights;
+  uint32_t rowsDone = 0;
+  for (uint32_t strip = 0; strip < strips && rowsDone < height; ++strip) {
+    const tmsize_t got = TIFFReadEncodedStrip(tif, strip, buffer, tmsize_t(-1));
+    if (got == -1) return MS::kFailure;
+    const uint32_t rows = std::min(rowsPerStrip, height - rowsDone);
+    if (uint64_t(got) < rowSamples * rows * sizeof(T))
+      return refuse(image,
+                    "strip " + std::to_string(strip) + " holds less data than its rows need.");
+    for (uint32_t j = 0; j < rows; ++j) {
+      decodeRow(buffer + rowSamples * j, width, channels, scale, wantColours, colours, heights);
+      sink.row(colours, heights);
     }
-}
-
-} // namespace
-
-STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image)
-{
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options)
-        return;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
-    tif_ = TIFFOpenExt(name.asChar(), mode, options);
-    TIFFOpenOptionsFree(options);
-}
-
-STTiffFile::~STTiffFile()
-{
-    close();
-}
-
-void STTiffFile::close()
-{
-    if (tif_)
-        TIFFClose(tif_);
-    tif_ = nullptr;
-}
-
-template <class T>
-MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image)
-{
-    STImageRowKeeper keep(false);
-    return loadHMap(tif, image, keep);
-}
-
-template <class T>
-MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink)
-{
-    if (!tif)
-        return MS::kFailure;
-
-    uint32_t width = 0, height = 0, rowsPerStrip = 0;
-    uint16_t channels = 1, bits = 1;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &channels);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-
-    // Everything the strips are read with is checked before the picture is touched.
-    if (width == 0 || height == 0)
-        return refuse(image, "the picture has no pixels.");
-    if (width > STImage::kMaxSide || height > STImage::kMaxSide
-        || uint64_t(width) * height > STImage::kMaxPixels)
-        return refuse(image, "a picture of " + std::to_string(width) + " x " + std::to_string(height)
-                                 + " pixels is larger than the limit (" + std::to_string(STImage::kMaxSide)
-                                 + " pixels a side, " + std::to_string(STImage::kMaxPixels)
-                                 + " pixels in all).");
-    if (bits != 8 * sizeof(T))
-        return refuse(image, std::to_string(bits) + " bits per sample do not match the loader.");
-    if (channels < 1 || channels > 4)
-        return refuse(image, std::to_string(channels) + " samples per pixel are not supported (1 to 4).");
-    if (channels > 1 && image.planarConfig == PLANARCONFIG_SEPARATE)
-        return refuse(image, "separate colour planes are not supported.");
-    if (rowsPerStrip == 0 || rowsPerStrip > height)
-        rowsPerStrip = height;
-    const uint64_t rowSamples = uint64_t(width) * channels;
-    const tmsize_t stripSize = TIFFStripSize(tif);
-    if (stripSize <= 0 || uint64_t(stripSize) < rowSamples * rowsPerStrip * sizeof(T))
-        return refuse(image, "the strip layout does not match the picture size.");
-
-    image.width = width;
-    image.height = height;
-    image.channels = channels;
-    image.bitDepth = bits;
-    image.bytesPerSample = bits / 8;
-    const float scale = image.sampleFormat == SAMPLEFORMAT_IEEEFP ? 1.0f : float(1.0 / std::ldexp(1.0, bits));
-
-    // The decode buffer is ours. libtiff keeps its own buffer for the raw (compressed) strip data:
-    // handing it this one would decode strips onto their own compressed bytes, and some codecs
-    // (old-style JPEG) do not allow a raw buffer to be set at all.
-    const std::size_t count = (std::size_t(stripSize) + sizeof(T) - 1) / sizeof(T);
-    std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
-    if (!buffer)
-        return refuse(image, "not enough memory for a strip.");
-
-    sink.begin(image, true);
-    const MStatus status = readStrips(tif, image, buffer.get(), rowsPerStrip, scale, sink);
-    sink.end();
-    return status;
-}
-
-template <class T>
-MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip, float scale,
-                              STImageRowSink& sink)
-{
-    const uint32_t width = image.width, height = image.height, channels = image.channels;
-    const uint64_t rowSamples = uint64_t(width) * channels;
-    const uint32_t strips = TIFFNumberOfStrips(tif);
-    const bool wantColours = sink.wantsColours();
-    MColorArray colours;
-    MDoubleArray heights;
-    uint32_t rowsDone = 0;
-    for (uint32_t strip = 0; strip < strips && rowsDone < height; ++strip) {
-        const tmsize_t got = TIFFReadEncodedStrip(tif, strip, buffer, tmsize_t(-1));
-        if (got == -1)
-            return MS::kFailure;
-        const uint32_t rows = std::min(rowsPerStrip, height - rowsDone);
-        if (uint64_t(got) < rowSamples * rows * sizeof(T))
-            return refuse(image, "strip " + std::to_string(strip) + " holds less data than its rows need.");
-        for (uint32_t j = 0; j < rows; ++j) {
-            decodeRow(buffer + rowSamples * j, width, channels, scale, wantColours, colours, heights);
-            sink.row(colours, heights);
-        }
-        rowsDone += rows;
-    }
-    if (rowsDone < height)
-        return refuse(image, "the file holds fewer rows than its header announces.");
-    return MS::kSuccess;
+    rowsDone += rows;
+  }
+  if (rowsDone < height)
+    return refuse(image, "the file holds fewer rows than its header announces.");
+  return MS::kSuccess;
 }
 
 // --- writing -----------------------------------------------------------------------------------
 
-void STTiffWriter::encodeRow(const double* heights, uint32_t width, uint16_t* out)
-{
-    for (uint32_t x = 0; x < width; ++x) {
-        const double v = heights[x] * 65535.0 + 0.5;
-        out[x] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
-    }
+void STTiffWriter::encodeRow(const double* heights, uint32_t width, uint16_t* out) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const double v = heights[x] * 65535.0 + 0.5;
+    out[x] = v > 0.0 ? uint16_t(std::min(v, 65535.0)) : uint16_t(0);
+  }
 }
 
-void STTiffWriter::setTags(TIFF* tif, const STImage& picture)
-{
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(picture.bitDepth));
-    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_UINT));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, picture.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, picture.height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, picture.height);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
-    TIFFSetField(tif, TIFFTAG_FILLORDER, uint16_t(FILLORDER_MSB2LSB));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+void STTiffWriter::setTags(TIFF* tif, const STImage& picture) {
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(picture.bitDepth));
+  TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(SAMPLEFORMAT_UINT));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, picture.width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, picture.height);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(16));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, picture.height);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+  TIFFSetField(tif, TIFFTAG_FILLORDER, uint16_t(FILLORDER_MSB2LSB));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
 }
 
-MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip)
-{
-    STTiffFile file(picture.fileName, "w", picture);
-    TIFF* tif = file.handle();
-    if (!tif)
-        return MS::kFailure;
-    setTags(tif, picture);
-    // libtiff takes the strip as writable but does not change uncompressed data in place.
-    void* data = const_cast<uint16_t*>(strip);
-    const tmsize_t byteCount = tmsize_t(uint64_t(picture.width) * picture.height * 2);
-    if (TIFFWriteEncodedStrip(tif, 0, data, byteCount) == -1 || !TIFFWriteDirectory(tif)) {
-        picture.messages.append("Problem saving tiff file.");
-        return MS::kFailure;
-    }
-    return MS::kSuccess;
+MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip) {
+  STTiffFile file(picture.fileName, "w", picture);
+  TIFF* tif = file.handle();
+  if (!tif) return MS::kFailure;
+  setTags(tif, picture);
+  // libtiff takes the strip as writable but does not change uncompressed data in place.
+  void* data = const_cast<uint16_t*>(strip);
+  const tmsize_t byteCount = tmsize_t(uint64_t(picture.width) * picture.height * 2);
+  if (TIFFWriteEncodedStrip(tif, 0, data, byteCount) == -1 || !TIFFWriteDirectory(tif)) {
+    picture.messages.append("Problem saving tiff file.");
+    return MS::kFailure;
+  }
+  return MS::kSuccess;
 }
 
 // --- writing row by row ------------------------------------------------------------------------
 
 STTiffRowWriter::STTiffRowWriter(const STImage& picture, STImage& log)
-    : file_(picture.fileName, "w", log), log_(log), row_(picture.width)
-{
-    if (!file_)
-        return;
-    STTiffWriter::setTags(file_.handle(), picture);
-    // libtiff would otherwise gather the whole strip in a buffer of its own before writing it.
-    if (!TIFFWriteBufferSetup(file_.handle(), nullptr, tmsize_t(1) << 20))
-        ok_ = false;
+    : file_(picture.fileName, "w", log), log_(log), row_(picture.width) {
+  if (!file_) return;
+  STTiffWriter::setTags(file_.handle(), picture);
+  // libtiff would otherwise gather the whole strip in a buffer of its own before writing it.
+  if (!TIFFWriteBufferSetup(file_.handle(), nullptr, tmsize_t(1) << 20)) ok_ = false;
 }
 
-void STTiffRowWriter::writeRow(const double* heights)
-{
-    if (!ok_ || !file_)
-        return;
-    STTiffWriter::encodeRow(heights, uint32_t(row_.size()), row_.data());
-    if (TIFFWriteScanline(file_.handle(), row_.data(), next_++, 0) == -1)
-        ok_ = false;
+void STTiffRowWriter::writeRow(const double* heights) {
+  if (!ok_ || !file_) return;
+  STTiffWriter::encodeRow(heights, uint32_t(row_.size()), row_.data());
+  if (TIFFWriteScanline(file_.handle(), row_.data(), next_++, 0) == -1) ok_ = false;
 }
 
-MStatus STTiffRowWriter::finish()
-{
-    if (!file_)
-        return MS::kFailure;
-    if (!ok_ || !TIFFWriteDirectory(file_.handle())) {
-        file_.close();
-        log_.messages.append("Problem saving tiff file.");
-        return MS::kFailure;
-    }
+MStatus STTiffRowWriter::finish() {
+  if (!file_) return MS::kFailure;
+  if (!ok_ || !TIFFWriteDirectory(file_.handle())) {
     file_.close();
-    return MS::kSuccess;
+    log_.messages.append("Problem saving tiff file.");
+    return MS::kFailure;
+  }
+  file_.close();
+  return MS::kSuccess;
 }
 
 template class STTiff<unsigned short>;

@@ -15,23 +15,23 @@ constexpr const char* kIndexFlag = "-mvi";
 constexpr const char* kAllFlag = "-mv";
 
 MPoint cartesian(const MPoint& p) {
-    if (p.w == 1.0) return p;
-    return MPoint(p.x / p.w, p.y / p.w, p.z / p.w);
+  if (p.w == 1.0) return p;
+  return MPoint(p.x / p.w, p.y / p.w, p.z / p.w);
 }
 
 // The object-space positions of object `index` of `objects`; a transform is replaced by its shape.
 MStatus meshPoints(const MSelectionList& objects, unsigned index, MPointArray& points) {
-    MDagPath path;
-    MStatus status = objects.getDagPath(index, path);
-    if (!status) return status;
-    unsigned shapes = 0;
-    if (path.numberOfShapesDirectlyBelow(shapes) && shapes > 0) path.extendToShape();
-    MFnMesh mesh(path, &status);
-    if (!status) {
-        MPxCommand::displayError("KPPolyCompare: " + path.partialPathName() + " is not a mesh");
-        return status;
-    }
-    return mesh.getPoints(points, MSpace::kObject);
+  MDagPath path;
+  MStatus status = objects.getDagPath(index, path);
+  if (!status) return status;
+  unsigned shapes = 0;
+  if (path.numberOfShapesDirectlyBelow(shapes) && shapes > 0) path.extendToShape();
+  MFnMesh mesh(path, &status);
+  if (!status) {
+    MPxCommand::displayError("KPPolyCompare: " + path.partialPathName() + " is not a mesh");
+    return status;
+  }
+  return mesh.getPoints(points, MSpace::kObject);
 }
 
 }  // namespace
@@ -39,68 +39,68 @@ MStatus meshPoints(const MSelectionList& objects, unsigned index, MPointArray& p
 void* KPPolyCompare::creator() { return new KPPolyCompare; }
 
 MSyntax KPPolyCompare::cmdSyntax() {
-    MSyntax syntax;
-    syntax.setObjectType(MSyntax::kSelectionList, 2, 2);
-    syntax.addFlag(kIndexFlag, "-matchingVertexIndex", MSyntax::kUnsigned);
-    syntax.addFlag(kAllFlag, "-matchingVertices");
-    syntax.enableQuery(false);
-    syntax.enableEdit(false);
-    return syntax;
+  MSyntax syntax;
+  syntax.setObjectType(MSyntax::kSelectionList, 2, 2);
+  syntax.addFlag(kIndexFlag, "-matchingVertexIndex", MSyntax::kUnsigned);
+  syntax.addFlag(kAllFlag, "-matchingVertices");
+  syntax.enableQuery(false);
+  syntax.enableEdit(false);
+  return syntax;
 }
 
 unsigned KPPolyCompare::nearestVertex(const MPoint& p, const MPointArray& candidates) {
-    const MPoint from = cartesian(p);
-    double best = std::numeric_limits<double>::max();
-    unsigned bestId = 0;
-    for (unsigned j = 0; j < candidates.length(); ++j) {
-        const double d = from.distanceTo(cartesian(candidates[j]));
-        if (d < best) {
-            best = d;
-            bestId = j;
-        }
+  const MPoint from = cartesian(p);
+  double best = std::numeric_limits<double>::max();
+  unsigned bestId = 0;
+  for (unsigned j = 0; j < candidates.length(); ++j) {
+    const double d = from.distanceTo(cartesian(candidates[j]));
+    if (d < best) {
+      best = d;
+      bestId = j;
     }
-    return bestId;
+  }
+  return bestId;
 }
 
 MStatus KPPolyCompare::doIt(const MArgList& args) {
-    MStatus status;
-    MArgDatabase db(syntax(), args, &status);
-    if (!status) return status;
-    MSelectionList objects;
-    status = db.getObjects(objects);
-    if (!status) return status;
+  MStatus status;
+  MArgDatabase db(syntax(), args, &status);
+  if (!status) return status;
+  MSelectionList objects;
+  status = db.getObjects(objects);
+  if (!status) return status;
 
-    const bool single = db.isFlagSet(kIndexFlag);
-    if (!single && !db.isFlagSet(kAllFlag)) return MS::kSuccess;
+  const bool single = db.isFlagSet(kIndexFlag);
+  if (!single && !db.isFlagSet(kAllFlag)) return MS::kSuccess;
 
-    unsigned vertex = 0;
-    if (single) {
-        status = db.getFlagArgument(kIndexFlag, 0, vertex);
-        if (!status) return status;
+  unsigned vertex = 0;
+  if (single) {
+    status = db.getFlagArgument(kIndexFlag, 0, vertex);
+    if (!status) return status;
+  }
+  MPointArray a, b;
+  status = meshPoints(objects, 0, a);
+  if (!status) return status;
+  status = meshPoints(objects, 1, b);
+  if (!status) return status;
+
+  if (single) {
+    // The id must name a vertex of the first mesh; anything else would read past its points.
+    if (vertex >= a.length()) {
+      MString text = "KPPolyCompare: vertex ";
+      text += vertex;
+      text += " is out of range; the first mesh has ";
+      text += a.length();
+      text += " vertices";
+      displayError(text);
+      return MS::kInvalidParameter;
     }
-    MPointArray a, b;
-    status = meshPoints(objects, 0, a);
-    if (!status) return status;
-    status = meshPoints(objects, 1, b);
-    if (!status) return status;
-
-    if (single) {
-        // The id must name a vertex of the first mesh; anything else would read past its points.
-        if (vertex >= a.length()) {
-            MString text = "KPPolyCompare: vertex ";
-            text += vertex;
-            text += " is out of range; the first mesh has ";
-            text += a.length();
-            text += " vertices";
-            displayError(text);
-            return MS::kInvalidParameter;
-        }
-        setResult(int(nearestVertex(a[vertex], b)));
-        return MS::kSuccess;
-    }
-    MIntArray matches;
-    matches.setLength(a.length());
-    for (unsigned i = 0; i < a.length(); ++i) matches[i] = int(nearestVertex(a[i], b));
-    setResult(matches);
+    setResult(int(nearestVertex(a[vertex], b)));
     return MS::kSuccess;
+  }
+  MIntArray matches;
+  matches.setLength(a.length());
+  for (unsigned i = 0; i < a.length(); ++i) matches[i] = int(nearestVertex(a[i], b));
+  setResult(matches);
+  return MS::kSuccess;
 }

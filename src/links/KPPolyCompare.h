@@ -11,23 +11,23 @@
 #include <maya/MSyntax.h>
 
 class KPPolyCompare : public MPxCommand {
-public:
-    KPPolyCompare() = default;
-    ~KPPolyCompare() override = default;
+ public:
+  KPPolyCompare() = default;
+  ~KPPolyCompare() override = default;
 
-    // -mvi N: the id of the vertex of the second mesh nearest to vertex N of the first (an int).
-    // -mv: that id for every vertex of the first mesh, in id order (an int array).
-    // Neither: no result. -mvi wins when both are given.
-    MStatus doIt(const MArgList& args) override;
-    bool hasSyntax() const override { return true; }
-    bool isUndoable() const override { return false; }
+  // -mvi N: the id of the vertex of the second mesh nearest to vertex N of the first (an int).
+  // -mv: that id for every vertex of the first mesh, in id order (an int array).
+  // Neither: no result. -mvi wins when both are given.
+  MStatus doIt(const MArgList& args) override;
+  bool hasSyntax() const override { return true; }
+  bool isUndoable() const override { return false; }
 
-    static void* creator();
-    // Exactly two objects; -mvi/-matchingVertexIndex (unsigned), -mv/-matchingVertices; no
-    // query or edit mode.
-    static MSyntax cmdSyntax();
+  static void* creator();
+  // Exactly two objects; -mvi/-matchingVertexIndex (unsigned), -mv/-matchingVertices; no
+  // query or edit mode.
+  static MSyntax cmdSyntax();
 
-    // The id of the point of `candidates` nearest to `p` (Cartesian distance); ties go to the
-    // lowest id, and no candidates give 0.
-    static unsigned nearestVertex(const MPoint& p, const MPointArray& candidates);
+  // The id of the point of `candidates` nearest to `p` (Cartesian distance); ties go to the
+  // lowest id, and no candidates give 0.
+  static unsigned nearestVertex(const MPoint& p, const MPointArray& candidates);
 };

@@ -9,18 +9,18 @@
 #include <maya/MSyntax.h>
 
 class KPCheckVersion : public MPxCommand {
-public:
-    KPCheckVersion() = default;
-    ~KPCheckVersion() override = default;
+ public:
+  KPCheckVersion() = default;
+  ~KPCheckVersion() override = default;
 
-    // The number in the fetched text, with success; 0 with kFailure when the fetch fails.
-    // Nothing is printed either way.
-    MStatus doIt(const MArgList& args) override;
-    bool hasSyntax() const override { return true; }
-    bool isUndoable() const override { return false; }
+  // The number in the fetched text, with success; 0 with kFailure when the fetch fails.
+  // Nothing is printed either way.
+  MStatus doIt(const MArgList& args) override;
+  bool hasSyntax() const override { return true; }
+  bool isUndoable() const override { return false; }
 
-    static void* creator();
-    // -url (one string: the URL to fetch instead of the default); at most one object, unused;
-    // no query or edit mode.
-    static MSyntax cmdSyntax();
+  static void* creator();
+  // -url (one string: the URL to fetch instead of the default); at most one object, unused;
+  // no query or edit mode.
+  static MSyntax cmdSyntax();
 };

@@ -7,27 +7,27 @@
 #include <string>
 
 class VTNetUtils {
-public:
-    VTNetUtils() {}
-    ~VTNetUtils() {}
+ public:
+  VTNetUtils() {}
+  ~VTNetUtils() {}
 
-    // The largest body accepted; a longer one aborts the transfer and the fetch fails.
-    static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
-    static constexpr long kConnectTimeoutSeconds = 10;
-    static constexpr long kTransferTimeoutSeconds = 30;
-    static constexpr long kMaxRedirects = 5;
+  // The largest body accepted; a longer one aborts the transfer and the fetch fails.
+  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+  static constexpr long kConnectTimeoutSeconds = 10;
+  static constexpr long kTransferTimeoutSeconds = 30;
+  static constexpr long kMaxRedirects = 5;
 
-    // Fetches `url` (http or https only, redirects followed) into `text`. Returns false when the
-    // transfer fails, with the reason in `errorText` when it is given; `text` is then left as it
-    // was. An HTTP error status is not a failure: its body is returned like any other.
-    static bool getTextFromFileURL(const char* url, std::string& text, std::string* errorText);
+  // Fetches `url` (http or https only, redirects followed) into `text`. Returns false when the
+  // transfer fails, with the reason in `errorText` when it is given; `text` is then left as it
+  // was. An HTTP error status is not a failure: its body is returned like any other.
+  static bool getTextFromFileURL(const char* url, std::string& text, std::string* errorText);
 
-    // libcurl's write callback: appends size * count bytes to the std::string at `target`.
-    // Returns fewer bytes than given (which aborts the transfer) for a null target or a body
-    // that would grow past kMaxBodyBytes.
-    static std::size_t writeData(void* data, std::size_t size, std::size_t count, void* target);
+  // libcurl's write callback: appends size * count bytes to the std::string at `target`.
+  // Returns fewer bytes than given (which aborts the transfer) for a null target or a body
+  // that would grow past kMaxBodyBytes.
+  static std::size_t writeData(void* data, std::size_t size, std::size_t count, void* target);
 
-private:
-    static std::string buffer;
-    static char errorBuffer[256];
+ private:
+  static std::string buffer;
+  static char errorBuffer[256];
 };

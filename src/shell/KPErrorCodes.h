@@ -5,14 +5,14 @@
 #include <maya/MString.h>
 
 class KPErrorCodes {
-public:
-    static constexpr int kNumCodes = 99;
-    static constexpr int kMissingMelFiles = 4;
+ public:
+  static constexpr int kNumCodes = 99;
+  static constexpr int kMissingMelFiles = 4;
 
-    static MString errorStr[kNumCodes];
+  static MString errorStr[kNumCodes];
 
-    // Rewrites the entries that name the install directory (`dir` ends with a slash).
-    static void setInstallPath(const MString& dir);
-    // Entry 4's text for an install directory.
-    static MString missingMelFilesText(const MString& dir);
+  // Rewrites the entries that name the install directory (`dir` ends with a slash).
+  static void setInstallPath(const MString& dir);
+  // Entry 4's text for an install directory.
+  static MString missingMelFilesText(const MString& dir);
 };

@@ -3,15 +3,19 @@
 // classes not yet in the plug-in (the stroke engine and manipulator pointers, the manipulator's
 // type id and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
 // when those classes arrive.
-#include "ui/KPDataNode.h"
-#include "shell/KPErrorCodes.h"
-#include "links/KPRorAred.h"
 #include "data/KPSculptData.h"
+#include "links/KPRorAred.h"
 #include "net/VTProgramInfo.h"
+#include "shell/KPErrorCodes.h"
+#include "ui/KPDataNode.h"
 
 // The message table; entry 4 names the install directory in use.
 MString KPErrorCodes::errorStr[KPErrorCodes::kNumCodes] = {
-    MString(), MString(), MString(), MString(), KPErrorCodes::missingMelFilesText(VTProgramInfo::resolveInstallPath()),
+    MString(),
+    MString(),
+    MString(),
+    MString(),
+    KPErrorCodes::missingMelFilesText(VTProgramInfo::resolveInstallPath()),
 };
 
 // Program information, empty until the plug-in loads.

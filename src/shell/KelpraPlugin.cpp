@@ -10,13 +10,13 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include "net/KPCheckVersion.h"
-#include "ui/KPDataNode.h"
-#include "shell/KPErrorCodes.h"
+#include "image/STHeightMapCmd.h"
 #include "links/KPPolyCompare.h"
 #include "links/KPRorAred.h"
-#include "image/STHeightMapCmd.h"
+#include "net/KPCheckVersion.h"
 #include "net/VTProgramInfo.h"
+#include "shell/KPErrorCodes.h"
+#include "ui/KPDataNode.h"
 
 namespace {
 
@@ -27,101 +27,102 @@ constexpr const char* kRequiredApi = "Maya 2014 x64";
 
 // Registration results are compared with kFailure only; any other code counts as success.
 void reportIfFailed(const MStatus& status, const MString& message) {
-    if (status == MS::kFailure) status.perror(message);
+  if (status == MS::kFailure) status.perror(message);
 }
 
 // The shelf scripts are sourced from the install directory stored in the option variable. The
 // directory reaches `source` as a string value, never as command text, so no character in it
 // can change what runs.
 MString sourceShelfScriptsCommand() {
-    return "string $d = `optionVar -q \"VTKPInfo_ProgramInstallPath\"`; "
-           "source ($d + \"scripts/VTCreateShelfUI.mel\"); "
-           "source ($d + \"scripts/VTDeleteShelfUI.mel\");";
+  return "string $d = `optionVar -q \"VTKPInfo_ProgramInstallPath\"`; "
+         "source ($d + \"scripts/VTCreateShelfUI.mel\"); "
+         "source ($d + \"scripts/VTDeleteShelfUI.mel\");";
 }
 
 }  // namespace
 
 PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
-    VTProgramInfo::name = "Kelpra 3D v1";
-    VTProgramInfo::currentOS = "Mac";
+  VTProgramInfo::name = "Kelpra 3D v1";
+  VTProgramInfo::currentOS = "Mac";
 
-    const MString installDir = VTProgramInfo::resolveInstallPath();
-    VTProgramInfo::installPath = installDir;
-    VTProgramInfo::installPathUnix = installDir;
-    KPErrorCodes::setInstallPath(installDir);
-    MGlobal::setOptionVarValue("VTKPInfo_ProgramInstallPath", installDir);
+  const MString installDir = VTProgramInfo::resolveInstallPath();
+  VTProgramInfo::installPath = installDir;
+  VTProgramInfo::installPathUnix = installDir;
+  KPErrorCodes::setInstallPath(installDir);
+  MGlobal::setOptionVarValue("VTKPInfo_ProgramInstallPath", installDir);
 
-    MGlobal::setOptionVarValue("VTKPInfo_MLLVersion", kVersion);
-    MGlobal::setOptionVarValue("VTKPInfo_MLLBuildDate", kBuildDate);
+  MGlobal::setOptionVarValue("VTKPInfo_MLLVersion", kVersion);
+  MGlobal::setOptionVarValue("VTKPInfo_MLLBuildDate", kBuildDate);
 
-    MFnPlugin plugin(obj, kVendor, kVersion, kRequiredApi);
-    MStatus status;
+  MFnPlugin plugin(obj, kVendor, kVersion, kRequiredApi);
+  MStatus status;
 
-    // Context command "KelpraContext" with tool command "KelpraToolCmd" (STVazaDudereCmd,
-    // STVazaDudereToolCmd): not yet in the plug-in. Its failure message: "registerContextCommand".
+  // Context command "KelpraContext" with tool command "KelpraToolCmd" (STVazaDudereCmd,
+  // STVazaDudereToolCmd): not yet in the plug-in. Its failure message: "registerContextCommand".
 
-    status = MGlobal::executeCommand(sourceShelfScriptsCommand(), false, false);
-    if (!status) {
-        status.perror(KPErrorCodes::errorStr[KPErrorCodes::kMissingMelFiles]);
-        return status;
-    }
+  status = MGlobal::executeCommand(sourceShelfScriptsCommand(), false, false);
+  if (!status) {
+    status.perror(KPErrorCodes::errorStr[KPErrorCodes::kMissingMelFiles]);
+    return status;
+  }
 
-    status = plugin.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", "");
-    reportIfFailed(status, "registerUIScripts");
+  status = plugin.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", "");
+  reportIfFailed(status, "registerUIScripts");
 
-    // Node "KelpraManipNode" (id 0x11CE42, manipulator, "drawdb/geometry/KelpraManipNode"):
-    // not yet in the plug-in. Its failure message: "Error registering KelpraManipNode".
-    // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
-    // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
+  // Node "KelpraManipNode" (id 0x11CE42, manipulator, "drawdb/geometry/KelpraManipNode"):
+  // not yet in the plug-in. Its failure message: "Error registering KelpraManipNode".
+  // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
+  // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
 
-    status = plugin.registerNode("KPSculptData", KPDataNode::id, KPDataNode::creator, KPDataNode::initialize,
-                                 MPxNode::kDependNode);
-    reportIfFailed(status, "Error registering node KPDataNode");
+  status = plugin.registerNode("KPSculptData", KPDataNode::id, KPDataNode::creator,
+                               KPDataNode::initialize, MPxNode::kDependNode);
+  reportIfFailed(status, "Error registering node KPDataNode");
 
-    status = plugin.registerNode("KPRorAred", KPRorAred::id, KPRorAred::creator, KPRorAred::initialize,
-                                 MPxNode::kDeformerNode);
-    reportIfFailed(status, "Error registering KPRorAred");
+  status = plugin.registerNode("KPRorAred", KPRorAred::id, KPRorAred::creator,
+                               KPRorAred::initialize, MPxNode::kDeformerNode);
+  reportIfFailed(status, "Error registering KPRorAred");
 
-    status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
-    reportIfFailed(status, "registerCommand: STHeightMap");
+  status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
+  reportIfFailed(status, "registerCommand: STHeightMap");
 
-    status = plugin.registerCommand("KPPolyCompare", KPPolyCompare::creator, KPPolyCompare::cmdSyntax);
-    reportIfFailed(status, "registerCommand: KPPolyCompare");
+  status =
+      plugin.registerCommand("KPPolyCompare", KPPolyCompare::creator, KPPolyCompare::cmdSyntax);
+  reportIfFailed(status, "registerCommand: KPPolyCompare");
 
-    // Only the last registration of the table, the command "KPCheckVersion", decides the
-    // returned status; the failures above are reported and loading goes on.
-    const MString checkVersionName = "KPCheckVersion";
-    const MStatus lastRegistration =
-        plugin.registerCommand(checkVersionName, KPCheckVersion::creator, KPCheckVersion::cmdSyntax);
-    reportIfFailed(lastRegistration, "registerCommand: " + checkVersionName);
+  // Only the last registration of the table, the command "KPCheckVersion", decides the
+  // returned status; the failures above are reported and loading goes on.
+  const MString checkVersionName = "KPCheckVersion";
+  const MStatus lastRegistration =
+      plugin.registerCommand(checkVersionName, KPCheckVersion::creator, KPCheckVersion::cmdSyntax);
+  reportIfFailed(lastRegistration, "registerCommand: " + checkVersionName);
 
-    MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
-    return lastRegistration;
+  MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
+  return lastRegistration;
 }
 
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
-    MFnPlugin plugin(obj);
-    MStatus status;
+  MFnPlugin plugin(obj);
+  MStatus status;
 
-    status = plugin.deregisterCommand("KPCheckVersion");
-    reportIfFailed(status, "deregisterCommand KPCheckVersion");
+  status = plugin.deregisterCommand("KPCheckVersion");
+  reportIfFailed(status, "deregisterCommand KPCheckVersion");
 
-    status = plugin.deregisterCommand("KPPolyCompare");
-    reportIfFailed(status, "deregisterCommand KPPolyCompare");
+  status = plugin.deregisterCommand("KPPolyCompare");
+  reportIfFailed(status, "deregisterCommand KPPolyCompare");
 
-    status = plugin.deregisterCommand("STHeightMap");
-    reportIfFailed(status, "deregisterCommand STHeightMap");
+  status = plugin.deregisterCommand("STHeightMap");
+  reportIfFailed(status, "deregisterCommand STHeightMap");
 
-    status = plugin.deregisterNode(KPRorAred::id);
-    reportIfFailed(status, "Error deregistering deformer node: KPRorAred");
+  status = plugin.deregisterNode(KPRorAred::id);
+  reportIfFailed(status, "Error deregistering deformer node: KPRorAred");
 
-    status = plugin.deregisterNode(KPDataNode::id);
-    reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
+  status = plugin.deregisterNode(KPDataNode::id);
+  reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
 
-    // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"), KelpraManipNode
-    // ("Error deregistering KelpraManipNode") and the context command ("deregisterContextCommand"):
-    // not yet in the plug-in.
+  // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"), KelpraManipNode
+  // ("Error deregistering KelpraManipNode") and the context command ("deregisterContextCommand"):
+  // not yet in the plug-in.
 
-    // The status of the last deregistration made.
-    return status;
+  // The status of the last deregistration made.
+  return status;
 }

@@ -11,19 +11,19 @@
 #include <maya/MTypeId.h>
 
 class KPDataNode : public MPxNode {
-public:
-    KPDataNode() = default;
-    ~KPDataNode() override = default;
+ public:
+  KPDataNode() = default;
+  ~KPDataNode() override = default;
 
-    // Nothing is computed from the ramps; every plug is left as it is.
-    MStatus compute(const MPlug& plug, MDataBlock& block) override;
+  // Nothing is computed from the ramps; every plug is left as it is.
+  MStatus compute(const MPlug& plug, MDataBlock& block) override;
 
-    static void* creator();
-    // Adds "valueEnvelope" (ve), "radiusEnvelope" (re) and "fallOffRamp" (fo), in this order.
-    static MStatus initialize();
+  static void* creator();
+  // Adds "valueEnvelope" (ve), "radiusEnvelope" (re) and "fallOffRamp" (fo), in this order.
+  static MStatus initialize();
 
-    static MTypeId id;  // 0x11CE43
-    static MObject atValueEnvelope;
-    static MObject atRadiusEnvelope;
-    static MObject atFallOffRamp;
+  static MTypeId id;  // 0x11CE43
+  static MObject atValueEnvelope;
+  static MObject atRadiusEnvelope;
+  static MObject atFallOffRamp;
 };

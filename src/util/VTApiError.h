@@ -7,9 +7,8 @@
 #include <cstdio>
 
 // source is the file's name as reported, e.g. "src/STHeightMapCmd".
-inline void VTReportApiError(const char* source, int line, const MStatus& status)
-{
-    std::fprintf(stderr, "\nAPI error detected in %s at line %d\n", source, line);
-    std::fflush(stderr);
-    status.perror("");
+inline void VTReportApiError(const char* source, int line, const MStatus& status) {
+  std::fprintf(stderr, "\nAPI error detected in %s at line %d\n", source, line);
+  std::fflush(stderr);
+  status.perror("");
 }

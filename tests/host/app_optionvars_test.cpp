@@ -14,111 +14,114 @@ using host::OptionVars;
 namespace {
 
 fs::path freshFolder(const std::string& name) {
-    const char* base = std::getenv("KELPRA_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("optionvars_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+  const char* base = std::getenv("KELPRA_TEST_TMP");
+  fs::path dir =
+      fs::path(base ? base : fs::temp_directory_path().string()) / ("optionvars_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
 }
 
 void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
+  std::ofstream(p, std::ios::binary) << text;
 }
 
 }  // namespace
 
 TEST(OptionVars, EveryKindSurvivesSaveAndLoad) {
-    OptionVars vars;
-    vars.set("int", 42);
-    vars.set("negative", -7);
-    vars.set("float", 0.1 + 0.2);  // needs all its digits to come back equal
-    vars.set("tiny", std::numeric_limits<double>::denorm_min());
-    vars.set("text", std::string("say \"hi\"\\ \n\ttab"));
-    vars.set("empty", std::string());
-    vars.set("control", std::string("a\x01" "b\0c\x7f", 6));
-    vars.set("name with spaces \"and quotes\"", 1);
-    vars.set("ints", std::vector<int>{1, -2, 3});
-    vars.set("floats", std::vector<double>{1.5, -2.25});
-    vars.set("strings", std::vector<std::string>{"a b", "", "c\"d"});
-    vars.set("emptyArray", std::vector<std::string>{});
+  OptionVars vars;
+  vars.set("int", 42);
+  vars.set("negative", -7);
+  vars.set("float", 0.1 + 0.2);  // needs all its digits to come back equal
+  vars.set("tiny", std::numeric_limits<double>::denorm_min());
+  vars.set("text", std::string("say \"hi\"\\ \n\ttab"));
+  vars.set("empty", std::string());
+  vars.set("control", std::string("a\x01"
+                                  "b\0c\x7f",
+                                  6));
+  vars.set("name with spaces \"and quotes\"", 1);
+  vars.set("ints", std::vector<int>{1, -2, 3});
+  vars.set("floats", std::vector<double>{1.5, -2.25});
+  vars.set("strings", std::vector<std::string>{"a b", "", "c\"d"});
+  vars.set("emptyArray", std::vector<std::string>{});
 
-    fs::path file = host::optionVarsFile(freshFolder("roundtrip") / "nested");
-    ASSERT_FALSE(vars.save(file)) << "save creates the missing folder";
-    EXPECT_FALSE(vars.dirty());
+  fs::path file = host::optionVarsFile(freshFolder("roundtrip") / "nested");
+  ASSERT_FALSE(vars.save(file)) << "save creates the missing folder";
+  EXPECT_FALSE(vars.dirty());
 
-    OptionVars loaded;
-    ASSERT_FALSE(loaded.load(file));
-    EXPECT_EQ(loaded.names(), vars.names());
-    for (const auto& name : vars.names()) EXPECT_EQ(*loaded.find(name), *vars.find(name)) << name;
-    // No temporary file is left beside the real one.
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  OptionVars loaded;
+  ASSERT_FALSE(loaded.load(file));
+  EXPECT_EQ(loaded.names(), vars.names());
+  for (const auto& name : vars.names()) EXPECT_EQ(*loaded.find(name), *vars.find(name)) << name;
+  // No temporary file is left beside the real one.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(OptionVars, AppendConvertsOtherKindsToAnArray) {
-    OptionVars vars;
-    vars.appendInt("a", 1);
-    vars.appendInt("a", 2);
-    EXPECT_EQ(*vars.find("a"), OptionValue(std::vector<int>{1, 2}));
-    vars.set("s", std::string("x"));
-    vars.appendString("s", "y");  // a scalar is replaced, as the artist asked for an array
-    EXPECT_EQ(*vars.find("s"), OptionValue(std::vector<std::string>{"y"}));
-    EXPECT_TRUE(vars.clearArray("a"));
-    EXPECT_EQ(*vars.find("a"), OptionValue(std::vector<int>{}));
-    EXPECT_FALSE(vars.clearArray("missing"));
+  OptionVars vars;
+  vars.appendInt("a", 1);
+  vars.appendInt("a", 2);
+  EXPECT_EQ(*vars.find("a"), OptionValue(std::vector<int>{1, 2}));
+  vars.set("s", std::string("x"));
+  vars.appendString("s", "y");  // a scalar is replaced, as the artist asked for an array
+  EXPECT_EQ(*vars.find("s"), OptionValue(std::vector<std::string>{"y"}));
+  EXPECT_TRUE(vars.clearArray("a"));
+  EXPECT_EQ(*vars.find("a"), OptionValue(std::vector<int>{}));
+  EXPECT_FALSE(vars.clearArray("missing"));
 }
 
 TEST(OptionVars, ScalarViewsConvert) {
-    OptionVars vars;
-    vars.set("f", 2.75);
-    vars.set("s", std::string("12"));
-    vars.set("ia", std::vector<int>{5, 6});
-    EXPECT_EQ(vars.intValue("f"), 2);
-    EXPECT_EQ(vars.doubleValue("s"), 12.0);
-    EXPECT_EQ(vars.stringValue("f"), "2.75");
-    EXPECT_EQ(vars.intValue("ia"), 5);
-    EXPECT_EQ(vars.intValue("none"), std::nullopt);
+  OptionVars vars;
+  vars.set("f", 2.75);
+  vars.set("s", std::string("12"));
+  vars.set("ia", std::vector<int>{5, 6});
+  EXPECT_EQ(vars.intValue("f"), 2);
+  EXPECT_EQ(vars.doubleValue("s"), 12.0);
+  EXPECT_EQ(vars.stringValue("f"), "2.75");
+  EXPECT_EQ(vars.intValue("ia"), 5);
+  EXPECT_EQ(vars.intValue("none"), std::nullopt);
 }
 
 TEST(OptionVars, DamagedFilesAreRefusedWithTheLine) {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* fragment;
-    };
-    const std::string header = "kelpra-option-variables 1\n";
-    const Case cases[] = {
-        {"no header", "int \"a\" 1\n", "line 1"},
-        {"unknown kind", header + "double \"a\" 1\n", "line 2: unknown kind"},
-        {"unterminated", header + "string \"a\" \"abc\n", "unterminated"},
-        {"bad int", header + "int \"a\" 1x\n", "bad integer"},
-        {"int too large", header + "int \"a\" 99999999999\n", "bad integer"},
-        {"missing value", header + "int \"a\"\n", "exactly one"},
-        {"unquoted name", header + "int a 1\n", "expected KIND"},
-        {"unquoted string", header + "string \"a\" b\n", "quoted"},
-        {"bad escape", header + "string \"a\" \"\\q\"\n", "escape"},
-        {"bad hex escape", header + "string \"a\" \"\\x4\"\n", "bad \\x escape"},
-        {"binary", header + std::string("int \"a\" 1\0\n", 12), "binary"},
-        {"later line", header + "int \"a\" 1\n\nfloat \"b\" x\n", "line 4"},
-    };
-    fs::path dir = freshFolder("damaged");
-    for (const Case& c : cases) {
-        fs::path file = dir / "optionVars";
-        writeFile(file, c.text);
-        OptionVars vars;
-        vars.set("stale", 1);
-        auto error = vars.load(file);
-        ASSERT_TRUE(error) << c.what;
-        EXPECT_NE(error->find(c.fragment), std::string::npos) << c.what << ": " << *error;
-        EXPECT_TRUE(vars.names().empty()) << c.what << ": nothing of a damaged file is kept";
-    }
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* fragment;
+  };
+  const std::string header = "kelpra-option-variables 1\n";
+  const Case cases[] = {
+      {"no header", "int \"a\" 1\n", "line 1"},
+      {"unknown kind", header + "double \"a\" 1\n", "line 2: unknown kind"},
+      {"unterminated", header + "string \"a\" \"abc\n", "unterminated"},
+      {"bad int", header + "int \"a\" 1x\n", "bad integer"},
+      {"int too large", header + "int \"a\" 99999999999\n", "bad integer"},
+      {"missing value", header + "int \"a\"\n", "exactly one"},
+      {"unquoted name", header + "int a 1\n", "expected KIND"},
+      {"unquoted string", header + "string \"a\" b\n", "quoted"},
+      {"bad escape", header + "string \"a\" \"\\q\"\n", "escape"},
+      {"bad hex escape", header + "string \"a\" \"\\x4\"\n", "bad \\x escape"},
+      {"binary", header + std::string("int \"a\" 1\0\n", 12), "binary"},
+      {"later line", header + "int \"a\" 1\n\nfloat \"b\" x\n", "line 4"},
+  };
+  fs::path dir = freshFolder("damaged");
+  for (const Case& c : cases) {
+    fs::path file = dir / "optionVars";
+    writeFile(file, c.text);
+    OptionVars vars;
+    vars.set("stale", 1);
+    auto error = vars.load(file);
+    ASSERT_TRUE(error) << c.what;
+    EXPECT_NE(error->find(c.fragment), std::string::npos) << c.what << ": " << *error;
+    EXPECT_TRUE(vars.names().empty()) << c.what << ": nothing of a damaged file is kept";
+  }
 }
 
 TEST(OptionVars, MissingFileIsAnEmptyStoreAndCommentsAreSkipped) {
-    fs::path dir = freshFolder("missing");
-    OptionVars vars;
-    EXPECT_FALSE(vars.load(dir / "none"));
-    EXPECT_TRUE(vars.names().empty());
-    writeFile(dir / "optionVars", "# written by hand\nkelpra-option-variables 1\n\n# x\nint \"a\" 3");
-    EXPECT_FALSE(vars.load(dir / "optionVars"));
-    EXPECT_EQ(vars.intValue("a"), 3);
+  fs::path dir = freshFolder("missing");
+  OptionVars vars;
+  EXPECT_FALSE(vars.load(dir / "none"));
+  EXPECT_TRUE(vars.names().empty());
+  writeFile(dir / "optionVars", "# written by hand\nkelpra-option-variables 1\n\n# x\nint \"a\" 3");
+  EXPECT_FALSE(vars.load(dir / "optionVars"));
+  EXPECT_EQ(vars.intValue("a"), 3);
 }

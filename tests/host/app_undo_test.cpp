@@ -14,181 +14,196 @@ namespace {
 
 // A step that logs what happens to it, including its deletion.
 struct Log {
-    std::vector<std::string> events;
-    int deleted = 0;
+  std::vector<std::string> events;
+  int deleted = 0;
 };
 
 class LoggingStep : public UndoStep {
-public:
-    LoggingStep(Log& log, std::string name, bool failUndo = false)
-        : log_(log), name_(std::move(name)), failUndo_(failUndo) {}
-    ~LoggingStep() override { ++log_.deleted; log_.events.push_back("delete " + name_); }
-    bool undo(std::string& error) override {
-        if (failUndo_) { error = "cannot"; return false; }
-        log_.events.push_back("undo " + name_);
-        return true;
+ public:
+  LoggingStep(Log& log, std::string name, bool failUndo = false)
+      : log_(log), name_(std::move(name)), failUndo_(failUndo) {}
+  ~LoggingStep() override {
+    ++log_.deleted;
+    log_.events.push_back("delete " + name_);
+  }
+  bool undo(std::string& error) override {
+    if (failUndo_) {
+      error = "cannot";
+      return false;
     }
-    bool redo(std::string&) override { log_.events.push_back("redo " + name_); return true; }
-    std::string description() const override { return name_; }
+    log_.events.push_back("undo " + name_);
+    return true;
+  }
+  bool redo(std::string&) override {
+    log_.events.push_back("redo " + name_);
+    return true;
+  }
+  std::string description() const override { return name_; }
 
-private:
-    Log& log_;
-    std::string name_;
-    bool failUndo_;
+ private:
+  Log& log_;
+  std::string name_;
+  bool failUndo_;
 };
 
 void record(UndoQueue& q, Log& log, const std::string& name) {
-    q.record(std::make_unique<LoggingStep>(log, name));
+  q.record(std::make_unique<LoggingStep>(log, name));
 }
 
 bool undo(UndoQueue& q) {
-    std::string d, e;
-    return q.undo(d, e);
+  std::string d, e;
+  return q.undo(d, e);
 }
 
 bool redo(UndoQueue& q) {
-    std::string d, e;
-    return q.redo(d, e);
+  std::string d, e;
+  return q.redo(d, e);
 }
 
 }  // namespace
 
 TEST(UndoQueue, UndoesInReverseAndRedoesInOrder) {
-    Log log;
-    UndoQueue q;
-    record(q, log, "a");
-    record(q, log, "b");
-    EXPECT_TRUE(undo(q));
-    EXPECT_TRUE(undo(q));
-    std::string d, e;
-    EXPECT_FALSE(q.undo(d, e));
-    EXPECT_EQ(e, "There are no more commands to undo.");
-    EXPECT_TRUE(redo(q));
-    EXPECT_TRUE(q.redo(d, e));
-    EXPECT_EQ(d, "b");
-    EXPECT_FALSE(q.redo(d, e));
-    EXPECT_EQ(e, "There are no more commands to redo.");
-    EXPECT_EQ(log.events, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
+  Log log;
+  UndoQueue q;
+  record(q, log, "a");
+  record(q, log, "b");
+  EXPECT_TRUE(undo(q));
+  EXPECT_TRUE(undo(q));
+  std::string d, e;
+  EXPECT_FALSE(q.undo(d, e));
+  EXPECT_EQ(e, "There are no more commands to undo.");
+  EXPECT_TRUE(redo(q));
+  EXPECT_TRUE(q.redo(d, e));
+  EXPECT_EQ(d, "b");
+  EXPECT_FALSE(q.redo(d, e));
+  EXPECT_EQ(e, "There are no more commands to redo.");
+  EXPECT_EQ(log.events, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
 }
 
 TEST(UndoQueue, StepsFallingOffTheEndAreDeleted) {
-    Log log;
-    UndoQueue q;
-    EXPECT_EQ(q.length(), 50);
-    EXPECT_FALSE(q.infinite());
-    q.setLength(2);
-    for (const char* n : {"a", "b", "c"}) record(q, log, n);
-    EXPECT_EQ(log.events, std::vector<std::string>{"delete a"});
-    EXPECT_EQ(q.size(), 2u);
-    q.setLength(1);  // shrinking drops the oldest at once
-    EXPECT_EQ(log.deleted, 2);
-    EXPECT_EQ(q.undoDescriptions(), std::vector<std::string>{"c"});
+  Log log;
+  UndoQueue q;
+  EXPECT_EQ(q.length(), 50);
+  EXPECT_FALSE(q.infinite());
+  q.setLength(2);
+  for (const char* n : {"a", "b", "c"}) record(q, log, n);
+  EXPECT_EQ(log.events, std::vector<std::string>{"delete a"});
+  EXPECT_EQ(q.size(), 2u);
+  q.setLength(1);  // shrinking drops the oldest at once
+  EXPECT_EQ(log.deleted, 2);
+  EXPECT_EQ(q.undoDescriptions(), std::vector<std::string>{"c"});
 }
 
 TEST(UndoQueue, InfinityKeepsEverythingUntilTurnedOff) {
-    Log log;
-    UndoQueue q;
-    q.setLength(2);
-    q.setInfinite(true);
-    for (int i = 0; i < 5; ++i) record(q, log, std::to_string(i));
-    EXPECT_EQ(q.size(), 5u);
-    EXPECT_EQ(log.deleted, 0);
-    q.setInfinite(false);
-    EXPECT_EQ(q.undoDescriptions(), (std::vector<std::string>{"3", "4"}));
-    EXPECT_EQ(log.deleted, 3);
+  Log log;
+  UndoQueue q;
+  q.setLength(2);
+  q.setInfinite(true);
+  for (int i = 0; i < 5; ++i) record(q, log, std::to_string(i));
+  EXPECT_EQ(q.size(), 5u);
+  EXPECT_EQ(log.deleted, 0);
+  q.setInfinite(false);
+  EXPECT_EQ(q.undoDescriptions(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(log.deleted, 3);
 }
 
 TEST(UndoQueue, NewStepAfterUndoDiscardsTheUndoneOnes) {
-    Log log;
-    UndoQueue q;
-    record(q, log, "a");
-    record(q, log, "b");
-    undo(q);
-    record(q, log, "c");
-    EXPECT_EQ(log.events.back(), "delete b");
-    EXPECT_EQ(q.undoDescriptions(), (std::vector<std::string>{"a", "c"}));
-    EXPECT_FALSE(redo(q));
+  Log log;
+  UndoQueue q;
+  record(q, log, "a");
+  record(q, log, "b");
+  undo(q);
+  record(q, log, "c");
+  EXPECT_EQ(log.events.back(), "delete b");
+  EXPECT_EQ(q.undoDescriptions(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_FALSE(redo(q));
 }
 
 TEST(UndoQueue, TrimmingWithOnlyUndoneStepsKeepsRedoOrderValid) {
-    Log log;
-    UndoQueue q;
-    for (const char* n : {"a", "b", "c"}) record(q, log, n);
-    undo(q); undo(q); undo(q);
-    q.setLength(1);
-    // "a" must stay: redoing "b" or "c" before "a" would replay edits out of order.
-    EXPECT_TRUE(redo(q));
-    EXPECT_EQ(log.events.back(), "redo a");
-    EXPECT_FALSE(redo(q));
+  Log log;
+  UndoQueue q;
+  for (const char* n : {"a", "b", "c"}) record(q, log, n);
+  undo(q);
+  undo(q);
+  undo(q);
+  q.setLength(1);
+  // "a" must stay: redoing "b" or "c" before "a" would replay edits out of order.
+  EXPECT_TRUE(redo(q));
+  EXPECT_EQ(log.events.back(), "redo a");
+  EXPECT_FALSE(redo(q));
 }
 
 TEST(UndoQueue, LengthZeroAndStateOffRecordNothingButStillDeleteTheStep) {
-    Log log;
-    UndoQueue q;
-    q.setLength(0);
-    record(q, log, "a");
-    EXPECT_EQ(q.size(), 0u);
-    q.setLength(5);
-    q.setEnabled(false);
-    record(q, log, "b");
-    q.flush();  // refused steps go at the next queue operation, not inside their own record call
-    EXPECT_EQ(log.deleted, 2);
-    q.setEnabled(true);
-    record(q, log, "c");
-    q.setEnabled(false);  // turning undo off flushes
-    EXPECT_EQ(log.deleted, 3);
+  Log log;
+  UndoQueue q;
+  q.setLength(0);
+  record(q, log, "a");
+  EXPECT_EQ(q.size(), 0u);
+  q.setLength(5);
+  q.setEnabled(false);
+  record(q, log, "b");
+  q.flush();  // refused steps go at the next queue operation, not inside their own record call
+  EXPECT_EQ(log.deleted, 2);
+  q.setEnabled(true);
+  record(q, log, "c");
+  q.setEnabled(false);  // turning undo off flushes
+  EXPECT_EQ(log.deleted, 3);
 }
 
 TEST(UndoQueue, SuppressedAndReplayedRecordsAreDropped) {
-    Log log;
-    UndoQueue q;
-    q.pushSuppress();
-    record(q, log, "suppressed");
-    q.popSuppress();
-    EXPECT_EQ(q.size(), 0u);
+  Log log;
+  UndoQueue q;
+  q.pushSuppress();
+  record(q, log, "suppressed");
+  q.popSuppress();
+  EXPECT_EQ(q.size(), 0u);
 
-    // A step whose undo records another step (a command run while undoing) must not grow the queue.
-    class Recursive : public UndoStep {
-    public:
-        Recursive(UndoQueue& q, Log& log) : q_(q), log_(log) {}
-        bool undo(std::string&) override { record(q_, log_, "inner"); return true; }
-        bool redo(std::string&) override { return true; }
-        std::string description() const override { return "recursive"; }
-    private:
-        UndoQueue& q_;
-        Log& log_;
-    };
-    q.record(std::make_unique<Recursive>(q, log));
-    EXPECT_TRUE(undo(q));
-    EXPECT_EQ(q.size(), 1u);
-    EXPECT_TRUE(redo(q));
+  // A step whose undo records another step (a command run while undoing) must not grow the queue.
+  class Recursive : public UndoStep {
+   public:
+    Recursive(UndoQueue& q, Log& log) : q_(q), log_(log) {}
+    bool undo(std::string&) override {
+      record(q_, log_, "inner");
+      return true;
+    }
+    bool redo(std::string&) override { return true; }
+    std::string description() const override { return "recursive"; }
+
+   private:
+    UndoQueue& q_;
+    Log& log_;
+  };
+  q.record(std::make_unique<Recursive>(q, log));
+  EXPECT_TRUE(undo(q));
+  EXPECT_EQ(q.size(), 1u);
+  EXPECT_TRUE(redo(q));
 }
 
 TEST(UndoQueue, ChunkIsOneStep) {
-    Log log;
-    UndoQueue q;
-    q.beginChunk("script");
-    record(q, log, "a");
-    q.beginChunk("nested");
-    record(q, log, "b");
-    q.endChunk();
-    EXPECT_EQ(q.size(), 0u) << "nothing enters the queue before the outermost chunk ends";
-    q.endChunk();
-    EXPECT_EQ(q.undoDescriptions(), std::vector<std::string>{"script"});
-    undo(q);
-    redo(q);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
-    q.beginChunk("empty");
-    q.endChunk();
-    EXPECT_EQ(q.size(), 1u);
+  Log log;
+  UndoQueue q;
+  q.beginChunk("script");
+  record(q, log, "a");
+  q.beginChunk("nested");
+  record(q, log, "b");
+  q.endChunk();
+  EXPECT_EQ(q.size(), 0u) << "nothing enters the queue before the outermost chunk ends";
+  q.endChunk();
+  EXPECT_EQ(q.undoDescriptions(), std::vector<std::string>{"script"});
+  undo(q);
+  redo(q);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
+  q.beginChunk("empty");
+  q.endChunk();
+  EXPECT_EQ(q.size(), 1u);
 }
 
 TEST(UndoQueue, FailedUndoKeepsThePosition) {
-    Log log;
-    UndoQueue q;
-    q.record(std::make_unique<LoggingStep>(log, "stuck", true));
-    std::string d, e;
-    EXPECT_FALSE(q.undo(d, e));
-    EXPECT_EQ(e, "cannot");
-    EXPECT_EQ(q.undoCount(), 1u);
+  Log log;
+  UndoQueue q;
+  q.record(std::make_unique<LoggingStep>(log, "stuck", true));
+  std::string d, e;
+  EXPECT_FALSE(q.undo(d, e));
+  EXPECT_EQ(e, "cannot");
+  EXPECT_EQ(q.undoCount(), 1u);
 }

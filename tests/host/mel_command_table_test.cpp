@@ -92,7 +92,7 @@ TEST_F(MelCommandTable, QueryAndEditModes) {
   EXPECT_EQ(last.mode, Mode::Query);
   ASSERT_EQ(last.flags.size(), 1u);
   EXPECT_TRUE(last.flags[0].values.empty());  // query flags take no values
-  ASSERT_TRUE(run("plane -w -query;").ok);      // the mode flag may stand anywhere
+  ASSERT_TRUE(run("plane -w -query;").ok);    // the mode flag may stand anywhere
   EXPECT_TRUE(last.isQuery());
   ASSERT_TRUE(run("plane -q -attribute \"tx\" obj;").ok);  // unless the flag says it keeps them
   EXPECT_EQ(last.stringValue("attribute"), "tx");
@@ -118,12 +118,14 @@ TEST_F(MelCommandTable, BadCallsGiveClearErrors) {
       {"plane -lk;", "plane: flag '-lk' is not valid in create mode"},
       {"plane -q -e -w;", "plane: query and edit modes cannot be combined"},
       {"plane a b c;", "plane: takes at most 2 objects"},
-      {"plane -Width 2;", "plane: invalid flag '-Width'"},  // case matters unless the command says otherwise
+      {"plane -Width 2;",
+       "plane: invalid flag '-Width'"},  // case matters unless the command says otherwise
   };
   for (const Case& c : cases) {
     ExecuteResult r = run(c.text);
     EXPECT_FALSE(r.ok) << c.text;
-    EXPECT_NE(r.error.find(std::string("line 1: ") + c.error), std::string::npos) << c.text << " -> " << r.error;
+    EXPECT_NE(r.error.find(std::string("line 1: ") + c.error), std::string::npos)
+        << c.text << " -> " << r.error;
   }
 }
 
@@ -169,8 +171,8 @@ TEST_F(MelCommandTable, RawCommandsReceiveTheArgumentsAsTyped) {
   ExecuteResult r = run("float $f = 2.5; rawCmd -flag 1 -2 $f \"quoted\" word (1 + 1);");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.value, Value("done"));
-  EXPECT_EQ(got, (std::vector<Value>{Value("-flag"), Value(1), Value(-2), Value(2.5), Value("quoted"),
-                                     Value("word"), Value(2)}));
+  EXPECT_EQ(got, (std::vector<Value>{Value("-flag"), Value(1), Value(-2), Value(2.5),
+                                     Value("quoted"), Value("word"), Value(2)}));
 }
 
 TEST_F(MelCommandTable, CommandsComeAndGoAtRunTime) {
@@ -198,7 +200,8 @@ TEST_F(MelCommandTable, HandlerFailuresStopTheScript) {
   spec.name = "failing";
   spec.objects = {ArgType::Any, 0, 1};
   spec.handler = [](const ParsedCall& call, Interpreter&) {
-    if (!call.objects.empty()) return CommandResult::failure("");  // already reported by the handler
+    if (!call.objects.empty())
+      return CommandResult::failure("");  // already reported by the handler
     return CommandResult::failure("failing: it went wrong");
   };
   ASSERT_TRUE(interp.commands().add(spec));

@@ -63,7 +63,8 @@ TEST(MelInterpreter, ResultIsTheValueOfTheLastStatement) {
   Interpreter interp;
   EXPECT_EQ(interp.execute("1 + 2;").value, Value(3));
   EXPECT_EQ(interp.execute("string $s = \"x\"; $s + \"y\";").value, Value("xy"));
-  EXPECT_EQ(interp.execute("stringToStringArray(\"a b\", \" \");").value, Value(std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(interp.execute("stringToStringArray(\"a b\", \" \");").value,
+            Value(std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(interp.execute("about -apiVersion;").value, Value(201414));
   EXPECT_EQ(interp.execute("abs(-2.5);").value, Value(2.5));
   EXPECT_TRUE(interp.execute("int $n = 1;").value.isNone());
@@ -91,8 +92,9 @@ TEST(MelInterpreter, ErrorsNameTheSourceAndLine) {
 
 TEST(MelInterpreter, EverySyntaxErrorIsReportedAndNothingRuns) {
   Interpreter interp;
-  Outcome r = run(interp, "print \"ran\";\nint $a = ;\nfor ($i = 0; $i < 3 $i++) print $i;\n"
-                      "proc p( { }\nprint \"also ran\";\n{ print \"open\";");
+  Outcome r = run(interp,
+                  "print \"ran\";\nint $a = ;\nfor ($i = 0; $i < 3 $i++) print $i;\n"
+                  "proc p( { }\nprint \"also ran\";\n{ print \"open\";");
   EXPECT_FALSE(r.result.ok);
   EXPECT_EQ(r.output, "");
   ASSERT_EQ(r.errors.size(), 4u) << ::testing::PrintToString(r.errors);
@@ -131,7 +133,8 @@ TEST(MelInterpreter, HandlersCanRunMelWhileACommandRuns) {
     return CommandResult::success(inner.value);
   };
   ASSERT_TRUE(interp.commands().add(spec));
-  Outcome r = run(interp, "global int $gDepth; int $r = nested(\"5 * 5;\"); print ($r + \" \" + $gDepth);");
+  Outcome r =
+      run(interp, "global int $gDepth; int $r = nested(\"5 * 5;\"); print ($r + \" \" + $gDepth);");
   EXPECT_TRUE(r.result.ok) << r.result.error;
   EXPECT_EQ(r.output, "25 1");
   // An error inside the nested run is reported once and fails the outer statement.
@@ -143,7 +146,8 @@ TEST(MelInterpreter, HandlersCanRunMelWhileACommandRuns) {
 
 TEST(MelInterpreter, CallProcFromHostCode) {
   Interpreter interp;
-  ASSERT_TRUE(interp.execute("global proc string join2(string $a, int $b) { return ($a + $b); }").ok);
+  ASSERT_TRUE(
+      interp.execute("global proc string join2(string $a, int $b) { return ($a + $b); }").ok);
   EXPECT_TRUE(interp.procExists("join2"));
   ExecuteResult r = interp.callProc("join2", {Value("n"), Value(7)});
   ASSERT_TRUE(r.ok) << r.error;
@@ -158,10 +162,12 @@ TEST(MelInterpreter, SourceFindsScriptsNextToTheRunningScriptThenOnTheSearchPath
   fs::path dir = fs::temp_directory_path() / ("mel_source_test_" + std::to_string(::getpid()));
   fs::create_directories(dir / "lib");
   fs::create_directories(dir / "path");
-  std::ofstream(dir / "main.mel") << "source \"lib/a.mel\";\nsource fromPath;\nprint (a() + b());\n";
+  std::ofstream(dir / "main.mel")
+      << "source \"lib/a.mel\";\nsource fromPath;\nprint (a() + b());\n";
   std::ofstream(dir / "lib" / "a.mel") << "global proc string a() { return \"A\"; }\n";
   std::ofstream(dir / "path" / "fromPath.mel") << "global proc string b() { return \"B\"; }\n";
-  setenv("KELPRA_SCRIPT_PATH", (dir / "nowhere").string().append(":").append((dir / "path").string()).c_str(), 1);
+  setenv("KELPRA_SCRIPT_PATH",
+         (dir / "nowhere").string().append(":").append((dir / "path").string()).c_str(), 1);
   Interpreter interp;
   host::ScopedMessageCapture capture;
   ExecuteResult r = interp.sourceFile((dir / "main.mel").string());
@@ -192,7 +198,8 @@ TEST(MelInterpreter, RunawayScriptsStopWithAClearError) {
     interp.state().limits.maxStringSize = 1 << 20;
     Outcome r = run(interp, c.text);
     EXPECT_FALSE(r.result.ok) << c.text;
-    EXPECT_NE(r.result.error.find(c.error), std::string::npos) << c.text << " -> " << r.result.error;
+    EXPECT_NE(r.result.error.find(c.error), std::string::npos)
+        << c.text << " -> " << r.result.error;
   }
 }
 
@@ -202,12 +209,14 @@ TEST(MelInterpreter, DeepNestingIsASyntaxErrorNotACrash) {
   std::string chain = "int $x = 1";
   for (int i = 0; i < 5000; ++i) chain += " + 1";
   std::string elseIfs = "int $x = 3;";
-  for (int i = 0; i < 5000; ++i) elseIfs += " if ($x == " + std::to_string(i) + ") print " + std::to_string(i) + "; else";
+  for (int i = 0; i < 5000; ++i)
+    elseIfs += " if ($x == " + std::to_string(i) + ") print " + std::to_string(i) + "; else";
   elseIfs += " print \"none\";";
   for (const std::string& text : {parens, blocks, chain + ";", std::string(5000, '!') + "1;"}) {
     ParseResult p = parse(text);
     ASSERT_FALSE(p.ok());
-    EXPECT_NE(p.errors.back().message.find("too deep"), std::string::npos) << p.errors.back().message;
+    EXPECT_NE(p.errors.back().message.find("too deep"), std::string::npos)
+        << p.errors.back().message;
   }
   // A long else-if chain is flat, not deep: it parses and runs.
   Interpreter interp;
@@ -227,9 +236,11 @@ TEST(MelInterpreter, CatchDoesNotSwallowTheDepthLimitThroughEval) {
   // Each level catches two deeper calls; if catch stopped the limit error, this would run 2^40 calls.
   Interpreter interp;
   interp.setMaxCallDepth(40);
-  Outcome r = run(interp, "proc f() { catch(eval(\"f()\")); catch(eval(\"f()\")); } f(); print \"after\";");
+  Outcome r =
+      run(interp, "proc f() { catch(eval(\"f()\")); catch(eval(\"f()\")); } f(); print \"after\";");
   EXPECT_FALSE(r.result.ok);
-  EXPECT_NE(r.result.error.find("calls nested more than 40 deep"), std::string::npos) << r.result.error;
+  EXPECT_NE(r.result.error.find("calls nested more than 40 deep"), std::string::npos)
+      << r.result.error;
   EXPECT_EQ(r.output, "");
   // The next run starts afresh.
   EXPECT_TRUE(interp.execute("catch(error(\"x\"));", {{}, {}, false}).ok);

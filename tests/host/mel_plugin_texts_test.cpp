@@ -35,9 +35,11 @@ struct FakeHost {
     CommandTable& t = interp.commands();
     CommandSpec optionVar;
     optionVar.name = "optionVar";
-    optionVar.flags = {FlagSpec{"q", "query", {ArgType::String}}, FlagSpec{"sv", "stringValue", {ArgType::String, ArgType::String}}};
+    optionVar.flags = {FlagSpec{"q", "query", {ArgType::String}},
+                       FlagSpec{"sv", "stringValue", {ArgType::String, ArgType::String}}};
     optionVar.handler = [this](const ParsedCall& c, Interpreter&) {
-      if (c.has("stringValue")) optionVars[c.stringValue("stringValue")] = c.stringValue("stringValue", "", 1);
+      if (c.has("stringValue"))
+        optionVars[c.stringValue("stringValue")] = c.stringValue("stringValue", "", 1);
       if (c.has("query")) return CommandResult::success(Value(optionVars[c.stringValue("query")]));
       return CommandResult::success();
     };
@@ -49,7 +51,8 @@ struct FakeHost {
     undoInfo.flags = {FlagSpec{"infinity", "infinity", {ArgType::Bool}, false, true, true},
                       FlagSpec{"l", "length", {ArgType::Int}, false, true, true}};
     undoInfo.handler = [this](const ParsedCall& c, Interpreter&) {
-      if (c.isQuery() && c.has("infinity")) return CommandResult::success(Value(undoInfinite ? 1 : 0));
+      if (c.isQuery() && c.has("infinity"))
+        return CommandResult::success(Value(undoInfinite ? 1 : 0));
       if (c.isQuery() && c.has("length")) return CommandResult::success(Value(undoLength));
       if (c.has("length")) undoLength = c.intValue("length");
       if (c.has("infinity")) undoInfinite = c.boolValue("infinity");
@@ -76,7 +79,8 @@ struct FakeHost {
 
     CommandSpec scriptNode;
     scriptNode.name = "scriptNode";
-    scriptNode.flags = {FlagSpec{"st", "scriptType", {ArgType::Int}}, FlagSpec{"n", "name", {ArgType::String}}};
+    scriptNode.flags = {FlagSpec{"st", "scriptType", {ArgType::Int}},
+                        FlagSpec{"n", "name", {ArgType::String}}};
     scriptNode.handler = [this](const ParsedCall& c, Interpreter&) {
       std::string name = c.stringValue("name", "script1");
       nodes[name];
@@ -86,14 +90,18 @@ struct FakeHost {
 
     CommandSpec addAttr;
     addAttr.name = "addAttr";
-    addAttr.flags = {FlagSpec{"s", "storable", {ArgType::Bool}},   FlagSpec{"at", "attributeType", {ArgType::String}},
-                     FlagSpec{"dt", "dataType", {ArgType::String}}, FlagSpec{"k", "keyable", {ArgType::Bool}},
-                     FlagSpec{"sn", "shortName", {ArgType::String}}, FlagSpec{"ln", "longName", {ArgType::String}},
+    addAttr.flags = {FlagSpec{"s", "storable", {ArgType::Bool}},
+                     FlagSpec{"at", "attributeType", {ArgType::String}},
+                     FlagSpec{"dt", "dataType", {ArgType::String}},
+                     FlagSpec{"k", "keyable", {ArgType::Bool}},
+                     FlagSpec{"sn", "shortName", {ArgType::String}},
+                     FlagSpec{"ln", "longName", {ArgType::String}},
                      FlagSpec{"uaf", "usedAsFilename", {}}};
     addAttr.objects = {ArgType::String, 1, 1};
     addAttr.handler = [this](const ParsedCall& c, Interpreter&) {
       auto node = nodes.find(c.objects[0].asString());
-      if (node == nodes.end()) return CommandResult::failure("addAttr: no node " + c.objects[0].asString());
+      if (node == nodes.end())
+        return CommandResult::failure("addAttr: no node " + c.objects[0].asString());
       Attr& a = node->second[c.stringValue("longName")];
       a.shortName = c.stringValue("shortName");
       a.value = c.has("dataType") ? Value(std::string()) : Value(0);
@@ -103,20 +111,24 @@ struct FakeHost {
 
     CommandSpec setAttr;
     setAttr.name = "setAttr";
-    setAttr.flags = {FlagSpec{"l", "lock", {ArgType::Bool}}, FlagSpec{"typ", "type", {ArgType::String}}};
+    setAttr.flags = {FlagSpec{"l", "lock", {ArgType::Bool}},
+                     FlagSpec{"typ", "type", {ArgType::String}}};
     setAttr.objects = {ArgType::Any, 1, 2};
     setAttr.handler = [this](const ParsedCall& c, Interpreter&) {
       std::string plug = c.objects[0].asString();
       size_t dot = plug.find('.');
       auto node = nodes.find(plug.substr(0, dot));
-      if (dot == std::string::npos || node == nodes.end() || !node->second.count(plug.substr(dot + 1)))
+      if (dot == std::string::npos || node == nodes.end() ||
+          !node->second.count(plug.substr(dot + 1)))
         return CommandResult::failure("setAttr: no attribute " + plug);
       Attr& a = node->second[plug.substr(dot + 1)];
       if (c.has("lock")) a.locked = c.boolValue("lock");
       if (c.objects.size() == 2) {
         if (a.locked) return CommandResult::failure("setAttr: " + plug + " is locked");
-        if (c.stringValue("type") == "string") a.value = Value(c.objects[1].asString());
-        else a.value = Value(c.objects[1].asInt());
+        if (c.stringValue("type") == "string")
+          a.value = Value(c.objects[1].asString());
+        else
+          a.value = Value(c.objects[1].asInt());
       }
       return CommandResult::success();
     };
@@ -136,17 +148,18 @@ struct PluginTexts : ::testing::Test {
 std::string refreshGlobalSculptList(const std::vector<std::pair<std::string, std::string>>& records,
                                     const std::vector<bool>& exists) {
   std::string text =
-      "global string $gKPSculptMeshes[]; clear($gKPSculptMeshes); global string $gKPAllCachedMeshes[]; "
+      "global string $gKPSculptMeshes[]; clear($gKPSculptMeshes); global string "
+      "$gKPAllCachedMeshes[]; "
       "clear($gKPAllCachedMeshes); global string $gKPAllCachedGUIDs[]; clear($gKPAllCachedGUIDs); ";
   int k = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     text += "$gKPAllCachedMeshes[" + std::to_string(i) + "] = \"" + records[i].first + "\"; ";
     text += "$gKPAllCachedGUIDs[" + std::to_string(i) + "] = \"" + records[i].second + "\"; ";
-    if (exists[i]) text += "$gKPSculptMeshes[" + std::to_string(k++) + "] = \"" + records[i].first + "\"; ";
+    if (exists[i])
+      text += "$gKPSculptMeshes[" + std::to_string(k++) + "] = \"" + records[i].first + "\"; ";
   }
   return text;
 }
-
 
 using plugin_texts::heightMapQueryScript;
 
@@ -161,8 +174,10 @@ TEST_F(PluginTexts, LoadSourcesTheShelfScriptsFromTheInstallFolder) {
   namespace fs = std::filesystem;
   fs::path install = fs::temp_directory_path() / ("mel_install_" + std::to_string(::getpid()));
   fs::create_directories(install / "scripts");
-  std::ofstream(install / "scripts" / "VTCreateShelfUI.mel") << "global proc VTCreateShelfUI() { print \"shelf\"; }\n";
-  std::ofstream(install / "scripts" / "VTDeleteShelfUI.mel") << "global proc VTDeleteShelfUI() { }\n";
+  std::ofstream(install / "scripts" / "VTCreateShelfUI.mel")
+      << "global proc VTCreateShelfUI() { print \"shelf\"; }\n";
+  std::ofstream(install / "scripts" / "VTDeleteShelfUI.mel")
+      << "global proc VTDeleteShelfUI() { }\n";
   host.optionVars["VTKPInfo_ProgramInstallPath"] = install.string() + "/";
 
   ExecuteResult r = run(kSourceShelfScripts);
@@ -180,7 +195,8 @@ TEST_F(PluginTexts, LoadSourcesTheShelfScriptsFromTheInstallFolder) {
 
 TEST_F(PluginTexts, LoadedMessageAndToolOn) {
   EXPECT_TRUE(run("print \"Kelpra Sculpting Plugin Loaded OK.\";").ok);
-  EXPECT_EQ(capture.texts(host::MessageKind::Output), std::vector<std::string>{"Kelpra Sculpting Plugin Loaded OK."});
+  EXPECT_EQ(capture.texts(host::MessageKind::Output),
+            std::vector<std::string>{"Kelpra Sculpting Plugin Loaded OK."});
   EXPECT_TRUE(run("changeSelectMode -object;").ok);
   EXPECT_EQ(host.selectModes, std::vector<std::string>{"object"});
 }
@@ -196,18 +212,23 @@ TEST_F(PluginTexts, UndoQueueQueriesGiveIntegers) {
 }
 
 TEST_F(PluginTexts, SculptListIsRepublishedAsAWhole) {
-  ASSERT_TRUE(run(refreshGlobalSculptList({{"|pPlane1|pPlaneShape1", "6f1c2a8e-0d5b-4c1e-9a57-3e2b8d4c1f00"},
-                                           {"|gone|goneShape", "0b7e5a3c-2d4f-4a6b-8c9d-1e2f3a4b5c6d"},
-                                           {"|pSphere1|pSphereShape1", "11111111-2222-3333-4444-555555555555"}},
-                                          {true, false, true}))
+  ASSERT_TRUE(run(refreshGlobalSculptList(
+                      {{"|pPlane1|pPlaneShape1", "6f1c2a8e-0d5b-4c1e-9a57-3e2b8d4c1f00"},
+                       {"|gone|goneShape", "0b7e5a3c-2d4f-4a6b-8c9d-1e2f3a4b5c6d"},
+                       {"|pSphere1|pSphereShape1", "11111111-2222-3333-4444-555555555555"}},
+                      {true, false, true}))
                   .ok);
   using Strings = std::vector<std::string>;
   EXPECT_EQ(*interp.global("$gKPAllCachedMeshes"),
             Value(Strings{"|pPlane1|pPlaneShape1", "|gone|goneShape", "|pSphere1|pSphereShape1"}));
-  EXPECT_EQ(interp.global("$gKPAllCachedGUIDs")->stringArray().at(1), "0b7e5a3c-2d4f-4a6b-8c9d-1e2f3a4b5c6d");
-  EXPECT_EQ(*interp.global("$gKPSculptMeshes"), Value(Strings{"|pPlane1|pPlaneShape1", "|pSphere1|pSphereShape1"}));
+  EXPECT_EQ(interp.global("$gKPAllCachedGUIDs")->stringArray().at(1),
+            "0b7e5a3c-2d4f-4a6b-8c9d-1e2f3a4b5c6d");
+  EXPECT_EQ(*interp.global("$gKPSculptMeshes"),
+            Value(Strings{"|pPlane1|pPlaneShape1", "|pSphere1|pSphereShape1"}));
   // A smaller cache replaces the arrays: nothing of the former contents is left.
-  ASSERT_TRUE(run(refreshGlobalSculptList({{"|b|bShape", "22222222-2222-3333-4444-555555555555"}}, {false})).ok);
+  ASSERT_TRUE(
+      run(refreshGlobalSculptList({{"|b|bShape", "22222222-2222-3333-4444-555555555555"}}, {false}))
+          .ok);
   EXPECT_EQ(*interp.global("$gKPAllCachedMeshes"), Value(Strings{"|b|bShape"}));
   EXPECT_EQ(*interp.global("$gKPSculptMeshes"), Value(Strings{}));
   // An empty cache still declares the three arrays.

@@ -55,9 +55,14 @@ TEST(MeshAdjacency, PlaneNeighboursInEdgeOrder) {
 }
 
 TEST(MeshAdjacency, ClosedPrimitivesAreConsistent) {
-  struct Case { const char* name; Mesh mesh; };
-  const Case cases[] = {{"cube 1", makeCube(1, 2, 3)}, {"cube 3x2x4", makeCube(1, 1, 1, 3, 2, 4)},
-                        {"sphere 8x5", makeSphere(1.0, 8, 5)}, {"sphere 20x10", makeSphere(2.0, 20, 10)}};
+  struct Case {
+    const char* name;
+    Mesh mesh;
+  };
+  const Case cases[] = {{"cube 1", makeCube(1, 2, 3)},
+                        {"cube 3x2x4", makeCube(1, 1, 1, 3, 2, 4)},
+                        {"sphere 8x5", makeSphere(1.0, 8, 5)},
+                        {"sphere 20x10", makeSphere(2.0, 20, 10)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Mesh& m = c.mesh;
@@ -65,7 +70,10 @@ TEST(MeshAdjacency, ClosedPrimitivesAreConsistent) {
     EXPECT_EQ(m.numVertices() - m.numEdges() + m.numFaces(), 2);  // a closed genus-0 surface
     // Every edge borders exactly two faces and every face faces outwards.
     std::vector<int> degree(m.numVertices(), 0);
-    for (const auto& e : m.edges()) { ++degree[e[0]]; ++degree[e[1]]; }
+    for (const auto& e : m.edges()) {
+      ++degree[e[0]];
+      ++degree[e[1]];
+    }
     for (int v = 0; v < m.numVertices(); ++v) EXPECT_EQ(degree[v], int(m.neighbours(v).size()));
     for (int f = 0; f < m.numFaces(); ++f)
       EXPECT_GT(dot(Vec3d(m.faceNormal(f)), centroid(m, f)), 0.0) << "face " << f;
@@ -176,7 +184,11 @@ TEST(MeshCopy, CopiesShareUntouchedChunksAndStayIndependent) {
 
 TEST(MeshCreate, RejectsBrokenFaceLists) {
   const std::vector<Vec3f> pts(4);
-  struct Case { const char* name; std::vector<int> counts, ids; const char* error; };
+  struct Case {
+    const char* name;
+    std::vector<int> counts, ids;
+    const char* error;
+  };
   const Case cases[] = {
       {"two-vertex face", {2}, {0, 1}, "face 0 has 2 vertices"},
       {"vertex out of range", {3}, {0, 1, 4}, "face 0 uses vertex 4"},
@@ -207,7 +219,8 @@ TEST(MeshCreate, UVsAndValidation) {
   m->setPosition(1, {NAN, 0, 0});
   ASSERT_FALSE(validate(*m).empty());
   EXPECT_NE(validate(*m)[0].find("non-finite"), std::string::npos);
-  auto repeated = Mesh::create(std::vector<Vec3f>(3), std::vector<int>{4}, std::vector<int>{0, 1, 1, 2});
+  auto repeated =
+      Mesh::create(std::vector<Vec3f>(3), std::vector<int>{4}, std::vector<int>{0, 1, 1, 2});
   ASSERT_TRUE(repeated);
   ASSERT_FALSE(validate(*repeated).empty());
   EXPECT_NE(validate(*repeated)[0].find("repeats vertex 1"), std::string::npos);

@@ -66,7 +66,8 @@ TEST(ObjFile, RoundTripKeepsIdsNgonsAndUVs) {
 
 TEST(ObjFile, PrimitivesRoundTripExactly) {
   const fs::path dir = tempDir("primitives");
-  for (const Mesh& m : {makeSphere(1.3, 17, 9), makeCube(1, 2, 3, 2, 1, 3), makePlane(1.1, 0.7, 9, 4)}) {
+  for (const Mesh& m :
+       {makeSphere(1.3, 17, 9), makeCube(1, 2, 3, 2, 1, 3), makePlane(1.1, 0.7, 9, 4)}) {
     const std::string path = (dir / "p.obj").string();
     ASSERT_TRUE(writeObjFile(m, path));
     const auto r = readObjFile(path);
@@ -79,20 +80,29 @@ TEST(ObjFile, PrimitivesRoundTripExactly) {
 }
 
 TEST(ObjFile, BrokenFilesGiveAnErrorWithTheLine) {
-  struct Case { const char* name; const char* text; const char* error; };
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
-      {"face before its vertices", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", "bad.obj:3: vertex '3' does not exist"},
+      {"face before its vertices", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n",
+       "bad.obj:3: vertex '3' does not exist"},
       {"zero index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "bad.obj:4: vertex '0'"},
-      {"relative index too far", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n", "bad.obj:4: vertex '-4'"},
+      {"relative index too far", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n",
+       "bad.obj:4: vertex '-4'"},
       {"two-vertex face", "v 0 0 0\nv 1 0 0\n\nf 1 2\n", "bad.obj:4: a face needs at least 3"},
       {"bad number", "v 0 0 0\nv 1 zero 0\n", "bad.obj:2: 'zero' is not a finite number"},
       {"short vertex", "v 0 0\n", "bad.obj:1: 'v' needs 3 numbers"},
       {"infinite coordinate", "v 0 0 inf\n", "bad.obj:1:"},
       {"beyond single precision", "v 0 1e39 0\n", "bad.obj:1: '1e39' is not a finite number"},
-      {"missing texture vertex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "bad.obj:5: texture vertex '2'"},
+      {"missing texture vertex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
+       "bad.obj:5: texture vertex '2'"},
       {"empty index", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "bad.obj:4:"},
-      {"vertex repeated on an edge", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 3 -1\n", "bad.obj:4: face repeats vertex '-1'"},
-      {"last vertex back at the first", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 -3\n", "bad.obj:4: face repeats vertex '-3'"},
+      {"vertex repeated on an edge", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 3 -1\n",
+       "bad.obj:4: face repeats vertex '-1'"},
+      {"last vertex back at the first", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 -3\n",
+       "bad.obj:4: face repeats vertex '-3'"},
       {"binary junk", "v 0 0 0\n\x01\x02\0\x03\n", "bad.obj:2: not a text file"},
   };
   for (const Case& c : cases) {
@@ -111,10 +121,12 @@ TEST(ObjFile, FileErrorsLeaveFilesAlone) {
   EXPECT_FALSE(missing.mesh);
   EXPECT_NE(missing.error.find("none.obj: cannot open"), std::string::npos);
   std::string error;
-  EXPECT_FALSE(writeObjFile(makePlane(1, 1, 1, 1), (dir / "no" / "such" / "dir.obj").string(), &error));
+  EXPECT_FALSE(
+      writeObjFile(makePlane(1, 1, 1, 1), (dir / "no" / "such" / "dir.obj").string(), &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos);
   // A file without faces is a mesh of loose vertices, not an error; UVs on some faces only are dropped.
-  const auto partial = parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 2 4 3\n", "p.obj");
+  const auto partial =
+      parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 2 4 3\n", "p.obj");
   ASSERT_TRUE(partial.mesh) << partial.error;
   EXPECT_FALSE(partial.mesh->hasUVs());
   EXPECT_EQ(partial.warnings.size(), 1u);
@@ -122,12 +134,15 @@ TEST(ObjFile, FileErrorsLeaveFilesAlone) {
 
 TEST(ObjFile, NumbersReadAsTheNearestFloat) {
   // Texts a reader gets wrong by rounding through another type or its own digit loop.
-  struct Case { const char* text; float want; };
+  struct Case {
+    const char* text;
+    float want;
+  };
   const Case cases[] = {
       {"7.724e+09", 7724000256.0f},  // the shortest text of this float
       {"7724E6", 7724000256.0f},
-      {"-0.e5355338", -0.0f},        // zero, whatever the exponent
-      {"1e-50", 0.0f},               // too small for a float
+      {"-0.e5355338", -0.0f},  // zero, whatever the exponent
+      {"1e-50", 0.0f},         // too small for a float
       {"3.4028235e38", std::numeric_limits<float>::max()},
       {"0.1", 0.1f},
   };
@@ -138,7 +153,8 @@ TEST(ObjFile, NumbersReadAsTheNearestFloat) {
   ASSERT_TRUE(read.mesh) << read.error;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].text);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.mesh->position(int(i)).y), std::bit_cast<std::uint32_t>(cases[i].want));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.mesh->position(int(i)).y),
+              std::bit_cast<std::uint32_t>(cases[i].want));
   }
   // Every float read back from the writer's text is the same float.
   const auto again = parseObj(objText(*read.mesh), "again.obj");

@@ -34,7 +34,8 @@ std::vector<Ray> randomRays(const Mesh& m, int count, unsigned seed) {
       r.direction = {dir(rng), dir(rng), dir(rng)};  // mostly misses
     } else {
       // Aimed near a vertex: mostly hits, some through edges and corners.
-      const Vec3d target = Vec3d(m.position(vertex(rng))) + Vec3d(dir(rng), dir(rng), dir(rng)) * 0.05;
+      const Vec3d target =
+          Vec3d(m.position(vertex(rng))) + Vec3d(dir(rng), dir(rng), dir(rng)) * 0.05;
       r.direction = (target - r.origin) * (0.5 + (i % 4));
     }
     rays.push_back(r);
@@ -54,14 +55,14 @@ void expectSameHit(const std::optional<RayHit>& got, const std::optional<RayHit>
   EXPECT_EQ(got->bary1, want->bary1);
 }
 
-struct QueryCase { const char* name; RayQuery query; };
+struct QueryCase {
+  const char* name;
+  RayQuery query;
+};
 const QueryCase kQueries[] = {
-    {"one direction", {INFINITY, false, 0.0}},
-    {"both directions", {INFINITY, true, 0.0}},
-    {"short maximum", {0.4, false, 0.0}},
-    {"short maximum, both", {0.3, true, 0.0}},
-    {"tolerance", {999999.0, false, 0.1}},
-    {"tolerance, both", {9999.0, true, 0.1}},
+    {"one direction", {INFINITY, false, 0.0}}, {"both directions", {INFINITY, true, 0.0}},
+    {"short maximum", {0.4, false, 0.0}},      {"short maximum, both", {0.3, true, 0.0}},
+    {"tolerance", {999999.0, false, 0.1}},     {"tolerance, both", {9999.0, true, 0.1}},
 };
 
 int checkAgainstBruteForce(const Mesh& m, const std::vector<Ray>& rays) {
@@ -83,7 +84,10 @@ int checkAgainstBruteForce(const Mesh& m, const std::vector<Ray>& rays) {
 }  // namespace
 
 TEST(RayIndex, EqualsBruteForceOnRandomRays) {
-  struct MeshCase { const char* name; Mesh mesh; };
+  struct MeshCase {
+    const char* name;
+    Mesh mesh;
+  };
   const MeshCase meshes[] = {{"plane", makePlane(3, 2, 17, 11)},
                              {"cube", makeCube(2, 1, 1.5, 3, 2, 2)},
                              {"bumpy sphere", bumpyMesh()}};
@@ -136,7 +140,8 @@ TEST(RayIndex, HitDetailsOnAPlane) {
 TEST(RayIndex, EdgeHitsGoToTheLowerFace) {
   const Mesh m = makePlane(2, 2, 2, 2);
   // x = 0 is the edge between faces 0 and 1; the centre vertex is shared by all four faces.
-  for (const Ray& r : {Ray{{0, 1, 0.5}, {0, -1, 0}}, Ray{{0, 1, 0}, {0, -1, 0}}, Ray{{0.5, 1, 0}, {0, -1, 0}}}) {
+  for (const Ray& r :
+       {Ray{{0, 1, 0.5}, {0, -1, 0}}, Ray{{0, 1, 0}, {0, -1, 0}}, Ray{{0.5, 1, 0}, {0, -1, 0}}}) {
     const auto want = bruteForceClosestHit(m, r, {});
     ASSERT_TRUE(want);
     expectSameHit(m.rayIndex().closestHit(m, r, {}), want);
@@ -221,7 +226,8 @@ TEST(RayIndex, ExponentiallySpacedMeshEqualsBruteForce) {
   for (const Ray& r : {Ray{{-1, 0, 0.5}, {1, 0, 0}}, Ray{{-1, 1e-30, 0.5}, {1, -1e-31, 0}}}) {
     expectSameHit(m->rayIndex().closestHit(*m, r, {INFINITY, true, 0.1}),
                   bruteForceClosestHit(*m, r, {INFINITY, true, 0.1}));
-    EXPECT_EQ(m->rayIndex().anyHit(*m, r, {INFINITY, true, 0.1}), bruteForceAnyHit(*m, r, {INFINITY, true, 0.1}));
+    EXPECT_EQ(m->rayIndex().anyHit(*m, r, {INFINITY, true, 0.1}),
+              bruteForceAnyHit(*m, r, {INFINITY, true, 0.1}));
   }
 }
 

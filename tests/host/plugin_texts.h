@@ -6,14 +6,16 @@
 namespace plugin_texts {
 
 // The height-map command's query-mode script for a picture's header.
-inline std::string heightMapQueryScript(int width, int height, int bitDepth, int channels, const std::string& file) {
+inline std::string heightMapQueryScript(int width, int height, int bitDepth, int channels,
+                                        const std::string& file) {
   std::string s = "string $node = \"STHeightMapUI\"; \n";
   s += "if(!`objExists $node`) { \n scriptNode -st 1 -name $node; \n ";
   s += "addAttr -s true -at short -k false -shortName \"w\" -longName \"width\" $node; \n";
   s += "addAttr -s true -at short -k false -shortName \"h\" -longName \"height\" $node; \n";
   s += "addAttr -s true -at short -k false -shortName \"bd\" -longName \"bitDepth\" $node; \n";
   s += "addAttr -s true -at short -k false -shortName \"ch\" -longName \"channels\" $node; \n";
-  s += "addAttr -s true -dt \"string\" -uaf -k false -shortName \"fn\" -longName \"fileName\" $node;  } \n";
+  s += "addAttr -s true -dt \"string\" -uaf -k false -shortName \"fn\" -longName \"fileName\" "
+       "$node;  } \n";
   for (const char* a : {".width", ".height", ".bitDepth", ".channels", ".fileName"})
     s += std::string("setAttr -lock false ($node + \"") + a + "\") ;";
   s += "setAttr ($node + \".width\") " + std::to_string(width) + " ;\n";

@@ -14,7 +14,8 @@ using MHWRender::MFrameContext;
 
 void expectMatrixNear(const MMatrix& a, const MMatrix& b, const char* what) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.matrix[r][c], b.matrix[r][c], 1e-9) << what << " [" << r << "][" << c << "]";
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(a.matrix[r][c], b.matrix[r][c], 1e-9) << what << " [" << r << "][" << c << "]";
 }
 
 MMatrix translation(double x, double y, double z) {
@@ -51,12 +52,14 @@ TEST_F(RenderFrameContextTest, EveryMatrixTypeIsItsProductInItsVariant) {
   for (const auto& p : products) {
     const std::function<MMatrix(const MMatrix&)> variants[] = {
         [](const MMatrix& m) { return m; }, [](const MMatrix& m) { return m.transpose(); },
-        [](const MMatrix& m) { return m.inverse(); }, [](const MMatrix& m) { return m.inverse().transpose(); }};
+        [](const MMatrix& m) { return m.inverse(); },
+        [](const MMatrix& m) { return m.inverse().transpose(); }};
     for (int v = 0; v < 4; ++v) {
       MStatus status;
       const MMatrix got = context.getMatrix(MFrameContext::MatrixType(p.first + v), &status);
       EXPECT_TRUE(status);
-      expectMatrixNear(got, variants[v](p.product), ("type " + std::to_string(p.first + v)).c_str());
+      expectMatrixNear(got, variants[v](p.product),
+                       ("type " + std::to_string(p.first + v)).c_str());
     }
   }
   int x = -1, y = -1, w = 0, h = 0;

@@ -32,7 +32,8 @@ class RenderSnapshotTest : public view_test::ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     const char* tmp = std::getenv("KELPRA_TEST_TMP");
-    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / ("render_snapshot_" + std::to_string(::getpid()));
+    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
+           ("render_snapshot_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     run("viewSize 160 120; viewCamera -position 0 0 10 -aim 0 0 0 -fov 30;");
   }
@@ -110,7 +111,8 @@ TEST_F(RenderSnapshotTest, HiddenMeshesAreNotDrawnAndWireframeAddsOutlines) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const Pixel p = at(image, x, y);
-        if (p.r < 10 && p.g < 10 && std::abs(p.b - channel(host::render::kWireframe.b)) < 10) ++count;
+        if (p.r < 10 && p.g < 10 && std::abs(p.b - channel(host::render::kWireframe.b)) < 10)
+          ++count;
       }
     return count;
   };
@@ -131,7 +133,8 @@ TEST_F(RenderSnapshotTest, LegacyManipulatorDrawColoursThePixelOfItsWorldPoint) 
   expectColour(at(image, tableX, tableY), Rgb{0, 0, 1}, 1);
   expectColour(at(image, x + 6, y), host::render::kBackground, 1);
   expectColour(at(image, 20, 20), host::render::kBackground, 1);
-  EXPECT_EQ(run("renderProbeInfo").asFloatArray().at(0), 0.0) << "the override draws only in Viewport 2.0";
+  EXPECT_EQ(run("renderProbeInfo").asFloatArray().at(0), 0.0)
+      << "the override draws only in Viewport 2.0";
 }
 
 TEST_F(RenderSnapshotTest, Viewport2DrawsThroughTheOverrideWithTheCameraMatricesAndViewportSize) {
@@ -146,7 +149,8 @@ TEST_F(RenderSnapshotTest, Viewport2DrawsThroughTheOverrideWithTheCameraMatrices
   const std::vector<double> info = run("renderProbeInfo").asFloatArray();
   ASSERT_EQ(info.size(), 5u + 32u);
   EXPECT_EQ(info[0], 1.0);
-  EXPECT_EQ((std::vector<double>{info[1], info[2], info[3], info[4]}), (std::vector<double>{0, 0, 160, 120}));
+  EXPECT_EQ((std::vector<double>{info[1], info[2], info[3], info[4]}),
+            (std::vector<double>{0, 0, 160, 120}));
   MMatrix view, projection;
   M3dView::active3dView().modelViewMatrix(view);
   M3dView::active3dView().projectionMatrix(projection);
@@ -169,12 +173,14 @@ TEST_F(RenderSnapshotTest, OverridesForAnotherDrawingApiAreNotCalled) {
 TEST_F(RenderSnapshotTest, FailuresNameTheProblemAndLeaveFilesAlone) {
   EXPECT_NE(fails("viewSnapshot").find("-file"), std::string::npos);
   const std::string missingDir = (dir_ / "no" / "such" / "view.png").string();
-  EXPECT_NE(fails("viewSnapshot -file \"" + missingDir + "\"").find("cannot write"), std::string::npos);
+  EXPECT_NE(fails("viewSnapshot -file \"" + missingDir + "\"").find("cannot write"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(missingDir));
   // A directory in the way is not replaced.
   fs::create_directories(dir_ / "taken.png");
-  EXPECT_NE(fails("viewSnapshot -file \"" + (dir_ / "taken.png").string() + "\"").find("cannot write"),
-            std::string::npos);
+  EXPECT_NE(
+      fails("viewSnapshot -file \"" + (dir_ / "taken.png").string() + "\"").find("cannot write"),
+      std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.png"));
 }
 

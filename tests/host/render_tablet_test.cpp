@@ -24,7 +24,8 @@ struct Reading {
 };
 
 std::ostream& operator<<(std::ostream& os, const Reading& r) {
-  return os << "{" << r.type << " " << r.pressure << " " << r.xTilt << " " << r.yTilt << " " << r.pointerType << "}";
+  return os << "{" << r.type << " " << r.pressure << " " << r.xTilt << " " << r.yTilt << " "
+            << r.pointerType << "}";
 }
 
 // Records the tablet events it sees; optionally swallows one type, optionally notes each event
@@ -38,11 +39,15 @@ class TabletFilter : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (type != QEvent::TabletPress && type != QEvent::TabletMove && type != QEvent::TabletRelease) return false;
+    if (type != QEvent::TabletPress && type != QEvent::TabletMove && type != QEvent::TabletRelease)
+      return false;
     EXPECT_EQ(watched, MQtUtil::mainWindow());
     const auto* tablet = static_cast<QTabletEvent*>(event);
-    readings.push_back({int(type), tablet->pressure(), tablet->xTilt(), tablet->yTilt(), int(tablet->pointerType())});
-    if (noteInLog_) MGlobal::executeCommand("recorderCtx -e -note tablet" + MString(std::to_string(type).c_str()));
+    readings.push_back({int(type), tablet->pressure(), tablet->xTilt(), tablet->yTilt(),
+                        int(tablet->pointerType())});
+    if (noteInLog_)
+      MGlobal::executeCommand("recorderCtx -e -note tablet" +
+                              MString(std::to_string(type).c_str()));
     return type == swallow_;
   }
 
@@ -75,8 +80,11 @@ TEST_F(RenderTabletTest, FiltersSeePressMoveReleaseAsSentAndTheWindowGetsEach) {
       "viewEvent -hold 12 22 -tablet 0.75 -90 90 2;"
       "viewEvent -release 12 22 -tablet 0 0 0 3;"
       "viewEvent -move 14 24 -tablet 0 5 6 1;");
-  const std::vector<Reading> expected = {{92, 0.25, 10, -20, 1}, {87, 0.5, 30, 40, 1}, {87, 0.75, -90, 90, 2},
-                                         {93, 0.0, 0, 0, 3}, {87, 0.0, 5, 6, 1}};
+  const std::vector<Reading> expected = {{92, 0.25, 10, -20, 1},
+                                         {87, 0.5, 30, 40, 1},
+                                         {87, 0.75, -90, 90, 2},
+                                         {93, 0.0, 0, 0, 3},
+                                         {87, 0.0, 5, 6, 1}};
   EXPECT_EQ(first.readings, expected);
   EXPECT_EQ(second.readings, expected);
   EXPECT_EQ(received(), (std::vector<int>{92, 87, 87, 93, 87}));
@@ -93,20 +101,26 @@ TEST_F(RenderTabletTest, EventsWithoutTabletOrWithABadReadingSendNothing) {
 
 TEST_F(RenderTabletTest, AnEventAFilterKeepsDoesNotReachTheWindow) {
   TabletFilter keepsMoves(QEvent::TabletMove);
-  run("viewEvent -press 1 1 -tablet 1 0 0 1; viewEvent -drag 2 2 -tablet 1 0 0 1; viewEvent -release 2 2 -tablet 1 0 0 1;");
+  run("viewEvent -press 1 1 -tablet 1 0 0 1; viewEvent -drag 2 2 -tablet 1 0 0 1; viewEvent "
+      "-release 2 2 -tablet 1 0 0 1;");
   EXPECT_EQ(keepsMoves.readings.size(), 3u);
   EXPECT_EQ(received(), (std::vector<int>{92, 93}));
 }
 
 TEST_F(RenderTabletTest, TheTabletEventArrivesBeforeThePointerEventItBelongsTo) {
-  run("loadPlugin \"" + kRecorder + "\"; recorderCtx rec; setToolTo rec; recorderCtx -e -clear rec;");
+  run("loadPlugin \"" + kRecorder +
+      "\"; recorderCtx rec; setToolTo rec; recorderCtx -e -clear rec;");
   TabletFilter noting(QEvent::None, true);
   run("viewEvent -press 10 20 -tablet 0.5 0 0 1; viewEvent -drag 11 20 -tablet 0.5 0 0 1;"
       "viewEvent -release 11 20 -tablet 0.5 0 0 1;");
   const std::vector<std::string> log = run("recorderCtx -q -log rec").asStringArray();
-  const std::vector<std::string> expected = {"note tablet92 with context", "press 10 20 none",
-                                             "note tablet87 with context", "drag 11 20 none",
-                                             "note tablet93 with context", "release 11 20 none", "timed"};
+  const std::vector<std::string> expected = {"note tablet92 with context",
+                                             "press 10 20 none",
+                                             "note tablet87 with context",
+                                             "drag 11 20 none",
+                                             "note tablet93 with context",
+                                             "release 11 20 none",
+                                             "timed"};
   EXPECT_EQ(log, expected);
 }
 

@@ -6,8 +6,8 @@
 
 #include "mesh/Mesh.h"
 #include "mesh/Primitives.h"
-#include "scene/MeshAccess.h"
 #include "plugin_texts.h"
+#include "scene/MeshAccess.h"
 #include "scenecmd_fixture.h"
 
 namespace {
@@ -26,8 +26,8 @@ void runRows(const std::vector<Row>& rows) {
     const std::string expected = row.expected;
     if (expected.rfind("error: ", 0) == 0)
       EXPECT_NE(got.find(expected.substr(7)), std::string::npos)
-          << row.setup << " | " << row.command << "\n  expected an error with: " << expected.substr(7)
-          << "\n  got: " << got;
+          << row.setup << " | " << row.command
+          << "\n  expected an error with: " << expected.substr(7) << "\n  got: " << got;
     else
       EXPECT_EQ(got, expected) << row.setup << " | " << row.command;
   }
@@ -83,7 +83,8 @@ TEST(SceneCommands, SelectAdjustsObjectsAndVertices) {
       {scene, "select \"p*1\"; ls -sl -transforms", "pPlane1 pCube1"},
       {scene, "select pPlane1.vtx[0:3] pPlane1.vtx[5]; select -d pPlane1.vtx[2]; ls -sl",
        "pPlane1.vtx[0:1] pPlane1.vtx[3] pPlane1.vtx[5]"},
-      {scene, "select pPlaneShape1.vtx[1:2]; select -tgl pPlane1.vtx[2:3]; ls -sl -fl", "pPlane1.vtx[1] pPlane1.vtx[3]"},
+      {scene, "select pPlaneShape1.vtx[1:2]; select -tgl pPlane1.vtx[2:3]; ls -sl -fl",
+       "pPlane1.vtx[1] pPlane1.vtx[3]"},
       {scene, "select pCube1.vtx[*]; ls -sl", "pCube1.vtx[0:7]"},
       {scene, "select pPlane1 bogus", "error: select: No object matches name: bogus"},
       {scene, "select pPlane1.vtx[121]", "error: pPlane1 has 121 vertices"},
@@ -94,7 +95,8 @@ TEST(SceneCommands, SelectAdjustsObjectsAndVertices) {
 }
 
 TEST(SceneCommands, RenameParentCreateAndDelete) {
-  const char* scene = "polyPlane; polyCube; xform -t 0 2 0 pCube1; createNode transform -n grp; xform -t 1 0 0 grp";
+  const char* scene =
+      "polyPlane; polyCube; xform -t 0 2 0 pCube1; createNode transform -n grp; xform -t 1 0 0 grp";
   runRows({
       {"polyPlane", "rename pPlane1 ground; ls -dag", "ground groundShape"},
       {"polyPlane", "rename -is pPlane1 ground; ls -dag", "ground pPlaneShape1"},
@@ -114,16 +116,20 @@ TEST(SceneCommands, RenameParentCreateAndDelete) {
       {scene, "parent -w pCubeShape1", "error: needs a transform above it"},
       {scene, "parent pCube1", "error: parent: Name the objects and then their new parent"},
       {"", "createNode transform -n grp", "grp"},
-      {"", "createNode transform -n grp; createNode transform -n child -p grp; listRelatives -f -c grp", "|grp|child"},
+      {"",
+       "createNode transform -n grp; createNode transform -n child -p grp; listRelatives -f -c grp",
+       "|grp|child"},
       {"", "createNode mesh; ls -dag", "polySurface1 polySurfaceShape1"},
       {"", "createNode nosuch", "error: Unknown node type: nosuch"},
-      {"createNode transform -n grp", "createNode network -p grp", "error: network is not a DAG node"},
+      {"createNode transform -n grp", "createNode network -p grp",
+       "error: network is not a DAG node"},
       {"", "createNode transform -p nowhere", "error: createNode: No object matches name: nowhere"},
       {scene, "delete pPlane1; ls -dag", "pCube1 pCubeShape1 grp"},
       {scene, "select pCube1 grp; delete; ls -dag", "pPlane1 pPlaneShape1"},
       {scene, "delete \"p*\"; ls -dag", "grp"},
       {scene, "delete nope", "error: delete: No object matches name: nope"},
-      {scene, "delete pPlane1.vtx[0]", "error: delete: pPlane1.vtx[0] is a component; give the object"},
+      {scene, "delete pPlane1.vtx[0]",
+       "error: delete: pPlane1.vtx[0] is a component; give the object"},
       {scene, "select -cl; delete", "error: delete: Nothing to delete"},
   });
 }
@@ -133,8 +139,10 @@ TEST(SceneCommands, QueriesOfTheHierarchy) {
       {"polyPlane", "listRelatives pPlane1", "pPlaneShape1"},
       {"polyPlane", "listRelatives -s -f pPlane1", "|pPlane1|pPlaneShape1"},
       {"polyPlane", "listRelatives -p pPlaneShape1", "pPlane1"},
-      {"polyPlane; createNode transform -n g -p pPlane1", "listRelatives -type transform pPlane1", "g"},
-      {"polyPlane; createNode transform -n g -p pPlane1", "listRelatives -ad pPlane1", "pPlaneShape1 g"},
+      {"polyPlane; createNode transform -n g -p pPlane1", "listRelatives -type transform pPlane1",
+       "g"},
+      {"polyPlane; createNode transform -n g -p pPlane1", "listRelatives -ad pPlane1",
+       "pPlaneShape1 g"},
       {"polyPlane; select pPlane1", "listRelatives", "pPlaneShape1"},
       {"polyPlane", "nodeType pPlaneShape1", "mesh"},
       {"polyPlane", "nodeType pPlane1.tx", "transform"},
@@ -160,28 +168,43 @@ TEST(SceneCommands, AttributesAreAddedSetAndRead) {
       {"polyPlane", "getAttr pPlane1.visibility", "1"},
       {"polyPlane", "getAttr -type pPlane1.tx", "double"},
       {"polyPlane", "addAttr -ln count -at long -dv 7 pPlane1; getAttr pPlane1.count", "7"},
-      {"polyPlane", "addAttr -ln w -at short pPlane1; setAttr pPlane1.w 3.9; getAttr pPlane1.w", "3"},
-      {"polyPlane", "addAttr -ln on -at bool pPlane1; setAttr pPlane1.on 5; getAttr pPlane1.on", "1"},
+      {"polyPlane", "addAttr -ln w -at short pPlane1; setAttr pPlane1.w 3.9; getAttr pPlane1.w",
+       "3"},
+      {"polyPlane", "addAttr -ln on -at bool pPlane1; setAttr pPlane1.on 5; getAttr pPlane1.on",
+       "1"},
       {"polyPlane", "addAttr -sn f -at float pPlane1; getAttr -type pPlane1.f", "float"},
-      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; setAttr pPlane1.ids -type Int32Array 3 4 5 6; getAttr pPlane1.ids",
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr pPlane1.ids -type Int32Array 3 4 5 6; "
+       "getAttr pPlane1.ids",
        "4 5 6"},
-      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 2 7 8; getAttr -size pPlane1.ids",
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 2 7 8; "
+       "getAttr -size pPlane1.ids",
        "2"},
-      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; getAttr -type pPlane1.ids", "Int32Array"},
-      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 3 4 5",
+      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; getAttr -type pPlane1.ids",
+       "Int32Array"},
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 3 4 5",
        "error: 3 elements announced, 2 given"},
-      {"polyPlane", "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 1 2.5",
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 1 2.5",
        "error: Not a 32-bit integer"},
-      {"polyPlane", "addAttr -ln label -dt \"string\" pPlane1; setAttr -type \"string\" pPlane1.label \"a b\"; getAttr pPlane1.label",
+      {"polyPlane",
+       "addAttr -ln label -dt \"string\" pPlane1; setAttr -type \"string\" pPlane1.label \"a b\"; "
+       "getAttr pPlane1.label",
        "a b"},
-      {"polyPlane", "addAttr -ln label -dt \"string\" pPlane1; setAttr pPlane1.label x", "error: Use -type \"string\""},
-      {"polyPlane", "setAttr -type \"string\" pPlane1.tx x", "error: pPlane1.translateX is not a string attribute"},
+      {"polyPlane", "addAttr -ln label -dt \"string\" pPlane1; setAttr pPlane1.label x",
+       "error: Use -type \"string\""},
+      {"polyPlane", "setAttr -type \"string\" pPlane1.tx x",
+       "error: pPlane1.translateX is not a string attribute"},
       {"polyPlane", "addAttr -ln tx -at double pPlane1", "error: addAttr: "},
       {"polyPlane", "addAttr -ln 9x -at double pPlane1", "error: Invalid attribute name: 9x"},
       {"polyPlane", "addAttr -ln a -at vector pPlane1", "error: Unknown -attributeType vector"},
       {"polyPlane", "addAttr -at short pPlane1", "error: Give the attribute a name"},
-      {"polyPlane", "setAttr -lock true pPlane1.tx; setAttr pPlane1.tx 3", "error: is locked and cannot be changed"},
-      {"polyPlane", "setAttr -lock true pPlane1.tx; setAttr -lock false pPlane1.tx 3; getAttr pPlane1.tx", "3"},
+      {"polyPlane", "setAttr -lock true pPlane1.tx; setAttr pPlane1.tx 3",
+       "error: is locked and cannot be changed"},
+      {"polyPlane",
+       "setAttr -lock true pPlane1.tx; setAttr -lock false pPlane1.tx 3; getAttr pPlane1.tx", "3"},
       {"polyPlane", "setAttr -lock on pPlane1.tx; getAttr -lock pPlane1.tx", "1"},
       {"polyPlane", "setAttr -lock on pPlane1.t; setAttr pPlane1.tx 1", "error: is locked"},
       {"polyPlane", "setAttr pPlane1.tx abc", "error: Not a number for pPlane1.translateX: abc"},
@@ -202,13 +225,18 @@ TEST(SceneCommands, ConnectionsCarryValues) {
       {scene, "connectAttr pPlane1.tx pCube1.ty; setAttr pPlane1.tx 4; getAttr pCube1.ty", "4"},
       {scene, "connectAttr pPlane1.tx pCube1.ty; connectAttr pPlane1.ty pCube1.ty",
        "error: already has an incoming connection"},
-      {scene, "connectAttr pPlane1.tx pCube1.ty; connectAttr -f pPlane1.tz pCube1.ty; setAttr pPlane1.tz 6; getAttr pCube1.ty",
+      {scene,
+       "connectAttr pPlane1.tx pCube1.ty; connectAttr -f pPlane1.tz pCube1.ty; setAttr pPlane1.tz "
+       "6; getAttr pCube1.ty",
        "6"},
-      {scene, "connectAttr pPlane1.tx pCube1.ty; disconnectAttr pPlane1.tx pCube1.ty; setAttr pPlane1.tx 4; getAttr pCube1.ty",
+      {scene,
+       "connectAttr pPlane1.tx pCube1.ty; disconnectAttr pPlane1.tx pCube1.ty; setAttr pPlane1.tx "
+       "4; getAttr pCube1.ty",
        "0"},
       {scene, "disconnectAttr pPlane1.tx pCube1.ty", "error: disconnectAttr: "},
       {scene, "connectAttr pPlane1.tx pCube1.nope", "error: No attribute 'nope' on pCube1"},
-      {scene, "connectAttr pPlane1.tx pCube1.ty; setAttr pCube1.ty 3", "error: has an incoming connection"},
+      {scene, "connectAttr pPlane1.tx pCube1.ty; setAttr pCube1.ty 3",
+       "error: has an incoming connection"},
   });
 }
 
@@ -220,22 +248,33 @@ TEST(SceneCommands, VerticesAndTransformsMove) {
       {kPlane, "move -r 0 0.6 0 pPlane1.vtx[4]; pointPosition pPlane1.vtx[4]", "0 0.6 0"},
       {kPlane, "xform -t 0 0 5 pPlane1; pointPosition pPlane1.vtx[0]", "-1 0 6"},
       {kPlane, "xform -t 0 0 5 pPlane1; pointPosition -local pPlane1.vtx[0]", "-1 0 1"},
-      {kPlane, "xform -t 0 0 5 pPlane1; move -a 0 0 0 pPlane1.vtx[0]; pointPosition -local pPlane1.vtx[0]", "0 0 -5"},
-      {kPlane, "xform -t 0 0 5 pPlane1; move -a -os 0 0 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]", "0 0 5"},
-      {kPlane, "xform -s 2 2 2 pPlane1; move -r 1 0 0 pPlane1.vtx[4]; pointPosition -local pPlane1.vtx[4]", "0.5 0 0"},
-      {kPlane, "xform -s 2 2 2 pPlane1; move -r -os 1 0 0 pPlane1.vtx[4]; pointPosition pPlane1.vtx[4]", "2 0 0"},
+      {kPlane,
+       "xform -t 0 0 5 pPlane1; move -a 0 0 0 pPlane1.vtx[0]; pointPosition -local pPlane1.vtx[0]",
+       "0 0 -5"},
+      {kPlane,
+       "xform -t 0 0 5 pPlane1; move -a -os 0 0 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]",
+       "0 0 5"},
+      {kPlane,
+       "xform -s 2 2 2 pPlane1; move -r 1 0 0 pPlane1.vtx[4]; pointPosition -local pPlane1.vtx[4]",
+       "0.5 0 0"},
+      {kPlane,
+       "xform -s 2 2 2 pPlane1; move -r -os 1 0 0 pPlane1.vtx[4]; pointPosition pPlane1.vtx[4]",
+       "2 0 0"},
       {kPlane, "select pPlane1.vtx[8]; move -r 0 2 0; pointPosition pPlane1.vtx[8]", "1 2 -1"},
       {kPlane, "xform -q -t pPlane1.vtx[0:1]", "-1 0 1 0 0 1"},
       {kPlane, "xform -r -t 0 1 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]", "-1 1 1"},
       {kPlane, "move -r 1 0 0 pPlane1; xform -q -t pPlane1", "1 0 0"},
       {kPlane, "move -r 1 0 0 pPlane1; move 0 3 0 pPlane1; xform -q -t pPlane1", "0 3 0"},
-      {kPlane, "xform -r -t 1 0 0 pPlane1; xform -r -t 1 0 0 pPlane1; xform -q -t pPlane1", "2 0 0"},
-      {kPlane, "xform -ro 0 45 0 pPlane1; xform -r -ro 0 45 0 pPlane1; xform -q -ro pPlane1", "0 90 0"},
+      {kPlane, "xform -r -t 1 0 0 pPlane1; xform -r -t 1 0 0 pPlane1; xform -q -t pPlane1",
+       "2 0 0"},
+      {kPlane, "xform -ro 0 45 0 pPlane1; xform -r -ro 0 45 0 pPlane1; xform -q -ro pPlane1",
+       "0 90 0"},
       {kPlane, "xform -s 2 2 2 pPlane1; xform -r -s 2 1 1 pPlane1; xform -q -s pPlane1", "4 2 2"},
-      {"createNode transform -n g; xform -t 1 0 0 g; createNode transform -n c -p g; xform -t 0 1 0 c", "xform -q -ws -t c",
-       "1 1 0"},
-      {"createNode transform -n g; xform -t 1 0 0 g; createNode transform -n c -p g", "xform -ws -t 5 5 5 c; xform -q -t c",
-       "4 5 5"},
+      {"createNode transform -n g; xform -t 1 0 0 g; createNode transform -n c -p g; xform -t 0 1 "
+       "0 c",
+       "xform -q -ws -t c", "1 1 0"},
+      {"createNode transform -n g; xform -t 1 0 0 g; createNode transform -n c -p g",
+       "xform -ws -t 5 5 5 c; xform -q -t c", "4 5 5"},
       {kPlane, "pointPosition pPlane1.vtx[0:1]", "error: Give a single vertex"},
       {kPlane, "pointPosition pPlane1", "error: Not a vertex component"},
       {kPlane, "move 1 2 pPlane1", "error: move: Give three numbers"},
@@ -244,12 +283,17 @@ TEST(SceneCommands, VerticesAndTransformsMove) {
       {"createNode network -n n", "move 0 1 0 n", "error: n is not a transform"},
       {kPlane, "xform -q pPlane1", "error: Give -translation, -rotation, -scale or -matrix"},
       // Locked or driven channels stay where they are.
-      {kPlane, "setAttr -lock true pPlane1.tx; move 1 0 0 pPlane1", "error: 'pPlane1.translateX' is locked"},
-      {kPlane, "setAttr -lock true pPlane1.ry; xform -ro 0 1 0 pPlane1", "error: 'pPlane1.rotateY' is locked"},
-      {kPlane, "setAttr -lock true pPlane1.t; xform -t 0 1 0 pPlane1", "error: 'pPlane1.translate' is locked"},
-      {kPlane, "setAttr -lock true pPlane1.tx; move -r 0 1 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]", "-1 1 1"},
-      {"polyCube; createNode transform -n g; xform -t 1 0 0 g; setAttr -lock true pCube1.sz", "parent pCube1 g",
-       "error: 'pCube1.scaleZ' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.tx; move 1 0 0 pPlane1",
+       "error: 'pPlane1.translateX' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.ry; xform -ro 0 1 0 pPlane1",
+       "error: 'pPlane1.rotateY' is locked"},
+      {kPlane, "setAttr -lock true pPlane1.t; xform -t 0 1 0 pPlane1",
+       "error: 'pPlane1.translate' is locked"},
+      {kPlane,
+       "setAttr -lock true pPlane1.tx; move -r 0 1 0 pPlane1.vtx[0]; pointPosition pPlane1.vtx[0]",
+       "-1 1 1"},
+      {"polyCube; createNode transform -n g; xform -t 1 0 0 g; setAttr -lock true pCube1.sz",
+       "parent pCube1 g", "error: 'pCube1.scaleZ' is locked"},
       {"polyCube; createNode transform -n g; connectAttr g.tx pCube1.tz", "xform -t 0 0 1 pCube1",
        "error: pCube1.translateZ has an incoming connection"},
   });
@@ -263,10 +307,11 @@ TEST(SceneCommands, FailuresChangeNothing) {
   const std::string scene = "ls -dag -long";
   const std::string before = s.ok(scene) + "|" + s.ok("ls -sl") + "|" + s.ok("getAttr pPlane1.t");
   const std::string undoSteps = s.ok("undoInfo -q -undoName");
-  for (const char* bad : {"select pCube1 nope", "move -r 0 1 0 pPlane1.vtx[0] pPlane1.vtx[99]", "delete pCube1 nope",
-                          "parent pCube1 pPlane1 nope", "setAttr pPlane1.t 1 2 x", "polyPlane -sx 0",
-                          "rename pPlane1 \"a b\"", "addAttr -ln tx -at double pCube1 pPlane1",
-                          "file -import \"/nonexistent/x.obj\""}) {
+  for (const char* bad :
+       {"select pCube1 nope", "move -r 0 1 0 pPlane1.vtx[0] pPlane1.vtx[99]", "delete pCube1 nope",
+        "parent pCube1 pPlane1 nope", "setAttr pPlane1.t 1 2 x", "polyPlane -sx 0",
+        "rename pPlane1 \"a b\"", "addAttr -ln tx -at double pCube1 pPlane1",
+        "file -import \"/nonexistent/x.obj\""}) {
     EXPECT_EQ(s.run(bad).rfind("error: ", 0), 0u) << bad;
     EXPECT_EQ(s.ok(scene) + "|" + s.ok("ls -sl") + "|" + s.ok("getAttr pPlane1.t"), before) << bad;
     EXPECT_EQ(s.ok("pointPosition -local pPlane1.vtx[0]"), "-1 0 1") << bad;
@@ -281,7 +326,8 @@ TEST(SceneCommands, MovingSelectedVerticesTheMeshNoLongerHas) {
   s.ok("select pPlane1.vtx[0] pPlane1.vtx[8]");
   auto shape = s.app.scene().find("pPlaneShape1");
   ASSERT_TRUE(shape);
-  ASSERT_TRUE(host::setMeshOf(MObject(shape), std::make_shared<host::Mesh>(host::makePlane(2, 2, 1, 1))));
+  ASSERT_TRUE(
+      host::setMeshOf(MObject(shape), std::make_shared<host::Mesh>(host::makePlane(2, 2, 1, 1))));
   s.ok("move -r 0 1 0");
   EXPECT_EQ(s.ok("pointPosition pPlane1.vtx[0]"), "-1 1 1");
   EXPECT_EQ(s.ok("polyEvaluate -v pPlane1"), "4");
@@ -290,11 +336,14 @@ TEST(SceneCommands, MovingSelectedVerticesTheMeshNoLongerHas) {
 // Parenting below a rotated, scaled and moved group keeps every vertex where it was in the world.
 TEST(SceneCommands, ParentKeepsWorldPositionsBelowARotatedGroup) {
   scenecmd_test::Session s;
-  s.ok("polyCube; xform -t 1 0 0 -ro 30 0 0 -s 1 2 1 pCube1; createNode transform -n g; xform -ro 0 90 0 -t 0 0 3 -s 2 2 2 g");
+  s.ok(
+      "polyCube; xform -t 1 0 0 -ro 30 0 0 -s 1 2 1 pCube1; createNode transform -n g; xform -ro 0 "
+      "90 0 -t 0 0 3 -s 2 2 2 g");
   auto positions = [&] {
     std::vector<double> all;
     for (int v = 0; v < 8; ++v) {
-      host::mel::ExecuteResult r = s.app.execute("pointPosition pCube1.vtx[" + std::to_string(v) + "]");
+      host::mel::ExecuteResult r =
+          s.app.execute("pointPosition pCube1.vtx[" + std::to_string(v) + "]");
       for (double x : r.value.asFloatArray()) all.push_back(x);
     }
     return all;

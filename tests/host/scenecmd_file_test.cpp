@@ -67,7 +67,8 @@ TEST(SceneFile, ImportMakesAnUndoableObjectWithTheFileMesh) {
     out << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 4 3\n";
   }
   scenecmd_test::Session s;
-  EXPECT_EQ(s.ok("file -import -rnn " + quoted(dir / "tri mesh.obj")), "|tri_mesh |tri_mesh|tri_meshShape");
+  EXPECT_EQ(s.ok("file -import -rnn " + quoted(dir / "tri mesh.obj")),
+            "|tri_mesh |tri_mesh|tri_meshShape");
   EXPECT_EQ(s.ok("ls -sl"), "tri_mesh");
   EXPECT_EQ(s.ok("polyEvaluate -v -f tri_mesh"), "4 1");
   EXPECT_EQ(s.ok("pointPosition tri_mesh.vtx[3]"), "1 1 0");
@@ -96,7 +97,8 @@ TEST(SceneFile, BadFilesAndPathsGiveErrorsAndChangeNothing) {
       {"file -import " + quoted(dir / "missing.obj"), "Cannot import"},
       {"file -export " + quoted(dir / "no" / "such" / "folder.obj") + " pPlane1", "Cannot write"},
       {"file -export " + quoted(dir / "keep.obj") + " nope", "No object matches name: nope"},
-      {"createNode transform -n empty; file -export " + quoted(dir / "keep.obj") + " empty", "No mesh to export"},
+      {"createNode transform -n empty; file -export " + quoted(dir / "keep.obj") + " empty",
+       "No mesh to export"},
       {"file -export -type \"FBX\" " + quoted(dir / "keep.obj") + " pPlane1", "Only OBJ files"},
       {"file -import -export " + quoted(dir / "keep.obj"), "Give one of"},
       {"file -export", "Give a file name"},

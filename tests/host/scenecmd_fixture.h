@@ -51,8 +51,9 @@ struct Session {
 // A folder of its own for a test, emptied first.
 inline std::filesystem::path tempFolder(const std::string& name) {
   const char* base = std::getenv("KELPRA_TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
-                              ("scenecmd_" + name);
+  std::filesystem::path dir =
+      std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
+      ("scenecmd_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

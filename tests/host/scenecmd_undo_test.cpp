@@ -23,12 +23,16 @@ class KeepDeformer : public MPxDeformerNode {
  public:
   static void* creator() { return new KeepDeformer; }
   static MStatus initialize() { return MS::kSuccess; }
-  MStatus deform(MDataBlock&, MItGeometry&, const MMatrix&, unsigned int) override { return MS::kSuccess; }
+  MStatus deform(MDataBlock&, MItGeometry&, const MMatrix&, unsigned int) override {
+    return MS::kSuccess;
+  }
 };
 
 void printValue(std::ostream& out, const host::Value& v) {
-  if (auto* d = std::get_if<double>(&v)) out << *d;
-  else if (auto* s = std::get_if<std::string>(&v)) out << '"' << *s << '"';
+  if (auto* d = std::get_if<double>(&v))
+    out << *d;
+  else if (auto* s = std::get_if<std::string>(&v))
+    out << '"' << *s << '"';
   else if (auto* m = std::get_if<host::Matrix16>(&v))
     for (double x : *m) out << x << ',';
   else if (auto* o = std::get_if<std::shared_ptr<host::Object>>(&v)) {
@@ -54,12 +58,14 @@ std::string fingerprint(scenecmd_test::Session& s) {
         out << "  " << a->longName << "[]";
         for (int i : n->existingIndices(key)) {
           out << ' ' << i << ':';
-          if (a->kind != host::AttributeKind::compound) printValue(out, n->storedValue(host::elementKey(key, i)));
+          if (a->kind != host::AttributeKind::compound)
+            printValue(out, n->storedValue(host::elementKey(key, i)));
         }
         out << '\n';
         continue;
       }
-      if (!key.isAddressable() || key.isArrayPlug() || a->kind == host::AttributeKind::compound) continue;
+      if (!key.isAddressable() || key.isArrayPlug() || a->kind == host::AttributeKind::compound)
+        continue;
       out << "  " << a->longName << '=';
       printValue(out, n->storedValue(key));
       if (n->isPlugLockedItself(key)) out << " locked";
@@ -86,15 +92,18 @@ struct Row {
 };
 
 const char* kPlane = "polyPlane -w 2 -h 2 -sx 2 -sy 2";
-const char* kGroup = "polyPlane; polyCube; xform -t 0 2 0 pCube1; createNode transform -n grp; xform -t 1 0 0 grp";
-const char* kLinked = "polyPlane; polyCube; polySphere; connectAttr pPlane1.tx pCube1.ty; select pCube1";
+const char* kGroup =
+    "polyPlane; polyCube; xform -t 0 2 0 pCube1; createNode transform -n grp; xform -t 1 0 0 grp";
+const char* kLinked =
+    "polyPlane; polyCube; polySphere; connectAttr pPlane1.tx pCube1.ty; select pCube1";
 
 class SceneUndo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!host::nodeTypes().find("scenecmdKeep")) {
-      ASSERT_TRUE(host::nodeTypes().registerPluginType("scenecmdKeep", MTypeId(0x7f1e1), KeepDeformer::creator,
-                                                       KeepDeformer::initialize, MPxNode::kDeformerNode));
+      ASSERT_TRUE(host::nodeTypes().registerPluginType(
+          "scenecmdKeep", MTypeId(0x7f1e1), KeepDeformer::creator, KeepDeformer::initialize,
+          MPxNode::kDeformerNode));
     }
   }
 };
@@ -119,12 +128,16 @@ TEST_F(SceneUndo, EachCommandIsOneStepThatUndoAndRedoRestoreExactly) {
       {"polyPlane", "setAttr pPlane1.t 1 2 3"},
       {"polyPlane", "setAttr -lock true pPlane1.tx"},
       {"polyPlane; setAttr -lock true pPlane1.t", "setAttr -lock false pPlane1.t 4 5 6"},
-      {"polyPlane; addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 2 1 2",
+      {"polyPlane; addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 2 "
+       "1 2",
        "setAttr -type Int32Array pPlane1.ids 3 7 8 9"},
-      {"polyPlane; addAttr -ln note -dt \"string\" pPlane1", "setAttr -type \"string\" pPlane1.note hello"},
+      {"polyPlane; addAttr -ln note -dt \"string\" pPlane1",
+       "setAttr -type \"string\" pPlane1.note hello"},
       {"polyPlane; polyCube", "addAttr -ln extra -at short -dv 3 pPlane1 pCube1"},
-      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2", "setAttr n.vals[1] 5"},
-      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2", "setAttr n.vals[3] 4"},
+      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2",
+       "setAttr n.vals[1] 5"},
+      {"createNode network -n n; addAttr -ln vals -at double -m n; setAttr n.vals[3] 2",
+       "setAttr n.vals[3] 4"},
       {"", "createNode scenecmdKeep -n keep"},
       {"polyPlane; polyCube", "connectAttr pPlane1.tx pCube1.ty"},
       {kLinked, "connectAttr -f pSphere1.tx pCube1.ty"},
@@ -148,9 +161,11 @@ TEST_F(SceneUndo, EachCommandIsOneStepThatUndoAndRedoRestoreExactly) {
     EXPECT_EQ(s.app.undoQueue().undoCount(), steps + 1) << row.command;
     for (int cycle = 0; cycle < 2; ++cycle) {
       s.ok("undo");
-      EXPECT_EQ(fingerprint(s), before) << row.setup << " | " << row.command << ": undo " << cycle + 1;
+      EXPECT_EQ(fingerprint(s), before)
+          << row.setup << " | " << row.command << ": undo " << cycle + 1;
       s.ok("redo");
-      EXPECT_EQ(fingerprint(s), after) << row.setup << " | " << row.command << ": redo " << cycle + 1;
+      EXPECT_EQ(fingerprint(s), after)
+          << row.setup << " | " << row.command << ": redo " << cycle + 1;
     }
   }
 }
@@ -161,8 +176,8 @@ TEST_F(SceneUndo, QueriesRecordNothing) {
   s.ok(kPlane);
   const size_t steps = s.app.undoQueue().undoCount();
   for (const char* query : {"ls -sl", "getAttr pPlane1.tx", "objExists pPlane1", "nodeType pPlane1",
-                            "listRelatives pPlane1", "xform -q -t pPlane1", "pointPosition pPlane1.vtx[0]",
-                            "polyEvaluate -v pPlane1"})
+                            "listRelatives pPlane1", "xform -q -t pPlane1",
+                            "pointPosition pPlane1.vtx[0]", "polyEvaluate -v pPlane1"})
     s.ok(query);
   EXPECT_EQ(s.app.undoQueue().undoCount(), steps);
 }
@@ -178,8 +193,10 @@ TEST_F(SceneUndo, DeformerCommandWiresTheShape) {
   s.ok("undo");
   EXPECT_EQ(s.ok("listRelatives -s pPlane1"), "pPlaneShape1");
   EXPECT_EQ(s.ok("objExists scenecmdKeep1"), "0");
-  EXPECT_NE(s.run("deformer -type transform pPlane1").find("is not a deformer type"), std::string::npos);
-  EXPECT_NE(s.run("deformer -type scenecmdKeep nope").find("No object matches name: nope"), std::string::npos);
+  EXPECT_NE(s.run("deformer -type transform pPlane1").find("is not a deformer type"),
+            std::string::npos);
+  EXPECT_NE(s.run("deformer -type scenecmdKeep nope").find("No object matches name: nope"),
+            std::string::npos);
   EXPECT_NE(s.run("deformer pPlane1").find("Give the deformer type"), std::string::npos);
 }
 

@@ -58,8 +58,8 @@ std::vector<CameraCase> cameraCases() {
        MVector(0, 0, 1)},
       {"perspective_tall_port", perspective({5, -3, 2}, {0, 1, 0}, 30), 200, 900, MPoint(0, 1, 0),
        MVector(1, -1, 0.5)},
-      {"ortho_front", orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20), 640, 480,
-       MPoint(0, 0, 0), MVector(0, 0, 1)},
+      {"ortho_front", orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20), 640, 480, MPoint(0, 0, 0),
+       MVector(0, 0, 1)},
       {"ortho_top_rolled", orthographic({1, 40, 2}, {1, 0, 2}, {1, 0, 0}, 7.5), 333, 127,
        MPoint(0, -2, 0), MVector(0, 1, 0)},
   };

@@ -44,12 +44,12 @@ TEST_F(ViewCommands, ViewCameraAndViewSizeReachTheActiveView) {
 TEST_F(ViewCommands, BadFormsAreRefusedAndKeepTheView) {
   run("viewCamera -position 1 2 3 -aim 0 0 0 -fov 30");
   const std::vector<std::string> bad = {
-      "viewCamera -position 0 0 10 -fov 40",                       // no aim
-      "viewCamera -aim 0 0 0 -fov 40",                             // no position
-      "viewCamera -position 0 0 10 -aim 0 0 0",                    // neither fov nor ortho
-      "viewCamera -position 0 0 10 -aim 0 0 0 -fov 40 -ortho 5",   // both
-      "viewCamera -position 0 0 10 -aim 0 0 10 -fov 40",           // aim at the eye
-      "viewCamera -position 0 10 0 -aim 0 0 0 -fov 40",            // up along the view
+      "viewCamera -position 0 0 10 -fov 40",                      // no aim
+      "viewCamera -aim 0 0 0 -fov 40",                            // no position
+      "viewCamera -position 0 0 10 -aim 0 0 0",                   // neither fov nor ortho
+      "viewCamera -position 0 0 10 -aim 0 0 0 -fov 40 -ortho 5",  // both
+      "viewCamera -position 0 0 10 -aim 0 0 10 -fov 40",          // aim at the eye
+      "viewCamera -position 0 10 0 -aim 0 0 0 -fov 40",           // up along the view
       "viewCamera -position 0 0 10 -aim 0 0 0 -fov 0",
       "viewCamera -position 0 0 10 -aim 0 0 0 -ortho -2",
       "viewSize 0 100",
@@ -126,7 +126,7 @@ TEST_F(ViewCommands, RefreshRequestsAreCounted) {
 
   EXPECT_TRUE(view.beginGL());
   EXPECT_TRUE(view.endGL());
-  EXPECT_FALSE(view.endGL());  // unbalanced
+  EXPECT_FALSE(view.endGL());         // unbalanced
   EXPECT_FALSE(M3dView().refresh());  // a handle to no view
 }
 

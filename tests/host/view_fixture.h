@@ -21,9 +21,7 @@ class ViewFixture : public ::testing::Test {
     app_ = std::make_unique<host::Application>(options);
   }
 
-  void TearDown() override {
-    app_.reset();
-  }
+  void TearDown() override { app_.reset(); }
 
   // Runs MEL; fails the test when it fails.
   host::mel::Value run(const std::string& text) {

@@ -34,12 +34,13 @@ class ViewPicking : public view_test::ViewFixture {
 
   // A plane mesh under a transform of its own, lifted to `height`.
   std::shared_ptr<host::TransformNode> addPlane(const std::string& name, double height) {
-    auto transform = std::dynamic_pointer_cast<host::TransformNode>(scene().createNode("transform", name));
+    auto transform =
+        std::dynamic_pointer_cast<host::TransformNode>(scene().createNode("transform", name));
     const double t[3] = {0, height, 0};
     transform->setVector3("translate", t);
     MStatus status;
-    host::createMeshShape(std::make_shared<host::Mesh>(host::makePlane(10, 10, 2, 2)), transform->handle(),
-                          &status);
+    host::createMeshShape(std::make_shared<host::Mesh>(host::makePlane(10, 10, 2, 2)),
+                          transform->handle(), &status);
     EXPECT_TRUE(status);
     return transform;
   }
@@ -61,12 +62,14 @@ class ViewPicking : public view_test::ViewFixture {
 };
 
 TEST_F(ViewPicking, PicksTheNearerOfTwoOverlappingMeshes) {
-  ASSERT_TRUE(MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+  ASSERT_TRUE(
+      MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
   EXPECT_EQ(selection(), (std::vector<std::string>{"upper"}));
 
   // Seen from below the other plane is the nearer one.
   run("viewCamera -position 0 -50 0 -aim 0 0 0 -up 0 0 1 -fov 45");
-  ASSERT_TRUE(MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+  ASSERT_TRUE(
+      MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
   EXPECT_EQ(selection(), (std::vector<std::string>{"lower"}));
   run("viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45");
 
@@ -76,14 +79,16 @@ TEST_F(ViewPicking, PicksTheNearerOfTwoOverlappingMeshes) {
        {host::dagAttributes().intermediateObject.get(), host::dagAttributes().visibility.get()}) {
     SCOPED_TRACE(attr->longName);
     setFlag(upperShape, attr, attr == host::dagAttributes().intermediateObject.get());
-    ASSERT_TRUE(MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+    ASSERT_TRUE(MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList,
+                                          MGlobal::kWireframeSelectMethod));
     EXPECT_EQ(selection(), (std::vector<std::string>{"lower"}));
     setFlag(upperShape, host::dagAttributes().intermediateObject.get(), false);
     setFlag(upperShape, host::dagAttributes().visibility.get(), true);
   }
   // A hidden transform hides its shape.
   setFlag(upper_, host::dagAttributes().visibility.get(), false);
-  ASSERT_TRUE(MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+  ASSERT_TRUE(
+      MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
   EXPECT_EQ(selection(), (std::vector<std::string>{"lower"}));
 }
 
@@ -91,15 +96,18 @@ TEST_F(ViewPicking, EmptySpaceOrAMaskWithoutMeshesPicksNothing) {
   MGlobal::selectFromScreen(320, 240, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod);
   ASSERT_EQ(selection().size(), 1u);
   // The corner of the port looks past the planes.
-  ASSERT_TRUE(MGlobal::selectFromScreen(2, 2, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+  ASSERT_TRUE(
+      MGlobal::selectFromScreen(2, 2, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
   EXPECT_TRUE(selection().empty());
 
   // Outside the port nothing is picked, even where the ray meets a plane: with a narrow view
   // the planes fill the whole port and more.
   run("viewSize 100 100; viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 5");
-  for (const auto& [x, picked] : std::vector<std::pair<short, bool>>{{99, true}, {100, false}, {-1, false}}) {
+  for (const auto& [x, picked] :
+       std::vector<std::pair<short, bool>>{{99, true}, {100, false}, {-1, false}}) {
     SCOPED_TRACE(x);
-    ASSERT_TRUE(MGlobal::selectFromScreen(x, 50, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+    ASSERT_TRUE(
+        MGlobal::selectFromScreen(x, 50, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
     EXPECT_EQ(selection().size(), picked ? 1u : 0u);
   }
   run("viewSize 640 480; viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45");

@@ -59,7 +59,8 @@ TEST_F(ViewTools, EditAndQueryReachTheCommandObjectOfTheirContext) {
   run("recorderCtx -e -note first rec");
   // Flags given at creation are applied as an edit of the new context.
   EXPECT_EQ(run("recorderCtx -note second made").asString(), "made");
-  EXPECT_EQ(log(), (std::vector<std::string>{"note first with context", "note second with context"}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{"note first with context", "note second with context"}));
   EXPECT_FALSE(fails("recorderCtx -e rec -note").empty());  // the flag's argument is missing
 }
 
@@ -101,10 +102,12 @@ TEST_F(ViewTools, SingleEventsCarryTheirPositionAndModifiers) {
   run("viewEvent -hold 5 6 -ctrl");
   run("viewEvent -drag 7 8 -shift -ctrl");
   run("viewEvent -release 7 8");
-  EXPECT_EQ(log(), (std::vector<std::string>{"press 5 6 none", "hold 5 6 ctrl", "drag 7 8 shift ctrl",
-                                             "release 7 8 none", "timed"}));
-  const std::vector<std::string> bad = {"viewEvent 1 2", "viewEvent -press -drag 1 2",
-                                        "viewEvent -press 1", "viewEvent -press 40000 2",
+  EXPECT_EQ(log(), (std::vector<std::string>{"press 5 6 none", "hold 5 6 ctrl",
+                                             "drag 7 8 shift ctrl", "release 7 8 none", "timed"}));
+  const std::vector<std::string> bad = {"viewEvent 1 2",
+                                        "viewEvent -press -drag 1 2",
+                                        "viewEvent -press 1",
+                                        "viewEvent -press 40000 2",
                                         "viewEvent -press 1 2 -tablet 1.5 0 0 1",
                                         "viewEvent -press 1 2 -tablet 0.5 0 0 9"};
   for (const std::string& text : bad) {
@@ -142,11 +145,12 @@ TEST_F(ViewTools, TabletReadingsReachTheListenerBeforeTheTool) {
   run("recorderCtx rec; setToolTo rec");
   clearLog();
   std::vector<std::string> seen;
-  host::view::setTabletListener([&](const host::view::PointerInput& input, const host::view::TabletSample& s) {
-    seen.push_back(std::to_string(input.x) + " " + std::to_string(s.pressure) + " " +
-                   std::to_string(s.xTilt) + " " + std::to_string(s.yTilt) + " " +
-                   std::to_string(s.pointerType) + " log " + std::to_string(log().size()));
-  });
+  host::view::setTabletListener(
+      [&](const host::view::PointerInput& input, const host::view::TabletSample& s) {
+        seen.push_back(std::to_string(input.x) + " " + std::to_string(s.pressure) + " " +
+                       std::to_string(s.xTilt) + " " + std::to_string(s.yTilt) + " " +
+                       std::to_string(s.pointerType) + " log " + std::to_string(log().size()));
+      });
   run("viewEvent -press 9 9 -tablet 0.25 -10 20 3");
   host::view::setTabletListener(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"9 0.250000 -10 20 3 log 0"}));
@@ -186,7 +190,10 @@ TEST(ViewStrokePath, SegmentsAreWalkedInBoundedSteps) {
     std::vector<StrokePoint> expected;
   };
   const std::vector<Case> cases = {
-      {"ten pixels", {{0, 0}, {10, 0}}, 1, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}}},
+      {"ten pixels",
+       {{0, 0}, {10, 0}},
+       1,
+       {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}}},
       {"uneven split", {{0, 0}, {7, 0}}, 3, {{2, 0}, {5, 0}, {7, 0}}},
       {"step longer than the segment", {{0, 0}, {-4, 3}}, 20, {{-4, 3}}},
       {"two segments", {{0, 0}, {2, 0}, {2, -2}}, 1, {{1, 0}, {2, 0}, {2, -1}, {2, -2}}},

@@ -27,8 +27,9 @@ inline const char* kindName(Entry::Kind k) {
 
 // The expectations in the comments of the script at path, in order.
 inline std::vector<Entry> expectations(const std::string& path) {
-  const std::pair<const char*, Entry::Kind> markers[] = {
-      {"// expect error: ", Entry::Error}, {"// expect warning: ", Entry::Warning}, {"// expect: ", Entry::Output}};
+  const std::pair<const char*, Entry::Kind> markers[] = {{"// expect error: ", Entry::Error},
+                                                         {"// expect warning: ", Entry::Warning},
+                                                         {"// expect: ", Entry::Output}};
   std::vector<Entry> out;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
@@ -70,18 +71,24 @@ inline std::vector<Entry> observed(const host::ScopedMessageCapture& capture, In
 }
 
 // Reports each message of `got` that differs from `expected` on stderr; 0 when all match, else 1.
-inline int compare(const std::string& path, const std::vector<Entry>& expected, const std::vector<Entry>& got) {
+inline int compare(const std::string& path, const std::vector<Entry>& expected,
+                   const std::vector<Entry>& got) {
   bool ok = true;
   for (size_t i = 0; i < std::max(expected.size(), got.size()); ++i) {
     const Entry* e = i < expected.size() ? &expected[i] : nullptr;
     const Entry* g = i < got.size() ? &got[i] : nullptr;
     const bool match = e && g && e->kind == g->kind &&
-                       (e->kind == Entry::Output ? g->text == e->text : g->text.find(e->text) != std::string::npos);
+                       (e->kind == Entry::Output ? g->text == e->text
+                                                 : g->text.find(e->text) != std::string::npos);
     if (match) continue;
     ok = false;
     std::cerr << path << ": message " << i + 1 << ": expected "
-              << (e ? std::string(kindName(e->kind)) + " \"" + e->text + "\"" : std::string("nothing")) << ", got "
-              << (g ? std::string(kindName(g->kind)) + " \"" + g->text + "\"" : std::string("nothing")) << "\n";
+              << (e ? std::string(kindName(e->kind)) + " \"" + e->text + "\""
+                    : std::string("nothing"))
+              << ", got "
+              << (g ? std::string(kindName(g->kind)) + " \"" + g->text + "\""
+                    : std::string("nothing"))
+              << "\n";
   }
   return ok ? 0 : 1;
 }

@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
   host::mel::Interpreter interp;
   bool failed = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-c" && i + 1 < args.size()) failed |= !interp.execute(args[++i]).ok;
-    else failed |= !interp.sourceFile(args[i]).ok;
+    if (args[i] == "-c" && i + 1 < args.size())
+      failed |= !interp.execute(args[++i]).ok;
+    else
+      failed |= !interp.sourceFile(args[i]).ok;
   }
   return failed ? 1 : 0;
 }

@@ -20,195 +20,195 @@ using kelpra_test::KelpraFixture;
 // What the mesh shows: 0 before stroke 1, k after stroke k. Stroke k lifts vertex 0 to y = k
 // and paints vertex 1's mask weight to 1 - k / 10.
 class HistoryTest : public KelpraFixture {
-protected:
-    MDagPath path;
-    STPSMeshData record;
+ protected:
+  MDagPath path;
+  STPSMeshData record;
 
-    void SetUp() override {
-        path = makeGrid(2, 2);
-        record.dagPath = path;
-        ASSERT_TRUE(STPSMeshStack::gatherMeshInfo(record));
-    }
+  void SetUp() override {
+    path = makeGrid(2, 2);
+    record.dagPath = path;
+    ASSERT_TRUE(STPSMeshStack::gatherMeshInfo(record));
+  }
 
-    void stroke(int k) {
-        record.storeMeshHistory();
-        record.points[0] = MPoint(0.0, double(k), 0.0);
-        record.maskWeights[1] = 1.0 - k / 10.0;
-        record.maskBits[1] = true;
-        record.refreshSurface();
-    }
+  void stroke(int k) {
+    record.storeMeshHistory();
+    record.points[0] = MPoint(0.0, double(k), 0.0);
+    record.maskWeights[1] = 1.0 - k / 10.0;
+    record.maskBits[1] = true;
+    record.refreshSurface();
+  }
 
-    int shown() {
-        MPoint p;
-        MFnMesh(path).getPoint(0, p);
-        return int(p.y);
-    }
+  int shown() {
+    MPoint p;
+    MFnMesh(path).getPoint(0, p);
+    return int(p.y);
+  }
 
-    void expectShows(int state, const std::string& where) {
-        EXPECT_EQ(shown(), state) << where;
-        EXPECT_EQ(record.points[0].y, double(state)) << where << ": the record follows the mesh";
-        EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0 - state / 10.0) << where << ": the mask follows";
-        EXPECT_EQ(bool(record.maskBits[1]), state != 0) << where;
-    }
+  void expectShows(int state, const std::string& where) {
+    EXPECT_EQ(shown(), state) << where;
+    EXPECT_EQ(record.points[0].y, double(state)) << where << ": the record follows the mesh";
+    EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0 - state / 10.0) << where << ": the mask follows";
+    EXPECT_EQ(bool(record.maskBits[1]), state != 0) << where;
+  }
 };
 
 enum class Event { Stroke1, Stroke2, Stroke3, Undo, Redo };
 
 struct Step {
-    Event event;
-    std::size_t snapshots;
-    int index;
-    int lastStep;
-    int shows;
-    bool ok;
+  Event event;
+  std::size_t snapshots;
+  int index;
+  int lastStep;
+  int shows;
+  bool ok;
 };
 
 TEST_F(HistoryTest, TheWorkedSequenceOfStrokesUndoAndRedo) {
-    const std::vector<Step> main = {
-        {Event::Stroke1, 1, 0, 0, 1, true},
-        {Event::Stroke2, 2, 1, 0, 2, true},
-        {Event::Undo, 3, 0, 1, 1, true},    // the state after stroke 2 is kept first
-        {Event::Undo, 3, -1, 1, 0, true},
-        {Event::Undo, 3, -1, 1, 0, false},  // nothing before the first snapshot
-        {Event::Redo, 3, 1, 2, 1, true},    // after undoing everything: the state after stroke 1
-        {Event::Redo, 3, 2, 2, 2, true},
-        {Event::Redo, 3, 2, 2, 2, true},    // at the newest snapshot: restored again
-        {Event::Undo, 4, 1, 1, 2, true},    // keeps a copy of the newest and restores it: no change
-        {Event::Undo, 4, 0, 1, 1, true},    // then back one stroke
-    };
-    const std::vector<Step> branch = {
-        {Event::Stroke1, 1, 0, 0, 1, true},
-        {Event::Stroke2, 2, 1, 0, 2, true},
-        {Event::Undo, 3, 0, 1, 1, true},
-        {Event::Stroke3, 2, 1, 0, 3, true},  // the undone snapshots are dropped
-    };
+  const std::vector<Step> main = {
+      {Event::Stroke1, 1, 0, 0, 1, true},
+      {Event::Stroke2, 2, 1, 0, 2, true},
+      {Event::Undo, 3, 0, 1, 1, true},  // the state after stroke 2 is kept first
+      {Event::Undo, 3, -1, 1, 0, true},
+      {Event::Undo, 3, -1, 1, 0, false},  // nothing before the first snapshot
+      {Event::Redo, 3, 1, 2, 1, true},    // after undoing everything: the state after stroke 1
+      {Event::Redo, 3, 2, 2, 2, true},
+      {Event::Redo, 3, 2, 2, 2, true},  // at the newest snapshot: restored again
+      {Event::Undo, 4, 1, 1, 2, true},  // keeps a copy of the newest and restores it: no change
+      {Event::Undo, 4, 0, 1, 1, true},  // then back one stroke
+  };
+  const std::vector<Step> branch = {
+      {Event::Stroke1, 1, 0, 0, 1, true},
+      {Event::Stroke2, 2, 1, 0, 2, true},
+      {Event::Undo, 3, 0, 1, 1, true},
+      {Event::Stroke3, 2, 1, 0, 3, true},  // the undone snapshots are dropped
+  };
 
-    auto runSteps = [&](const std::vector<Step>& steps, const char* name) {
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            const Step& s = steps[i];
-            const std::string where = std::string(name) + " step " + std::to_string(i);
-            bool ok = true;
-            switch (s.event) {
-                case Event::Stroke1: stroke(1); break;
-                case Event::Stroke2: stroke(2); break;
-                case Event::Stroke3: stroke(3); break;
-                case Event::Undo: ok = bool(record.applyPrevMeshHistory()); break;
-                case Event::Redo: ok = bool(record.applyNextMeshHistory()); break;
-            }
-            EXPECT_EQ(ok, s.ok) << where;
-            EXPECT_EQ(record.history.entries.size(), s.snapshots) << where;
-            EXPECT_EQ(record.history.index, s.index) << where;
-            EXPECT_EQ(record.history.lastStep, s.lastStep) << where;
-            expectShows(s.shows, where);
-        }
-    };
-    runSteps(main, "main");
+  auto runSteps = [&](const std::vector<Step>& steps, const char* name) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      const std::string where = std::string(name) + " step " + std::to_string(i);
+      bool ok = true;
+      switch (s.event) {
+        case Event::Stroke1: stroke(1); break;
+        case Event::Stroke2: stroke(2); break;
+        case Event::Stroke3: stroke(3); break;
+        case Event::Undo: ok = bool(record.applyPrevMeshHistory()); break;
+        case Event::Redo: ok = bool(record.applyNextMeshHistory()); break;
+      }
+      EXPECT_EQ(ok, s.ok) << where;
+      EXPECT_EQ(record.history.entries.size(), s.snapshots) << where;
+      EXPECT_EQ(record.history.index, s.index) << where;
+      EXPECT_EQ(record.history.lastStep, s.lastStep) << where;
+      expectShows(s.shows, where);
+    }
+  };
+  runSteps(main, "main");
 
-    // The branch on a fresh mesh: its second snapshot is the state before stroke 3.
-    path = makeGrid(2, 2);
-    record = STPSMeshData();
-    record.dagPath = path;
-    ASSERT_TRUE(STPSMeshStack::gatherMeshInfo(record));
-    runSteps(branch, "branch");
-    ASSERT_TRUE(record.applyPrevMeshHistory());
-    expectShows(1, "undo of stroke 3");
+  // The branch on a fresh mesh: its second snapshot is the state before stroke 3.
+  path = makeGrid(2, 2);
+  record = STPSMeshData();
+  record.dagPath = path;
+  ASSERT_TRUE(STPSMeshStack::gatherMeshInfo(record));
+  runSteps(branch, "branch");
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  expectShows(1, "undo of stroke 3");
 }
 
 TEST_F(HistoryTest, AnUndoQueueOfOneStepKeepsOneSnapshotAndUndoLeavesTheMesh) {
-    run("undoInfo -length 1");
-    stroke(1);
-    EXPECT_EQ(record.history.entries.size(), 1u);
-    stroke(2);
-    EXPECT_EQ(record.history.entries.size(), 1u);
-    EXPECT_EQ(record.history.maxSize, 1);
-    EXPECT_FALSE(record.applyPrevMeshHistory());
-    EXPECT_EQ(record.history.index, -1);
-    expectShows(2, "after the refused undo");
+  run("undoInfo -length 1");
+  stroke(1);
+  EXPECT_EQ(record.history.entries.size(), 1u);
+  stroke(2);
+  EXPECT_EQ(record.history.entries.size(), 1u);
+  EXPECT_EQ(record.history.maxSize, 1);
+  EXPECT_FALSE(record.applyPrevMeshHistory());
+  EXPECT_EQ(record.history.index, -1);
+  expectShows(2, "after the refused undo");
 }
 
 TEST_F(HistoryTest, TheHostsUndoLengthLimitsTheSnapshotsUnlessInfinite) {
-    run("undoInfo -length 3");
-    for (int k = 1; k <= 5; ++k) stroke(k);
-    EXPECT_EQ(record.history.entries.size(), 3u);
-    EXPECT_FALSE(record.history.infinite);
+  run("undoInfo -length 3");
+  for (int k = 1; k <= 5; ++k) stroke(k);
+  EXPECT_EQ(record.history.entries.size(), 3u);
+  EXPECT_FALSE(record.history.infinite);
 
-    run("undoInfo -infinity 1");
-    for (int k = 1; k <= 5; ++k) stroke(k);
-    EXPECT_TRUE(record.history.infinite);
-    EXPECT_EQ(record.history.entries.size(), 8u) << "no snapshot is dropped by the limit";
+  run("undoInfo -infinity 1");
+  for (int k = 1; k <= 5; ++k) stroke(k);
+  EXPECT_TRUE(record.history.infinite);
+  EXPECT_EQ(record.history.entries.size(), 8u) << "no snapshot is dropped by the limit";
 }
 
 TEST_F(HistoryTest, ANewStrokeAfterUndoingEverythingKeepsTheSnapshots) {
-    stroke(1);
-    stroke(2);
-    ASSERT_TRUE(record.applyPrevMeshHistory());
-    ASSERT_TRUE(record.applyPrevMeshHistory());
-    expectShows(0, "everything undone");
-    stroke(3);
-    EXPECT_EQ(record.history.entries.size(), 4u);
-    EXPECT_EQ(record.history.index, 3);
-    ASSERT_TRUE(record.applyPrevMeshHistory());
-    expectShows(0, "undo of stroke 3");
+  stroke(1);
+  stroke(2);
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  expectShows(0, "everything undone");
+  stroke(3);
+  EXPECT_EQ(record.history.entries.size(), 4u);
+  EXPECT_EQ(record.history.index, 3);
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  expectShows(0, "undo of stroke 3");
 }
 
 TEST_F(HistoryTest, AnEmptyHistoryRefusesBothDirections) {
-    EXPECT_FALSE(record.applyNextMeshHistory());
-    EXPECT_FALSE(record.applyPrevMeshHistory());
-    EXPECT_TRUE(record.history.entries.empty());
-    expectShows(0, "untouched");
+  EXPECT_FALSE(record.applyNextMeshHistory());
+  EXPECT_FALSE(record.applyPrevMeshHistory());
+  EXPECT_TRUE(record.history.entries.empty());
+  expectShows(0, "untouched");
 }
 
 TEST_F(HistoryTest, RestoringASnapshotOfAnotherVertexCountKeepsTheMaskAsLongAsTheMesh) {
-    stroke(1);  // snapshot of 9 vertices
-    reshape(path, 3, 3);
-    ASSERT_TRUE(record.updateMeshData());
-    ASSERT_EQ(record.numVertices, 16);
-    ASSERT_TRUE(record.applyPrevMeshHistory());  // the host refuses the 9 positions
-    EXPECT_EQ(record.points.length(), 16u);
-    EXPECT_EQ(record.maskWeights.size(), 16u);
-    EXPECT_EQ(record.maskBits.size(), 16u);
-    EXPECT_EQ(record.maskWeights[15], 1.0);
-    EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0) << "the snapshot's own weights are kept";
+  stroke(1);  // snapshot of 9 vertices
+  reshape(path, 3, 3);
+  ASSERT_TRUE(record.updateMeshData());
+  ASSERT_EQ(record.numVertices, 16);
+  ASSERT_TRUE(record.applyPrevMeshHistory());  // the host refuses the 9 positions
+  EXPECT_EQ(record.points.length(), 16u);
+  EXPECT_EQ(record.maskWeights.size(), 16u);
+  EXPECT_EQ(record.maskBits.size(), 16u);
+  EXPECT_EQ(record.maskWeights[15], 1.0);
+  EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0) << "the snapshot's own weights are kept";
 }
 
 TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {
-    const std::size_t n = 5 * STVertexMask::kBlockSize + 17;
-    std::vector<bool> bits(n, false);
-    std::vector<double> weights(n, 1.0);
-    STVertexMask first(bits, weights);
-    weights[2 * STVertexMask::kBlockSize + 3] = 0.5;
-    bits[2 * STVertexMask::kBlockSize + 3] = true;
-    STVertexMask second(bits, weights);
-    second.shareUnchangedWith(first);
+  const std::size_t n = 5 * STVertexMask::kBlockSize + 17;
+  std::vector<bool> bits(n, false);
+  std::vector<double> weights(n, 1.0);
+  STVertexMask first(bits, weights);
+  weights[2 * STVertexMask::kBlockSize + 3] = 0.5;
+  bits[2 * STVertexMask::kBlockSize + 3] = true;
+  STVertexMask second(bits, weights);
+  second.shareUnchangedWith(first);
 
-    EXPECT_EQ(second.weights(), weights) << "sharing does not change the content";
-    EXPECT_EQ(second.bits(), bits);
-    std::unordered_set<const void*> seen;
-    const std::size_t firstBytes = first.storageBytes(seen);
-    EXPECT_EQ(firstBytes, first.fullBytes());
-    const std::size_t extra = second.storageBytes(seen);
-    EXPECT_EQ(extra, STVertexMask::kBlockSize * sizeof(double) + STVertexMask::kBlockSize / 8)
-        << "only the changed block of weights and of bits is held twice";
+  EXPECT_EQ(second.weights(), weights) << "sharing does not change the content";
+  EXPECT_EQ(second.bits(), bits);
+  std::unordered_set<const void*> seen;
+  const std::size_t firstBytes = first.storageBytes(seen);
+  EXPECT_EQ(firstBytes, first.fullBytes());
+  const std::size_t extra = second.storageBytes(seen);
+  EXPECT_EQ(extra, STVertexMask::kBlockSize * sizeof(double) + STVertexMask::kBlockSize / 8)
+      << "only the changed block of weights and of bits is held twice";
 
-    // Built against the previous snapshot: nothing new is held, the content is the same.
-    const STVertexMask third(bits, weights, second);
-    EXPECT_EQ(third.storageBytes(seen), 0u);
-    EXPECT_EQ(third.weights(), weights);
-    weights[0] = 0.0;
-    const STVertexMask fourth(bits, weights, second);
-    EXPECT_EQ(fourth.storageBytes(seen), STVertexMask::kBlockSize * sizeof(double));
-    EXPECT_EQ(fourth.weights(), weights);
+  // Built against the previous snapshot: nothing new is held, the content is the same.
+  const STVertexMask third(bits, weights, second);
+  EXPECT_EQ(third.storageBytes(seen), 0u);
+  EXPECT_EQ(third.weights(), weights);
+  weights[0] = 0.0;
+  const STVertexMask fourth(bits, weights, second);
+  EXPECT_EQ(fourth.storageBytes(seen), STVertexMask::kBlockSize * sizeof(double));
+  EXPECT_EQ(fourth.weights(), weights);
 
-    // A block that differs only in the sign of a zero is not shared.
-    std::vector<double> zeros(n, 0.0), negativeZero(n, 0.0);
-    negativeZero[5] = -0.0;
-    const STVertexMask plain(bits, zeros);
-    const STVertexMask signedZero(bits, negativeZero, plain);
-    EXPECT_TRUE(std::signbit(signedZero.weights()[5]));
+  // A block that differs only in the sign of a zero is not shared.
+  std::vector<double> zeros(n, 0.0), negativeZero(n, 0.0);
+  negativeZero[5] = -0.0;
+  const STVertexMask plain(bits, zeros);
+  const STVertexMask signedZero(bits, negativeZero, plain);
+  EXPECT_TRUE(std::signbit(signedZero.weights()[5]));
 
-    STVertexMask shorter(std::vector<bool>(3, true), std::vector<double>(3, 0.0));
-    shorter.shareUnchangedWith(first);
-    EXPECT_EQ(shorter.weights(), std::vector<double>(3, 0.0));
+  STVertexMask shorter(std::vector<bool>(3, true), std::vector<double>(3, 0.0));
+  shorter.shareUnchangedWith(first);
+  EXPECT_EQ(shorter.weights(), std::vector<double>(3, 0.0));
 }
 
 }  // namespace

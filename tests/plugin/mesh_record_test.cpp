@@ -15,165 +15,165 @@ namespace {
 using kelpra_test::KelpraFixture;
 
 class RecordTest : public KelpraFixture {
-protected:
-    STPSMeshData gathered(const MDagPath& path) {
-        STPSMeshData record;
-        record.dagPath = path;
-        EXPECT_TRUE(STPSMeshStack::gatherMeshInfo(record));
-        return record;
-    }
+ protected:
+  STPSMeshData gathered(const MDagPath& path) {
+    STPSMeshData record;
+    record.dagPath = path;
+    EXPECT_TRUE(STPSMeshStack::gatherMeshInfo(record));
+    return record;
+  }
 };
 
 TEST_F(RecordTest, GatheringANewRecordFillsEveryPerVertexArray) {
-    MDagPath path = makeGrid(3, 2);  // 4 x 3 vertices
-    MFnTransform(path.transform()).setTranslation(MVector(10.0, 0.0, -5.0), MSpace::kTransform);
-    STPSMeshData record = gathered(path);
+  MDagPath path = makeGrid(3, 2);  // 4 x 3 vertices
+  MFnTransform(path.transform()).setTranslation(MVector(10.0, 0.0, -5.0), MSpace::kTransform);
+  STPSMeshData record = gathered(path);
 
-    const unsigned n = 12;
-    ASSERT_EQ(record.numVertices, int(n));
-    ASSERT_EQ(record.points.length(), n);
-    EXPECT_EQ(record.worldPoints.length(), n);
-    EXPECT_EQ(record.vertices.size(), n);
-    EXPECT_EQ(record.vertexDisplacements.size(), n);
-    EXPECT_EQ(record.accumulation.length(), n);
-    EXPECT_EQ(record.connectedVertices.size(), n);
-    EXPECT_EQ(record.maskBits, std::vector<bool>(n, false));
-    EXPECT_EQ(record.maskWeights, std::vector<double>(n, 1.0));
-    EXPECT_EQ(record.touched, std::vector<bool>(n, false));
-    EXPECT_EQ(record.points[5], MPoint(1.0, 0.0, 1.0));
-    EXPECT_EQ(record.worldPoints[5], MPoint(11.0, 0.0, -4.0));
-    EXPECT_EQ(record.prevWorldPoints[5], record.worldPoints[5]);
-    EXPECT_EQ(record.inclusiveMatrix * record.inclusiveMatrixInverse, MMatrix());
+  const unsigned n = 12;
+  ASSERT_EQ(record.numVertices, int(n));
+  ASSERT_EQ(record.points.length(), n);
+  EXPECT_EQ(record.worldPoints.length(), n);
+  EXPECT_EQ(record.vertices.size(), n);
+  EXPECT_EQ(record.vertexDisplacements.size(), n);
+  EXPECT_EQ(record.accumulation.length(), n);
+  EXPECT_EQ(record.connectedVertices.size(), n);
+  EXPECT_EQ(record.maskBits, std::vector<bool>(n, false));
+  EXPECT_EQ(record.maskWeights, std::vector<double>(n, 1.0));
+  EXPECT_EQ(record.touched, std::vector<bool>(n, false));
+  EXPECT_EQ(record.points[5], MPoint(1.0, 0.0, 1.0));
+  EXPECT_EQ(record.worldPoints[5], MPoint(11.0, 0.0, -4.0));
+  EXPECT_EQ(record.prevWorldPoints[5], record.worldPoints[5]);
+  EXPECT_EQ(record.inclusiveMatrix * record.inclusiveMatrixInverse, MMatrix());
 
-    // A corner has two neighbours, an inner vertex four.
-    EXPECT_EQ(record.connectedVertices[0].length(), 2u);
-    EXPECT_EQ(record.connectedVertices[5].length(), 4u);
-    for (unsigned i = 0; i < n; ++i) EXPECT_EQ(record.accumulation[i], 0.0);
-    EXPECT_EQ(record.vertices[3].centerPoints.length(), 8u);
-    EXPECT_EQ(record.vertices[3].stencilValue, 1.0);
+  // A corner has two neighbours, an inner vertex four.
+  EXPECT_EQ(record.connectedVertices[0].length(), 2u);
+  EXPECT_EQ(record.connectedVertices[5].length(), 4u);
+  for (unsigned i = 0; i < n; ++i) EXPECT_EQ(record.accumulation[i], 0.0);
+  EXPECT_EQ(record.vertices[3].centerPoints.length(), 8u);
+  EXPECT_EQ(record.vertices[3].stencilValue, 1.0);
 }
 
 TEST_F(RecordTest, TheMaskIsKeptForTheVertexIdsBothCountsShare) {
-    MDagPath path = makeGrid(3, 2);  // 12 vertices
-    STPSMeshData record = gathered(path);
-    record.maskWeights[2] = 0.25;
-    record.maskBits[2] = true;
-    record.maskWeights[11] = 0.0;
-    record.maskBits[11] = true;
+  MDagPath path = makeGrid(3, 2);  // 12 vertices
+  STPSMeshData record = gathered(path);
+  record.maskWeights[2] = 0.25;
+  record.maskBits[2] = true;
+  record.maskWeights[11] = 0.0;
+  record.maskBits[11] = true;
 
-    reshape(path, 4, 3);  // 20 vertices
-    ASSERT_TRUE(record.updateMeshData());
-    ASSERT_EQ(record.numVertices, 20);
-    ASSERT_EQ(record.maskWeights.size(), 20u);
-    EXPECT_EQ(record.maskWeights[2], 0.25);
-    EXPECT_TRUE(record.maskBits[2]);
-    EXPECT_EQ(record.maskWeights[11], 0.0);
-    for (unsigned i = 12; i < 20; ++i) {
-        EXPECT_EQ(record.maskWeights[i], 1.0) << i;
-        EXPECT_FALSE(record.maskBits[i]) << i;
-    }
-    EXPECT_EQ(record.connectedVertices.size(), 20u) << "the neighbour lists follow the new count";
+  reshape(path, 4, 3);  // 20 vertices
+  ASSERT_TRUE(record.updateMeshData());
+  ASSERT_EQ(record.numVertices, 20);
+  ASSERT_EQ(record.maskWeights.size(), 20u);
+  EXPECT_EQ(record.maskWeights[2], 0.25);
+  EXPECT_TRUE(record.maskBits[2]);
+  EXPECT_EQ(record.maskWeights[11], 0.0);
+  for (unsigned i = 12; i < 20; ++i) {
+    EXPECT_EQ(record.maskWeights[i], 1.0) << i;
+    EXPECT_FALSE(record.maskBits[i]) << i;
+  }
+  EXPECT_EQ(record.connectedVertices.size(), 20u) << "the neighbour lists follow the new count";
 
-    reshape(path, 1, 1);  // 4 vertices
-    ASSERT_TRUE(record.updateMeshData());
-    EXPECT_EQ(record.maskWeights, (std::vector<double>{1.0, 1.0, 0.25, 1.0}));
-    EXPECT_EQ(record.maskBits, (std::vector<bool>{false, false, true, false}));
+  reshape(path, 1, 1);  // 4 vertices
+  ASSERT_TRUE(record.updateMeshData());
+  EXPECT_EQ(record.maskWeights, (std::vector<double>{1.0, 1.0, 0.25, 1.0}));
+  EXPECT_EQ(record.maskBits, (std::vector<bool>{false, false, true, false}));
 }
 
 TEST_F(RecordTest, InvertAndClearTheMask) {
-    STPSMeshData record = gathered(makeGrid(1, 1));  // 4 vertices
-    record.maskWeights = {0.0, 1.0, 0.25, 0.5};
-    record.maskBits = {true, false, true, true};
-    record.invertMask();
-    EXPECT_EQ(record.maskWeights, (std::vector<double>{1.0, 0.0, 0.75, 0.5}));
-    EXPECT_EQ(record.maskBits, (std::vector<bool>{false, true, true, true}));
-    record.invertMask();
-    EXPECT_EQ(record.maskWeights, (std::vector<double>{0.0, 1.0, 0.25, 0.5}));
+  STPSMeshData record = gathered(makeGrid(1, 1));  // 4 vertices
+  record.maskWeights = {0.0, 1.0, 0.25, 0.5};
+  record.maskBits = {true, false, true, true};
+  record.invertMask();
+  EXPECT_EQ(record.maskWeights, (std::vector<double>{1.0, 0.0, 0.75, 0.5}));
+  EXPECT_EQ(record.maskBits, (std::vector<bool>{false, true, true, true}));
+  record.invertMask();
+  EXPECT_EQ(record.maskWeights, (std::vector<double>{0.0, 1.0, 0.25, 0.5}));
 
-    for (std::size_t length : {2u, 7u}) {
-        record.maskWeights.assign(length, 0.5);
-        record.maskBits.assign(length, true);
-        record.clearMask();
-        EXPECT_EQ(record.maskWeights, std::vector<double>(4, 1.0)) << length;
-        EXPECT_EQ(record.maskBits, std::vector<bool>(4, false)) << length;
-    }
+  for (std::size_t length : {2u, 7u}) {
+    record.maskWeights.assign(length, 0.5);
+    record.maskBits.assign(length, true);
+    record.clearMask();
+    EXPECT_EQ(record.maskWeights, std::vector<double>(4, 1.0)) << length;
+    EXPECT_EQ(record.maskBits, std::vector<bool>(4, false)) << length;
+  }
 
-    STPSMeshData empty;
-    empty.invertMask();
-    EXPECT_TRUE(empty.maskWeights.empty());
+  STPSMeshData empty;
+  empty.invertMask();
+  EXPECT_TRUE(empty.maskWeights.empty());
 }
 
 TEST_F(RecordTest, ChangeDetectionCountsVerticesNotPositions) {
-    MDagPath path = makeGrid(2, 2);
-    STPSMeshData record = gathered(path);
-    EXPECT_FALSE(record.surfaceHasChanged());
-    MFnMesh(path).setPoint(0, MPoint(0.0, 3.0, 0.0));
-    EXPECT_FALSE(record.surfaceHasChanged()) << "a move alone is not a change";
-    reshape(path, 3, 2);
-    EXPECT_TRUE(record.surfaceHasChanged());
-    EXPECT_TRUE(record.surfaceExists());
-    deleteNode(path);
-    EXPECT_FALSE(record.surfaceExists());
+  MDagPath path = makeGrid(2, 2);
+  STPSMeshData record = gathered(path);
+  EXPECT_FALSE(record.surfaceHasChanged());
+  MFnMesh(path).setPoint(0, MPoint(0.0, 3.0, 0.0));
+  EXPECT_FALSE(record.surfaceHasChanged()) << "a move alone is not a change";
+  reshape(path, 3, 2);
+  EXPECT_TRUE(record.surfaceHasChanged());
+  EXPECT_TRUE(record.surfaceExists());
+  deleteNode(path);
+  EXPECT_FALSE(record.surfaceExists());
 }
 
 TEST_F(RecordTest, WorldConversionOfAnEmptyRecordFailsAndKeepsTheWorldArrays) {
-    STPSMeshData record;
-    record.worldPoints.append(1.0, 2.0, 3.0);
-    EXPECT_FALSE(record.convertPointsToWorldSpace());
-    ASSERT_EQ(record.worldPoints.length(), 1u);
-    EXPECT_EQ(record.worldPoints[0], MPoint(1.0, 2.0, 3.0));
-    EXPECT_EQ(record.prevWorldPoints.length(), 0u);
+  STPSMeshData record;
+  record.worldPoints.append(1.0, 2.0, 3.0);
+  EXPECT_FALSE(record.convertPointsToWorldSpace());
+  ASSERT_EQ(record.worldPoints.length(), 1u);
+  EXPECT_EQ(record.worldPoints[0], MPoint(1.0, 2.0, 3.0));
+  EXPECT_EQ(record.prevWorldPoints.length(), 0u);
 }
 
 TEST_F(RecordTest, GatheringSomethingThatIsNotAMeshFailsAndLeavesTheRecord) {
-    MDagPath path = makeGrid(1, 1);
-    STPSMeshData record;
-    MDagPath transformOnly;
-    MFnDagNode transform(path.transform());
-    // A transform whose shape is gone is no mesh.
-    deleteNode(path);
-    ASSERT_TRUE(MDagPath::getAPathTo(path.transform(), transformOnly));
-    record.dagPath = transformOnly;
-    record.maskWeights = {0.5};
-    EXPECT_FALSE(STPSMeshStack::gatherMeshInfo(record));
-    EXPECT_EQ(record.numVertices, 0);
-    EXPECT_EQ(record.maskWeights, std::vector<double>{0.5});
-    EXPECT_EQ(record.points.length(), 0u);
+  MDagPath path = makeGrid(1, 1);
+  STPSMeshData record;
+  MDagPath transformOnly;
+  MFnDagNode transform(path.transform());
+  // A transform whose shape is gone is no mesh.
+  deleteNode(path);
+  ASSERT_TRUE(MDagPath::getAPathTo(path.transform(), transformOnly));
+  record.dagPath = transformOnly;
+  record.maskWeights = {0.5};
+  EXPECT_FALSE(STPSMeshStack::gatherMeshInfo(record));
+  EXPECT_EQ(record.numVertices, 0);
+  EXPECT_EQ(record.maskWeights, std::vector<double>{0.5});
+  EXPECT_EQ(record.points.length(), 0u);
 }
 
 TEST_F(RecordTest, RefreshSurfaceWritesThePointsBack) {
-    MDagPath path = makeGrid(1, 1);
-    STPSMeshData record = gathered(path);
-    record.points[3] = MPoint(1.0, 4.0, 1.0);
-    record.accumulation[3] = 2.0;
-    EXPECT_TRUE(record.refreshSurface());
-    MPoint p;
-    MFnMesh(path).getPoint(3, p);
-    EXPECT_EQ(p, MPoint(1.0, 4.0, 1.0));
-    EXPECT_EQ(record.worldPoints[3], MPoint(1.0, 4.0, 1.0));
-    EXPECT_EQ(record.accumulation[3], 0.0) << "the update after writing resets the accumulation";
+  MDagPath path = makeGrid(1, 1);
+  STPSMeshData record = gathered(path);
+  record.points[3] = MPoint(1.0, 4.0, 1.0);
+  record.accumulation[3] = 2.0;
+  EXPECT_TRUE(record.refreshSurface());
+  MPoint p;
+  MFnMesh(path).getPoint(3, p);
+  EXPECT_EQ(p, MPoint(1.0, 4.0, 1.0));
+  EXPECT_EQ(record.worldPoints[3], MPoint(1.0, 4.0, 1.0));
+  EXPECT_EQ(record.accumulation[3], 0.0) << "the update after writing resets the accumulation";
 }
 
 TEST_F(RecordTest, NewRecordsGetDistinctRandomIdentifiersWithAParsableText) {
-    STPSMeshData a, b;
-    EXPECT_FALSE(VTGuidEqual(a.sculptID, b.sculptID));
-    const MString text = VTGuidToText(a.sculptID);
-    ASSERT_EQ(text.length(), 36u);
-    EXPECT_EQ(text.asStdString()[8], '-');
-    EXPECT_EQ(text.asStdString()[14], '4') << "a random (version 4) identifier";
+  STPSMeshData a, b;
+  EXPECT_FALSE(VTGuidEqual(a.sculptID, b.sculptID));
+  const MString text = VTGuidToText(a.sculptID);
+  ASSERT_EQ(text.length(), 36u);
+  EXPECT_EQ(text.asStdString()[8], '-');
+  EXPECT_EQ(text.asStdString()[14], '4') << "a random (version 4) identifier";
 
-    unsigned char parsed[16] = {};
-    ASSERT_TRUE(STPSMeshData::getGUIDFromMString(text, parsed));
-    EXPECT_TRUE(VTGuidEqual(parsed, a.sculptID));
-    ASSERT_TRUE(STPSMeshData::getGUIDFromMString(text.toUpperCase(), parsed));
-    EXPECT_TRUE(VTGuidEqual(parsed, a.sculptID));
+  unsigned char parsed[16] = {};
+  ASSERT_TRUE(STPSMeshData::getGUIDFromMString(text, parsed));
+  EXPECT_TRUE(VTGuidEqual(parsed, a.sculptID));
+  ASSERT_TRUE(STPSMeshData::getGUIDFromMString(text.toUpperCase(), parsed));
+  EXPECT_TRUE(VTGuidEqual(parsed, a.sculptID));
 
-    for (const char* bad : {"", "x", "0123456789abcdef", "g1234567-89ab-cdef-0123-456789abcdef",
-                            "01234567-89ab-cdef-0123-456789abcdef0"}) {
-        unsigned char untouched[16] = {7};
-        EXPECT_FALSE(STPSMeshData::getGUIDFromMString(bad, untouched)) << bad;
-        EXPECT_EQ(untouched[0], 7) << bad;
-    }
+  for (const char* bad : {"", "x", "0123456789abcdef", "g1234567-89ab-cdef-0123-456789abcdef",
+                          "01234567-89ab-cdef-0123-456789abcdef0"}) {
+    unsigned char untouched[16] = {7};
+    EXPECT_FALSE(STPSMeshData::getGUIDFromMString(bad, untouched)) << bad;
+    EXPECT_EQ(untouched[0], 7) << bad;
+  }
 }
 
 }  // namespace

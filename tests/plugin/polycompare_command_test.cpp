@@ -19,119 +19,121 @@ using host::ScopedMessageCapture;
 const std::string kLibrary = std::string(KELPRA_BUILD_DIR) + "/plugins/KelpraPlugin.so";
 
 class PolyCompareTest : public kelpra_test::ShellFixture {
-protected:
-    void SetUp() override {
-        makeInstallDir("kelpra", true);
-        ASSERT_TRUE(app.plugins().load(kLibrary));
-    }
-    void TearDown() override {
-        app.plugins().unload("KelpraPlugin", true);
-        ShellFixture::TearDown();
-    }
+ protected:
+  void SetUp() override {
+    makeInstallDir("kelpra", true);
+    ASSERT_TRUE(app.plugins().load(kLibrary));
+  }
+  void TearDown() override {
+    app.plugins().unload("KelpraPlugin", true);
+    ShellFixture::TearDown();
+  }
 
-    // A cols x rows grid whose object-space points are moved by `offset`, named `name` (its
-    // transform); returns the shape's path.
-    MDagPath grid(const std::string& name, int cols, int rows, MVector offset = MVector()) {
-        MDagPath shape = makeGrid(cols, rows);
-        MFnMesh fn(shape);
-        MPointArray points;
-        fn.getPoints(points);
-        for (unsigned i = 0; i < points.length(); ++i) points[i] += offset;
-        EXPECT_TRUE(fn.setPoints(points));
-        MDagPath transform = shape;
-        transform.pop();
-        run("rename " + std::string(transform.partialPathName().asChar()) + " " + name);
-        return shape;
-    }
+  // A cols x rows grid whose object-space points are moved by `offset`, named `name` (its
+  // transform); returns the shape's path.
+  MDagPath grid(const std::string& name, int cols, int rows, MVector offset = MVector()) {
+    MDagPath shape = makeGrid(cols, rows);
+    MFnMesh fn(shape);
+    MPointArray points;
+    fn.getPoints(points);
+    for (unsigned i = 0; i < points.length(); ++i) points[i] += offset;
+    EXPECT_TRUE(fn.setPoints(points));
+    MDagPath transform = shape;
+    transform.pop();
+    run("rename " + std::string(transform.partialPathName().asChar()) + " " + name);
+    return shape;
+  }
 
-    host::mel::ExecuteResult tryRun(const std::string& text) {
-        host::mel::ExecuteOptions o;
-        o.reportErrors = false;
-        return app.execute(text, o);
-    }
+  host::mel::ExecuteResult tryRun(const std::string& text) {
+    host::mel::ExecuteOptions o;
+    o.reportErrors = false;
+    return app.execute(text, o);
+  }
 };
 
 TEST_F(PolyCompareTest, MatchesEveryVertexToTheNearestOne) {
-    grid("plane", 2, 1);                                   // 6 vertices, x 0..2, z 0..1
-    grid("same", 2, 1);
-    grid("halfway", 1, 1, MVector(0.5, 0.0, 0.0));         // each vertex between two of plane's
-    grid("lifted", 2, 1, MVector(0.1, 5.0, -0.1));         // far above, nearest still by column
-    grid("wide", 4, 2, MVector(-1.0, 0.0, 0.0));           // 15 vertices, x -1..3, z 0..2
-    run("move -r 10 0 0 same");                            // the transform does not count
+  grid("plane", 2, 1);  // 6 vertices, x 0..2, z 0..1
+  grid("same", 2, 1);
+  grid("halfway", 1, 1, MVector(0.5, 0.0, 0.0));  // each vertex between two of plane's
+  grid("lifted", 2, 1, MVector(0.1, 5.0, -0.1));  // far above, nearest still by column
+  grid("wide", 4, 2, MVector(-1.0, 0.0, 0.0));    // 15 vertices, x -1..3, z 0..2
+  run("move -r 10 0 0 same");                     // the transform does not count
 
-    struct Case {
-        const char* command;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
-        {"KPPolyCompare -mv same plane", {0, 1, 2, 3, 4, 5}},
-        {"KPPolyCompare -matchingVertices plane same", {0, 1, 2, 3, 4, 5}},
-        {"KPPolyCompare -mv halfway plane", {0, 1, 3, 4}},  // ties go to the lower id
-        {"KPPolyCompare -mv lifted plane", {0, 1, 2, 3, 4, 5}},
-        {"KPPolyCompare -mv plane wide", {1, 2, 3, 6, 7, 8}},
-        {"KPPolyCompare -mv wide plane", {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 3, 3, 4, 5, 5}},
-        {"KPPolyCompare -mv planeShape wide", {1, 2, 3, 6, 7, 8}},  // a shape named directly
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        host::mel::Value v = run(c.command);
-        ASSERT_TRUE(v.isArray());
-        EXPECT_EQ(v.asIntArray(), c.expected);
-    }
+  struct Case {
+    const char* command;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"KPPolyCompare -mv same plane", {0, 1, 2, 3, 4, 5}},
+      {"KPPolyCompare -matchingVertices plane same", {0, 1, 2, 3, 4, 5}},
+      {"KPPolyCompare -mv halfway plane", {0, 1, 3, 4}},  // ties go to the lower id
+      {"KPPolyCompare -mv lifted plane", {0, 1, 2, 3, 4, 5}},
+      {"KPPolyCompare -mv plane wide", {1, 2, 3, 6, 7, 8}},
+      {"KPPolyCompare -mv wide plane", {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 3, 3, 4, 5, 5}},
+      {"KPPolyCompare -mv planeShape wide", {1, 2, 3, 6, 7, 8}},  // a shape named directly
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    host::mel::Value v = run(c.command);
+    ASSERT_TRUE(v.isArray());
+    EXPECT_EQ(v.asIntArray(), c.expected);
+  }
 }
 
 TEST_F(PolyCompareTest, OneVertexGivesOneId) {
-    grid("plane", 2, 1);
-    grid("copy", 2, 1);
-    grid("halfway", 1, 1, MVector(0.5, 0.0, 0.0));
-    run("move -r 3 2 1 copy");
-    struct Case {
-        const char* command;
-        int expected;
-    };
-    const Case cases[] = {
-        {"KPPolyCompare -mvi 3 copy plane", 3},
-        {"KPPolyCompare -matchingVertexIndex 5 plane copy", 5},
-        {"KPPolyCompare -mvi 2 halfway plane", 3},
-        {"KPPolyCompare -mv -mvi 1 halfway plane", 1},  // the single form wins
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        host::mel::Value v = run(c.command);
-        ASSERT_FALSE(v.isArray());
-        EXPECT_EQ(v.asInt(), c.expected);
-    }
-    EXPECT_TRUE(run("KPPolyCompare plane copy").isNone()) << "no flag, no result";
+  grid("plane", 2, 1);
+  grid("copy", 2, 1);
+  grid("halfway", 1, 1, MVector(0.5, 0.0, 0.0));
+  run("move -r 3 2 1 copy");
+  struct Case {
+    const char* command;
+    int expected;
+  };
+  const Case cases[] = {
+      {"KPPolyCompare -mvi 3 copy plane", 3},
+      {"KPPolyCompare -matchingVertexIndex 5 plane copy", 5},
+      {"KPPolyCompare -mvi 2 halfway plane", 3},
+      {"KPPolyCompare -mv -mvi 1 halfway plane", 1},  // the single form wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    host::mel::Value v = run(c.command);
+    ASSERT_FALSE(v.isArray());
+    EXPECT_EQ(v.asInt(), c.expected);
+  }
+  EXPECT_TRUE(run("KPPolyCompare plane copy").isNone()) << "no flag, no result";
 }
 
 TEST_F(PolyCompareTest, BadArgumentsFailWithAMessageAndNoResult) {
-    grid("plane", 2, 1);
-    grid("other", 1, 1);
-    run("createNode transform -n group1");
-    struct Case {
-        const char* command;
-        const char* message;  // in the error, or null when the syntax check alone is expected
-    };
-    const Case cases[] = {
-        {"KPPolyCompare -mv plane", nullptr},
-        {"KPPolyCompare -mv plane other plane", nullptr},
-        {"KPPolyCompare -mvi plane other", nullptr},
-        {"KPPolyCompare -mv plane nothere", "nothere"},
-        {"KPPolyCompare -mv group1 plane", "KPPolyCompare: group1 is not a mesh"},
-        {"KPPolyCompare -mvi 0 plane group1", "KPPolyCompare: group1 is not a mesh"},
-        {"KPPolyCompare -mvi 6 plane other", "KPPolyCompare: vertex 6 is out of range; the first mesh has 6 vertices"},
-        {"KPPolyCompare -mvi 4 other plane", "vertex 4 is out of range"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        ScopedMessageCapture capture;
-        host::mel::ExecuteResult r = tryRun(std::string("$r = `") + c.command + "`");
-        EXPECT_FALSE(r.ok);
-        if (c.message) {
-            EXPECT_TRUE(capture.contains(MessageKind::Error, c.message) || r.error.find(c.message) != std::string::npos)
-                << r.error;
-        }
+  grid("plane", 2, 1);
+  grid("other", 1, 1);
+  run("createNode transform -n group1");
+  struct Case {
+    const char* command;
+    const char* message;  // in the error, or null when the syntax check alone is expected
+  };
+  const Case cases[] = {
+      {"KPPolyCompare -mv plane", nullptr},
+      {"KPPolyCompare -mv plane other plane", nullptr},
+      {"KPPolyCompare -mvi plane other", nullptr},
+      {"KPPolyCompare -mv plane nothere", "nothere"},
+      {"KPPolyCompare -mv group1 plane", "KPPolyCompare: group1 is not a mesh"},
+      {"KPPolyCompare -mvi 0 plane group1", "KPPolyCompare: group1 is not a mesh"},
+      {"KPPolyCompare -mvi 6 plane other",
+       "KPPolyCompare: vertex 6 is out of range; the first mesh has 6 vertices"},
+      {"KPPolyCompare -mvi 4 other plane", "vertex 4 is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ScopedMessageCapture capture;
+    host::mel::ExecuteResult r = tryRun(std::string("$r = `") + c.command + "`");
+    EXPECT_FALSE(r.ok);
+    if (c.message) {
+      EXPECT_TRUE(capture.contains(MessageKind::Error, c.message) ||
+                  r.error.find(c.message) != std::string::npos)
+          << r.error;
     }
+  }
 }
 
 }  // namespace

@@ -19,42 +19,43 @@ const std::string kLibrary = std::string(KELPRA_BUILD_DIR) + "/plugins/KelpraPlu
 class LoadTest : public kelpra_test::ShellFixture {};
 
 TEST_F(LoadTest, LoadUnloadAndLoadAgainInOneRun) {
-    makeInstallDir("kelpra", true);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        ScopedMessageCapture capture;
-        MStatus loaded = app.plugins().load(kLibrary);
-        ASSERT_TRUE(loaded) << loaded.errorString();
-        EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
-        EXPECT_TRUE(commandExists("STHeightMap"));
+  makeInstallDir("kelpra", true);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScopedMessageCapture capture;
+    MStatus loaded = app.plugins().load(kLibrary);
+    ASSERT_TRUE(loaded) << loaded.errorString();
+    EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
+    EXPECT_TRUE(commandExists("STHeightMap"));
 
-        // The creation procedure built the shelf items, with the icon of the install directory.
-        std::vector<std::string> items = globalStrings("$gKPShelfItems");
-        ASSERT_EQ(items.size(), 9u);
-        EXPECT_EQ(items[0], "Kelpra|" + dirText() + "scripts/icons/kelpra_ctx_button.png|VTKelpraSelectTool(-1)");
-        EXPECT_EQ(items[6].substr(0, 5), "Grab|");
-        // A mode item stores its brush mode for the tool, which warns while it has no context.
-        run("VTKelpraSelectTool(3)");
-        EXPECT_EQ(MGlobal::optionVarIntValue("KPOption_mode"), 3);
-        EXPECT_TRUE(capture.contains(MessageKind::Warning, "sculpt tool is not available"));
+    // The creation procedure built the shelf items, with the icon of the install directory.
+    std::vector<std::string> items = globalStrings("$gKPShelfItems");
+    ASSERT_EQ(items.size(), 9u);
+    EXPECT_EQ(items[0],
+              "Kelpra|" + dirText() + "scripts/icons/kelpra_ctx_button.png|VTKelpraSelectTool(-1)");
+    EXPECT_EQ(items[6].substr(0, 5), "Grab|");
+    // A mode item stores its brush mode for the tool, which warns while it has no context.
+    run("VTKelpraSelectTool(3)");
+    EXPECT_EQ(MGlobal::optionVarIntValue("KPOption_mode"), 3);
+    EXPECT_TRUE(capture.contains(MessageKind::Warning, "sculpt tool is not available"));
 
-        MStatus unloaded = app.plugins().unload("KelpraPlugin");
-        ASSERT_TRUE(unloaded) << unloaded.errorString();
-        EXPECT_FALSE(commandExists("STHeightMap"));
-        EXPECT_TRUE(globalStrings("$gKPShelfItems").empty()) << "the deletion procedure ran";
-        EXPECT_FALSE(capture.contains(MessageKind::Warning, "registration(s) behind"));
-        EXPECT_FALSE(capture.contains(MessageKind::Warning, "stays in memory"));
-    }
+    MStatus unloaded = app.plugins().unload("KelpraPlugin");
+    ASSERT_TRUE(unloaded) << unloaded.errorString();
+    EXPECT_FALSE(commandExists("STHeightMap"));
+    EXPECT_TRUE(globalStrings("$gKPShelfItems").empty()) << "the deletion procedure ran";
+    EXPECT_FALSE(capture.contains(MessageKind::Warning, "registration(s) behind"));
+    EXPECT_FALSE(capture.contains(MessageKind::Warning, "stays in memory"));
+  }
 }
 
 TEST_F(LoadTest, MissingShelfScriptsFailTheLoadAndLeaveNothingRegistered) {
-    makeInstallDir("empty", false);
-    ScopedMessageCapture capture;
-    EXPECT_FALSE(app.plugins().load(kLibrary));
-    EXPECT_TRUE(capture.contains(MessageKind::Error, entry4()));
-    EXPECT_FALSE(commandExists("STHeightMap"));
-    EXPECT_EQ(app.plugins().find("KelpraPlugin"), nullptr);
-    EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_ProgramInstallPath").asStdString(), dirText());
+  makeInstallDir("empty", false);
+  ScopedMessageCapture capture;
+  EXPECT_FALSE(app.plugins().load(kLibrary));
+  EXPECT_TRUE(capture.contains(MessageKind::Error, entry4()));
+  EXPECT_FALSE(commandExists("STHeightMap"));
+  EXPECT_EQ(app.plugins().find("KelpraPlugin"), nullptr);
+  EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_ProgramInstallPath").asStdString(), dirText());
 }
 
 }  // namespace

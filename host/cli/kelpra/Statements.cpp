@@ -30,8 +30,10 @@ bool endsCompleteStatement(std::string_view text) {
       i = end + 1;
       continue;
     }
-    if (c == '{' || c == '(' || c == '[') ++depth;
-    else if (c == '}' || c == ')' || c == ']') --depth;
+    if (c == '{' || c == '(' || c == '[')
+      ++depth;
+    else if (c == '}' || c == ')' || c == ']')
+      --depth;
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') last = c;
   }
   return depth <= 0 && (last == ';' || last == '}');

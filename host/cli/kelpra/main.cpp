@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "print writes to standard output; warnings and errors go to standard error as\n"
     "'// Warning: ...' and '// Error: ...'. The exit status is 1 when a command of the run\n"
     "failed (the run stops there, except at the prompt), 2 for a bad command line, else 0\n"
-    "(or the code given to quit -exitCode). The Kelpra plug-in is looked up in KELPRA_PLUGIN_PATH,\n"
+    "(or the code given to quit -exitCode). The Kelpra plug-in is looked up in "
+    "KELPRA_PLUGIN_PATH,\n"
     "then in the build's plug-in folder; when it is missing nothing is loaded, and when it fails\n"
     "to load the error is shown and the run goes on (the exit status is still decided by the\n"
     "commands of the run).\n"
@@ -90,7 +91,8 @@ int runPrompt(host::Application& app, bool& failed) {
   auto runBuffer = [&] {
     host::mel::ExecuteOptions opts;
     auto r = app.execute(buffer, opts);
-    if (!r.ok) failed = true;
+    if (!r.ok)
+      failed = true;
     else if (tty && !r.value.isNone())
       std::cout << "// Result: " << host::resultText(r.value) << "\n";
     buffer.clear();

@@ -5,7 +5,7 @@
 #include <maya/MValueArray.h>
 
 class MDagPathArray : public host::detail::ValueArray<MDagPath> {
-public:
-    using ValueArray::ValueArray;
-    MDagPathArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MDagPathArray() = default;
 };

@@ -4,7 +4,7 @@
 #include <maya/MValueArray.h>
 
 class MDoubleArray : public host::detail::ValueArray<double> {
-public:
-    using ValueArray::ValueArray;
-    MDoubleArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MDoubleArray() = default;
 };

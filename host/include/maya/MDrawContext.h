@@ -7,8 +7,8 @@
 namespace MHWRender {
 
 class MDrawContext : public MFrameContext {
-public:
-    using MFrameContext::MFrameContext;
+ public:
+  using MFrameContext::MFrameContext;
 };
 
 }  // namespace MHWRender

@@ -12,16 +12,16 @@ namespace MHWRender {
 class MPxDrawOverride;
 
 class MDrawRegistry {
-public:
-    typedef MPxDrawOverride* (*DrawOverrideCreator)(const MObject& obj);
+ public:
+  typedef MPxDrawOverride* (*DrawOverrideCreator)(const MObject& obj);
 
-    // Fails (kFailure) when the classification / registrant pair is taken or the creator is null.
-    static MStatus registerDrawOverrideCreator(const MString& drawClassification,
-                                               const MString& registrantId,
-                                               DrawOverrideCreator creator);
-    // Fails (kFailure) when nothing is registered under the pair.
-    static MStatus deregisterDrawOverrideCreator(const MString& drawClassification,
-                                                 const MString& registrantId);
+  // Fails (kFailure) when the classification / registrant pair is taken or the creator is null.
+  static MStatus registerDrawOverrideCreator(const MString& drawClassification,
+                                             const MString& registrantId,
+                                             DrawOverrideCreator creator);
+  // Fails (kFailure) when nothing is registered under the pair.
+  static MStatus deregisterDrawOverrideCreator(const MString& drawClassification,
+                                               const MString& registrantId);
 };
 
 }  // namespace MHWRender

@@ -4,7 +4,7 @@
 #include <maya/MValueArray.h>
 
 class MFloatArray : public host::detail::ValueArray<float> {
-public:
-    using ValueArray::ValueArray;
-    MFloatArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MFloatArray() = default;
 };

@@ -7,12 +7,12 @@
 #include <maya/MStatus.h>
 
 class MFnMeshData : public MFnData {
-public:
-    MFnMeshData() = default;
-    // Attaches to a mesh data object; fails with kInvalidParameter for anything else.
-    explicit MFnMeshData(const MObject& object, MStatus* status = nullptr);
-    MFn::Type type() const override { return MFn::kMeshData; }
+ public:
+  MFnMeshData() = default;
+  // Attaches to a mesh data object; fails with kInvalidParameter for anything else.
+  explicit MFnMeshData(const MObject& object, MStatus* status = nullptr);
+  MFn::Type type() const override { return MFn::kMeshData; }
 
-    // A new mesh data object holding an empty mesh; the function set is attached to it.
-    MObject create(MStatus* status = nullptr);
+  // A new mesh data object holding an empty mesh; the function set is attached to it.
+  MObject create(MStatus* status = nullptr);
 };

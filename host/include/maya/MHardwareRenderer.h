@@ -5,15 +5,15 @@
 #include <maya/MGLFunctionTable.h>
 
 class MHardwareRenderer {
-public:
-    // The renderer; there is always one.
-    static MHardwareRenderer* theRenderer();
-    // The OpenGL function table (lives as long as the process).
-    MGLFunctionTable* glFunctionTable() const;
+ public:
+  // The renderer; there is always one.
+  static MHardwareRenderer* theRenderer();
+  // The OpenGL function table (lives as long as the process).
+  MGLFunctionTable* glFunctionTable() const;
 
-    MHardwareRenderer(const MHardwareRenderer&) = delete;
-    MHardwareRenderer& operator=(const MHardwareRenderer&) = delete;
+  MHardwareRenderer(const MHardwareRenderer&) = delete;
+  MHardwareRenderer& operator=(const MHardwareRenderer&) = delete;
 
-private:
-    MHardwareRenderer() = default;
+ private:
+  MHardwareRenderer() = default;
 };

@@ -4,7 +4,7 @@
 #include <maya/MValueArray.h>
 
 class MIntArray : public host::detail::ValueArray<int> {
-public:
-    using ValueArray::ValueArray;
-    MIntArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MIntArray() = default;
 };

@@ -4,17 +4,17 @@
 #pragma once
 
 class MMeshIsectAccelParams {
-public:
-    enum Kind { kNone, kAutoUniformGrid, kUniformGrid };
+ public:
+  enum Kind { kNone, kAutoUniformGrid, kUniformGrid };
 
-    MMeshIsectAccelParams() = default;
-    MMeshIsectAccelParams(Kind kind, int xDivisions = 0, int yDivisions = 0, int zDivisions = 0)
-        : kind_(kind), divisions_{xDivisions, yDivisions, zDivisions} {}
+  MMeshIsectAccelParams() = default;
+  MMeshIsectAccelParams(Kind kind, int xDivisions = 0, int yDivisions = 0, int zDivisions = 0)
+      : kind_(kind), divisions_{xDivisions, yDivisions, zDivisions} {}
 
-    Kind kind() const { return kind_; }
-    int divisions(int axis) const { return (axis >= 0 && axis < 3) ? divisions_[axis] : 0; }
+  Kind kind() const { return kind_; }
+  int divisions(int axis) const { return (axis >= 0 && axis < 3) ? divisions_[axis] : 0; }
 
-private:
-    Kind kind_ = kNone;
-    int divisions_[3] = {0, 0, 0};
+ private:
+  Kind kind_ = kNone;
+  int divisions_[3] = {0, 0, 0};
 };

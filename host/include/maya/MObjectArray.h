@@ -5,7 +5,7 @@
 #include <maya/MValueArray.h>
 
 class MObjectArray : public host::detail::ValueArray<MObject> {
-public:
-    using ValueArray::ValueArray;
-    MObjectArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MObjectArray() = default;
 };

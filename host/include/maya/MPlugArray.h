@@ -5,7 +5,7 @@
 #include <maya/MValueArray.h>
 
 class MPlugArray : public host::detail::ValueArray<MPlug> {
-public:
-    using ValueArray::ValueArray;
-    MPlugArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MPlugArray() = default;
 };

@@ -17,34 +17,34 @@
 namespace MHWRender {
 
 class MPxDrawOverride {
-public:
-    typedef void (*GeometryDrawOverrideCb)(const MDrawContext& context, const MUserData* data);
+ public:
+  typedef void (*GeometryDrawOverrideCb)(const MDrawContext& context, const MUserData* data);
 
-    MPxDrawOverride(const MObject& obj, GeometryDrawOverrideCb callback);
-    virtual ~MPxDrawOverride();
-    MPxDrawOverride(const MPxDrawOverride&) = delete;
-    MPxDrawOverride& operator=(const MPxDrawOverride&) = delete;
+  MPxDrawOverride(const MObject& obj, GeometryDrawOverrideCb callback);
+  virtual ~MPxDrawOverride();
+  MPxDrawOverride(const MPxDrawOverride&) = delete;
+  MPxDrawOverride& operator=(const MPxDrawOverride&) = delete;
 
-    // The drawing APIs the callback can draw with; the base answers kOpenGL.
-    virtual DrawAPI supportedDrawAPIs() const;
-    virtual bool isBounded(const MDagPath& objPath, const MDagPath& cameraPath) const;
-    virtual MBoundingBox boundingBox(const MDagPath& objPath, const MDagPath& cameraPath) const;
-    virtual bool disableInternalBoundingBoxDraw() const;
-    // The data the callback receives; `oldData` is what the previous call returned (or null).
-    virtual MUserData* prepareForDraw(const MDagPath& objPath, const MDagPath& cameraPath,
-                                      const MFrameContext& frameContext, MUserData* oldData) = 0;
-    // Overrides answering true get addUIDrawables after prepareForDraw.
-    virtual bool hasUIDrawables() const;
-    virtual void addUIDrawables(const MDagPath& objPath, MUIDrawManager& drawManager,
-                                const MFrameContext& frameContext, const MUserData* data);
+  // The drawing APIs the callback can draw with; the base answers kOpenGL.
+  virtual DrawAPI supportedDrawAPIs() const;
+  virtual bool isBounded(const MDagPath& objPath, const MDagPath& cameraPath) const;
+  virtual MBoundingBox boundingBox(const MDagPath& objPath, const MDagPath& cameraPath) const;
+  virtual bool disableInternalBoundingBoxDraw() const;
+  // The data the callback receives; `oldData` is what the previous call returned (or null).
+  virtual MUserData* prepareForDraw(const MDagPath& objPath, const MDagPath& cameraPath,
+                                    const MFrameContext& frameContext, MUserData* oldData) = 0;
+  // Overrides answering true get addUIDrawables after prepareForDraw.
+  virtual bool hasUIDrawables() const;
+  virtual void addUIDrawables(const MDagPath& objPath, MUIDrawManager& drawManager,
+                              const MFrameContext& frameContext, const MUserData* data);
 
-    // Host side: the callback given at construction and the node drawn.
-    GeometryDrawOverrideCb drawCallback() const { return callback_; }
-    const MObject& drawnObject() const { return object_; }
+  // Host side: the callback given at construction and the node drawn.
+  GeometryDrawOverrideCb drawCallback() const { return callback_; }
+  const MObject& drawnObject() const { return object_; }
 
-private:
-    MObject object_;
-    GeometryDrawOverrideCb callback_;
+ private:
+  MObject object_;
+  GeometryDrawOverrideCb callback_;
 };
 
 }  // namespace MHWRender

@@ -5,8 +5,8 @@
 #include <QtWidgets/QWidget>
 
 class MQtUtil {
-public:
-    // The host's main window; made, with the Qt application, on first use. Null only when a Qt
-    // application without widgets was made by someone else first.
-    static QWidget* mainWindow();
+ public:
+  // The host's main window; made, with the Qt application, on first use. Null only when a Qt
+  // application without widgets was made by someone else first.
+  static QWidget* mainWindow();
 };

@@ -5,9 +5,9 @@
 #include <maya/MValueArray.h>
 
 class MStringArray : public host::detail::ValueArray<MString> {
-public:
-    using ValueArray::ValueArray;
-    MStringArray() = default;
-    MStatus append(const MString& s) { return ValueArray::append(s); }
-    MStatus append(const char* s) { return ValueArray::append(MString(s)); }
+ public:
+  using ValueArray::ValueArray;
+  MStringArray() = default;
+  MStatus append(const MString& s) { return ValueArray::append(s); }
+  MStatus append(const char* s) { return ValueArray::append(MString(s)); }
 };

@@ -2,16 +2,16 @@
 #pragma once
 
 class MTypeId {
-public:
-    MTypeId() = default;
-    MTypeId(unsigned int id) : id_(id) {}
-    // The id made of a 24-bit prefix and an 8-bit value, as vendors are assigned blocks.
-    MTypeId(unsigned int prefix, unsigned int value) : id_((prefix << 8) | (value & 0xffu)) {}
+ public:
+  MTypeId() = default;
+  MTypeId(unsigned int id) : id_(id) {}
+  // The id made of a 24-bit prefix and an 8-bit value, as vendors are assigned blocks.
+  MTypeId(unsigned int prefix, unsigned int value) : id_((prefix << 8) | (value & 0xffu)) {}
 
-    unsigned int id() const { return id_; }
-    bool operator==(const MTypeId& other) const { return id_ == other.id_; }
-    bool operator!=(const MTypeId& other) const { return id_ != other.id_; }
+  unsigned int id() const { return id_; }
+  bool operator==(const MTypeId& other) const { return id_ == other.id_; }
+  bool operator!=(const MTypeId& other) const { return id_ != other.id_; }
 
-private:
-    unsigned int id_ = 0;
+ private:
+  unsigned int id_ = 0;
 };

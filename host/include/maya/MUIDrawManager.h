@@ -13,45 +13,45 @@
 namespace MHWRender {
 
 class MUIDrawManager {
-public:
-    MUIDrawManager() = default;
-    MUIDrawManager(const MUIDrawManager&) = delete;
-    MUIDrawManager& operator=(const MUIDrawManager&) = delete;
-    virtual ~MUIDrawManager() = default;
+ public:
+  MUIDrawManager() = default;
+  MUIDrawManager(const MUIDrawManager&) = delete;
+  MUIDrawManager& operator=(const MUIDrawManager&) = delete;
+  virtual ~MUIDrawManager() = default;
 
-    void beginDrawable();
-    void endDrawable();
+  void beginDrawable();
+  void endDrawable();
 
-    void setColor(const MColor& color);
-    void setPointSize(float value);
-    void setLineWidth(float value);
+  void setColor(const MColor& color);
+  void setPointSize(float value);
+  void setLineWidth(float value);
 
-    // World-space shapes.
-    void point(const MPoint& position);
-    void line(const MPoint& startPoint, const MPoint& endPoint);
-    // Shapes in port pixels (origin at the bottom left); z is ignored.
-    void point2d(const MPoint& position);
-    void line2d(const MPoint& startPoint, const MPoint& endPoint);
+  // World-space shapes.
+  void point(const MPoint& position);
+  void line(const MPoint& startPoint, const MPoint& endPoint);
+  // Shapes in port pixels (origin at the bottom left); z is ignored.
+  void point2d(const MPoint& position);
+  void line2d(const MPoint& startPoint, const MPoint& endPoint);
 
-    // Host side: what was collected, in order. Shapes outside begin / end are dropped.
-    struct Shape {
-        enum Kind { kPoint, kLine } kind = kPoint;
-        bool screen = false;
-        MPoint a, b;
-        MColor color;
-        float pointSize = 1.0f;
-        float lineWidth = 1.0f;
-    };
-    const std::vector<Shape>& shapes() const { return shapes_; }
+  // Host side: what was collected, in order. Shapes outside begin / end are dropped.
+  struct Shape {
+    enum Kind { kPoint, kLine } kind = kPoint;
+    bool screen = false;
+    MPoint a, b;
+    MColor color;
+    float pointSize = 1.0f;
+    float lineWidth = 1.0f;
+  };
+  const std::vector<Shape>& shapes() const { return shapes_; }
 
-private:
-    void add(Shape::Kind kind, bool screen, const MPoint& a, const MPoint& b);
+ private:
+  void add(Shape::Kind kind, bool screen, const MPoint& a, const MPoint& b);
 
-    std::vector<Shape> shapes_;
-    bool open_ = false;
-    MColor color_{1.0f, 1.0f, 1.0f};
-    float pointSize_ = 1.0f;
-    float lineWidth_ = 1.0f;
+  std::vector<Shape> shapes_;
+  bool open_ = false;
+  MColor color_{1.0f, 1.0f, 1.0f};
+  float pointSize_ = 1.0f;
+  float lineWidth_ = 1.0f;
 };
 
 }  // namespace MHWRender

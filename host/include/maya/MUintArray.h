@@ -4,7 +4,7 @@
 #include <maya/MValueArray.h>
 
 class MUintArray : public host::detail::ValueArray<unsigned int> {
-public:
-    using ValueArray::ValueArray;
-    MUintArray() = default;
+ public:
+  using ValueArray::ValueArray;
+  MUintArray() = default;
 };

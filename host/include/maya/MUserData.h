@@ -5,15 +5,15 @@
 namespace MHWRender {
 
 class MUserData {
-public:
-    explicit MUserData(bool deleteAfterUse) : deleteAfterUse_(deleteAfterUse) {}
-    virtual ~MUserData() = default;
+ public:
+  explicit MUserData(bool deleteAfterUse) : deleteAfterUse_(deleteAfterUse) {}
+  virtual ~MUserData() = default;
 
-    bool deleteAfterUse() const { return deleteAfterUse_; }
-    void setDeleteAfterUse(bool value) { deleteAfterUse_ = value; }
+  bool deleteAfterUse() const { return deleteAfterUse_; }
+  void setDeleteAfterUse(bool value) { deleteAfterUse_ = value; }
 
-private:
-    bool deleteAfterUse_;
+ private:
+  bool deleteAfterUse_;
 };
 
 }  // namespace MHWRender

@@ -14,9 +14,11 @@ bool SelectionItem::sameAs(const SelectionItem& other) const {
   return true;
 }
 
-void ActiveSelection::adjust(const std::vector<SelectionItem>& items, MGlobal::ListAdjustment mode) {
+void ActiveSelection::adjust(const std::vector<SelectionItem>& items,
+                             MGlobal::ListAdjustment mode) {
   auto position = [&](const SelectionItem& item) {
-    return std::find_if(items_.begin(), items_.end(), [&](const SelectionItem& s) { return s.sameAs(item); });
+    return std::find_if(items_.begin(), items_.end(),
+                        [&](const SelectionItem& s) { return s.sameAs(item); });
   };
   switch (mode) {
     case MGlobal::kReplaceList:
@@ -47,8 +49,10 @@ void ActiveSelection::adjust(const std::vector<SelectionItem>& items, MGlobal::L
     case MGlobal::kXORWithList:
       for (const auto& item : items) {
         auto it = position(item);
-        if (it != items_.end()) items_.erase(it);
-        else items_.push_back(item);
+        if (it != items_.end())
+          items_.erase(it);
+        else
+          items_.push_back(item);
       }
       break;
   }
@@ -57,7 +61,8 @@ void ActiveSelection::adjust(const std::vector<SelectionItem>& items, MGlobal::L
 void ActiveSelection::removeNodes(const std::vector<std::shared_ptr<Node>>& nodes) {
   std::erase_if(items_, [&](const SelectionItem& s) {
     Node* n = objectAs<Node>(s.node);
-    return std::any_of(nodes.begin(), nodes.end(), [&](const auto& gone) { return gone.get() == n; });
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const auto& gone) { return gone.get() == n; });
   });
 }
 

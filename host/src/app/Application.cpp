@@ -42,8 +42,7 @@ class SuppressGuard {
 
 std::string valueWord(const mel::Value& v) {
   std::string s = v.isArray() ? std::string() : v.asString();
-  if (v.type() == mel::Type::String &&
-      (s.empty() || s.find_first_of(" \t\"") != std::string::npos))
+  if (v.type() == mel::Type::String && (s.empty() || s.find_first_of(" \t\"") != std::string::npos))
     return "\"" + s + "\"";
   return s;
 }
@@ -126,7 +125,8 @@ bool Application::addCommand(mel::CommandSpec spec) {
     } else if (spec.raw) {
       auto inner = std::move(spec.raw);
       std::string name = spec.name;
-      spec.raw = [this, inner, name](const std::vector<mel::Value>& args, mel::Interpreter& interp) {
+      spec.raw = [this, inner, name](const std::vector<mel::Value>& args,
+                                     mel::Interpreter& interp) {
         ChunkGuard chunk(undo_, describeRaw(name, args));
         return inner(args, interp);
       };
@@ -140,7 +140,7 @@ bool Application::removeCommand(const std::string& name) {
 }
 
 mel::ExecuteResult Application::execute(std::string_view text, const mel::ExecuteOptions& options,
-                                         UndoMode undo) {
+                                        UndoMode undo) {
   switch (undo) {
     case UndoMode::PerCommand: return interpreter_->execute(text, options);
     case UndoMode::OneStep: {
@@ -155,8 +155,8 @@ mel::ExecuteResult Application::execute(std::string_view text, const mel::Execut
   return {};
 }
 
-mel::ExecuteResult Application::sourceFile(const std::string& path, const mel::ExecuteOptions& options,
-                                           UndoMode undo) {
+mel::ExecuteResult Application::sourceFile(const std::string& path,
+                                           const mel::ExecuteOptions& options, UndoMode undo) {
   switch (undo) {
     case UndoMode::PerCommand: return interpreter_->sourceFile(path, options);
     case UndoMode::OneStep: {
@@ -190,7 +190,8 @@ size_t Application::runIdleCommands() {
 
 void Application::recordUndo(std::string description, std::function<void()> undo,
                              std::function<void()> redo) {
-  undo_.record(std::make_unique<ClosureStep>(std::move(description), std::move(undo), std::move(redo)));
+  undo_.record(
+      std::make_unique<ClosureStep>(std::move(description), std::move(undo), std::move(redo)));
 }
 
 void Application::requestQuit(int exitCode) {
@@ -204,8 +205,8 @@ void Application::loadPreferences() {
   const auto file = optionVarsFile(prefsFolder_);
   if (auto error = optionVars_.load(file)) {
     prefsCorrupt_ = true;
-    emitMessage(MessageKind::Warning,
-                "Option variables not loaded: " + *error + " (starting without them; the file is kept)");
+    emitMessage(MessageKind::Warning, "Option variables not loaded: " + *error +
+                                          " (starting without them; the file is kept)");
   }
 }
 
@@ -220,11 +221,13 @@ bool Application::savePreferences() {
     if (std::filesystem::exists(file, ec)) {
       std::filesystem::rename(file, kept, ec);
       if (ec) {
-        emitMessage(MessageKind::Warning, "Option variables not saved: cannot move the unreadable " +
-                                              file.string() + " aside: " + ec.message());
+        emitMessage(MessageKind::Warning,
+                    "Option variables not saved: cannot move the unreadable " + file.string() +
+                        " aside: " + ec.message());
         return false;
       }
-      emitMessage(MessageKind::Warning, "The unreadable option variables file was kept as " + kept.string());
+      emitMessage(MessageKind::Warning,
+                  "The unreadable option variables file was kept as " + kept.string());
     }
     prefsCorrupt_ = false;
   }

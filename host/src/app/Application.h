@@ -101,17 +101,21 @@ class Application {
 
   ActiveSelection& selection() { return selection_; }
   // Drops the given nodes (and their components) from the active selection.
-  void clearSelectionOf(const std::vector<std::shared_ptr<Node>>& nodes) { selection_.removeNodes(nodes); }
+  void clearSelectionOf(const std::vector<std::shared_ptr<Node>>& nodes) {
+    selection_.removeNodes(nodes);
+  }
 
   // Picking from the view, installed by the viewport layer.
-  using ScreenPicker = std::function<MStatus(short x, short y, MGlobal::ListAdjustment,
-                                             MGlobal::SelectionMethod)>;
+  using ScreenPicker =
+      std::function<MStatus(short x, short y, MGlobal::ListAdjustment, MGlobal::SelectionMethod)>;
   void setScreenPicker(ScreenPicker picker) { picker_ = std::move(picker); }
   const ScreenPicker& screenPicker() const { return picker_; }
 
   // `quit`: the program's handler ends the process (after shutdown()); without one the request
   // is only recorded, for tests and embedders.
-  void setQuitHandler(std::function<void(int exitCode)> handler) { quitHandler_ = std::move(handler); }
+  void setQuitHandler(std::function<void(int exitCode)> handler) {
+    quitHandler_ = std::move(handler);
+  }
   void requestQuit(int exitCode);
   bool quitRequested() const { return quitRequested_; }
   int quitExitCode() const { return quitExitCode_; }

@@ -38,7 +38,8 @@ bool runStep(MPxCommand& command, bool undo, const std::string& description, std
   detail::ResultScope scope;
   MStatus s = undo ? command.undoIt() : command.redoIt();
   if (s) return true;
-  error = description + ": " + (undo ? "undo" : "redo") + " failed: " + s.errorString().asStdString();
+  error =
+      description + ": " + (undo ? "undo" : "redo") + " failed: " + s.errorString().asStdString();
   return false;
 }
 
@@ -46,7 +47,9 @@ bool runStep(MPxCommand& command, bool undo, const std::string& description, std
 
 bool CommandStep::undo(std::string& error) { return runStep(*command_, true, description_, error); }
 
-bool CommandStep::redo(std::string& error) { return runStep(*command_, false, description_, error); }
+bool CommandStep::redo(std::string& error) {
+  return runStep(*command_, false, description_, error);
+}
 
 MArgList argListFromValues(const std::vector<mel::Value>& values) {
   MArgList list;

@@ -58,15 +58,24 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
     if (c == '"') {
       std::string s;
       ++i;
       bool closed = false;
       while (i < line.size()) {
         char d = line[i++];
-        if (d == '"') { closed = true; break; }
-        if (d != '\\') { s += d; continue; }
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d != '\\') {
+          s += d;
+          continue;
+        }
         if (i >= line.size()) return "unfinished escape";
         char e = line[i++];
         switch (e) {
@@ -245,13 +254,18 @@ std::optional<int> OptionVars::intValue(const std::string& name) const {
   return std::visit(
       [](const auto& x) -> int {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, int>) return x;
-        else if constexpr (std::is_same_v<T, double>) return static_cast<int>(x);
-        else if constexpr (std::is_same_v<T, std::string>) return std::atoi(x.c_str());
-        else if constexpr (std::is_same_v<T, std::vector<int>>) return x.empty() ? 0 : x[0];
+        if constexpr (std::is_same_v<T, int>)
+          return x;
+        else if constexpr (std::is_same_v<T, double>)
+          return static_cast<int>(x);
+        else if constexpr (std::is_same_v<T, std::string>)
+          return std::atoi(x.c_str());
+        else if constexpr (std::is_same_v<T, std::vector<int>>)
+          return x.empty() ? 0 : x[0];
         else if constexpr (std::is_same_v<T, std::vector<double>>)
           return x.empty() ? 0 : static_cast<int>(x[0]);
-        else return x.empty() ? 0 : std::atoi(x[0].c_str());
+        else
+          return x.empty() ? 0 : std::atoi(x[0].c_str());
       },
       *v);
 }
@@ -262,11 +276,14 @@ std::optional<double> OptionVars::doubleValue(const std::string& name) const {
   return std::visit(
       [](const auto& x) -> double {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) return x;
-        else if constexpr (std::is_same_v<T, std::string>) return std::atof(x.c_str());
+        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>)
+          return x;
+        else if constexpr (std::is_same_v<T, std::string>)
+          return std::atof(x.c_str());
         else if constexpr (std::is_same_v<T, std::vector<std::string>>)
           return x.empty() ? 0.0 : std::atof(x[0].c_str());
-        else return x.empty() ? 0.0 : static_cast<double>(x[0]);
+        else
+          return x.empty() ? 0.0 : static_cast<double>(x[0]);
       },
       *v);
 }
@@ -278,13 +295,18 @@ std::optional<std::string> OptionVars::stringValue(const std::string& name) cons
       [](const auto& x) -> std::string {
         using T = std::decay_t<decltype(x)>;
         std::string s;
-        if constexpr (std::is_same_v<T, int>) s = std::to_string(x);
-        else if constexpr (std::is_same_v<T, double>) appendDouble(s, x);
-        else if constexpr (std::is_same_v<T, std::string>) s = x;
-        else if constexpr (std::is_same_v<T, std::vector<std::string>>) s = x.empty() ? "" : x[0];
+        if constexpr (std::is_same_v<T, int>)
+          s = std::to_string(x);
+        else if constexpr (std::is_same_v<T, double>)
+          appendDouble(s, x);
+        else if constexpr (std::is_same_v<T, std::string>)
+          s = x;
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+          s = x.empty() ? "" : x[0];
         else if constexpr (std::is_same_v<T, std::vector<int>>)
           s = x.empty() ? "" : std::to_string(x[0]);
-        else if (!x.empty()) appendDouble(s, x[0]);
+        else if (!x.empty())
+          appendDouble(s, x[0]);
         return s;
       },
       *v);
@@ -299,19 +321,28 @@ std::string OptionVars::serialize() const {
     std::visit(
         [&](const auto& x) {
           using T = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<T, int>) out += "int ";
-          else if constexpr (std::is_same_v<T, double>) out += "float ";
-          else if constexpr (std::is_same_v<T, std::string>) out += "string ";
-          else if constexpr (std::is_same_v<T, std::vector<int>>) out += "intArray ";
-          else if constexpr (std::is_same_v<T, std::vector<double>>) out += "floatArray ";
-          else out += "stringArray ";
+          if constexpr (std::is_same_v<T, int>)
+            out += "int ";
+          else if constexpr (std::is_same_v<T, double>)
+            out += "float ";
+          else if constexpr (std::is_same_v<T, std::string>)
+            out += "string ";
+          else if constexpr (std::is_same_v<T, std::vector<int>>)
+            out += "intArray ";
+          else if constexpr (std::is_same_v<T, std::vector<double>>)
+            out += "floatArray ";
+          else
+            out += "stringArray ";
           appendQuoted(out, name);
           auto one = [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;
             out += ' ';
-            if constexpr (std::is_same_v<E, int>) out += std::to_string(e);
-            else if constexpr (std::is_same_v<E, double>) appendDouble(out, e);
-            else appendQuoted(out, e);
+            if constexpr (std::is_same_v<E, int>)
+              out += std::to_string(e);
+            else if constexpr (std::is_same_v<E, double>)
+              appendDouble(out, e);
+            else
+              appendQuoted(out, e);
           };
           if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double> ||
                         std::is_same_v<T, std::string>)
@@ -410,7 +441,8 @@ std::optional<std::string> OptionVars::save(const std::filesystem::path& file) {
 
 std::filesystem::path defaultPrefsFolder() {
   if (const char* p = std::getenv("KELPRA_PREFS"); p && *p) return p;
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".kelpra" / "prefs";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::filesystem::path(h) / ".kelpra" / "prefs";
   return {};
 }
 

@@ -30,7 +30,10 @@ class OptionVars {
   bool clearArray(const std::string& name);
   bool remove(const std::string& name);
   std::vector<std::string> names() const;  // sorted
-  void clear() { values_.clear(); dirty_ = true; }
+  void clear() {
+    values_.clear();
+    dirty_ = true;
+  }
 
   // Scalar views with the conversions the API offers; nullopt when the variable does not exist.
   // Arrays give their first element (or zero / empty).

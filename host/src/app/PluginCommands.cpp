@@ -16,8 +16,12 @@ namespace {
 
 class RunningGuard {
  public:
-  explicit RunningGuard(Plugin* p) : p_(p) { if (p_) ++p_->running; }
-  ~RunningGuard() { if (p_) --p_->running; }
+  explicit RunningGuard(Plugin* p) : p_(p) {
+    if (p_) ++p_->running;
+  }
+  ~RunningGuard() {
+    if (p_) --p_->running;
+  }
   RunningGuard(const RunningGuard&) = delete;
   RunningGuard& operator=(const RunningGuard&) = delete;
 
@@ -37,14 +41,15 @@ MStatus runDoIt(MPxCommand& command, const MArgList& args) {
 
 }  // namespace
 
-mel::CommandSpec pluginCommandSpec(Application& app, const std::string& name, MCreatorFunction creator,
-                                   MCreateSyntaxFunction syntaxCreator, Plugin* owner) {
+mel::CommandSpec pluginCommandSpec(Application& app, const std::string& name,
+                                   MCreatorFunction creator, MCreateSyntaxFunction syntaxCreator,
+                                   Plugin* owner) {
   mel::CommandSpec spec;
   spec.name = name;
   // Undoable so that what the command runs through MGlobal joins its own step.
   spec.undoable = true;
   spec.raw = [&app, name, creator, syntaxCreator, owner](const std::vector<mel::Value>& values,
-                                                        mel::Interpreter&) -> mel::CommandResult {
+                                                         mel::Interpreter&) -> mel::CommandResult {
     RunningGuard running(owner);
     const MArgList args = argListFromValues(values);
     MSyntax syntax;

@@ -22,7 +22,8 @@ MStatus checkSelectionObjects(const MArgDatabase& db);
 
 // `owner` may be null (a host-side registration); its `running` count guards against unloading
 // the plug-in while one of its commands runs.
-mel::CommandSpec pluginCommandSpec(Application& app, const std::string& name, MCreatorFunction creator,
-                                   MCreateSyntaxFunction syntaxCreator, Plugin* owner);
+mel::CommandSpec pluginCommandSpec(Application& app, const std::string& name,
+                                   MCreatorFunction creator, MCreateSyntaxFunction syntaxCreator,
+                                   Plugin* owner);
 
 }  // namespace host

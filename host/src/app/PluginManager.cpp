@@ -64,7 +64,8 @@ MStatus callEntry(EntryPoint entry, const MObject& object, const char* what) {
 // Marks the plug-in as running one of its entry points for as long as it lives.
 class ActiveScope {
  public:
-  ActiveScope(Plugin*& active, Plugin* plugin, bool& flag) : active_(active), saved_(active), flag_(flag) {
+  ActiveScope(Plugin*& active, Plugin* plugin, bool& flag)
+      : active_(active), saved_(active), flag_(flag) {
     active_ = plugin;
     flag_ = true;
   }
@@ -108,7 +109,8 @@ fs::path PluginManager::resolve(const std::string& pathOrName) const {
 }
 
 Plugin* PluginManager::find(const std::string& nameOrPath) {
-  std::string name = nameOrPath.find('/') != std::string::npos ? pluginNameOf(nameOrPath) : nameOrPath;
+  std::string name =
+      nameOrPath.find('/') != std::string::npos ? pluginNameOf(nameOrPath) : nameOrPath;
   if (name.size() > 3 && name.ends_with(".so")) name.resize(name.size() - 3);
   for (auto& p : plugins_)
     if (p->name == name) return p.get();
@@ -138,7 +140,8 @@ MStatus PluginManager::load(const std::string& pathOrName, std::string* loadedNa
   if (Plugin* loaded = find(name)) {
     std::error_code ec;
     if (!fs::equivalent(loaded->path, path, ec))
-      return failure("A plug-in named " + name + " is already loaded from " + loaded->path.string());
+      return failure("A plug-in named " + name + " is already loaded from " +
+                     loaded->path.string());
     if (loadedName) *loadedName = name;
     return MStatus();
   }
@@ -174,7 +177,8 @@ MStatus PluginManager::load(const std::string& pathOrName, std::string* loadedNa
     // The library goes away again, so nothing it registered may stay behind.
     removeRegistrations(plugin);
     close(plugin);
-    return failure("initializePlugin of " + name + " failed: " + status.errorString().asStdString());
+    return failure("initializePlugin of " + name +
+                   " failed: " + status.errorString().asStdString());
   }
   runUiProc(plugin, true);
   if (loadedName) *loadedName = name;
@@ -193,17 +197,18 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
   {
     std::vector<std::shared_ptr<Node>> inUse;
     for (const auto& node : app_.scene().nodes())
-      if (std::find(plugin.nodeTypes.begin(), plugin.nodeTypes.end(), node->type().id) != plugin.nodeTypes.end())
+      if (std::find(plugin.nodeTypes.begin(), plugin.nodeTypes.end(), node->type().id) !=
+          plugin.nodeTypes.end())
         inUse.push_back(node);
     if (!inUse.empty()) {
       if (!force)
-        return failure("Cannot unload plug-in " + plugin.name + ": " + std::to_string(inUse.size()) +
-                       " node(s) of its types are in the scene (" + inUse.front()->name() +
-                       "); delete them or use -force");
+        return failure("Cannot unload plug-in " + plugin.name + ": " +
+                       std::to_string(inUse.size()) + " node(s) of its types are in the scene (" +
+                       inUse.front()->name() + "); delete them or use -force");
       MStatus deleted = app_.scene().deleteNodes(inUse);
       if (!deleted)
-        return failure("Cannot unload plug-in " + plugin.name + ": its nodes cannot be deleted: " +
-                       deleted.errorString().asStdString());
+        return failure("Cannot unload plug-in " + plugin.name +
+                       ": its nodes cannot be deleted: " + deleted.errorString().asStdString());
       app_.clearSelectionOf(inUse);
     }
   }
@@ -221,7 +226,8 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
   }
   if (!status)
     emitMessage(MessageKind::Warning, "uninitializePlugin of " + plugin.name + " failed (" +
-                                          status.errorString().asStdString() + "); unloading it anyway");
+                                          status.errorString().asStdString() +
+                                          "); unloading it anyway");
   removeRegistrations(plugin);
   close(plugin);
   return MStatus();
@@ -246,16 +252,19 @@ void PluginManager::unloadAll() {
 
 void PluginManager::removeRegistrations(Plugin& plugin) {
   size_t leftovers = 0;
-  for (const auto& c : plugin.contextCommands) leftovers += app_.contextCommands().remove(c) ? 1 : 0;
+  for (const auto& c : plugin.contextCommands)
+    leftovers += app_.contextCommands().remove(c) ? 1 : 0;
   for (const auto& c : plugin.commands) leftovers += app_.removeCommand(c) ? 1 : 0;
   for (const auto& id : plugin.nodeTypes) leftovers += nodeTypes().deregisterType(id) ? 1 : 0;
-  for (const auto& [cls, reg] : plugin.drawOverrides) leftovers += app_.drawOverrides().remove(cls, reg) ? 1 : 0;
+  for (const auto& [cls, reg] : plugin.drawOverrides)
+    leftovers += app_.drawOverrides().remove(cls, reg) ? 1 : 0;
   plugin.contextCommands.clear();
   plugin.commands.clear();
   plugin.nodeTypes.clear();
   plugin.drawOverrides.clear();
   if (leftovers > 0 && !plugin.initializing)
-    emitMessage(MessageKind::Warning, "Plug-in " + plugin.name + " left " + std::to_string(leftovers) +
+    emitMessage(MessageKind::Warning, "Plug-in " + plugin.name + " left " +
+                                          std::to_string(leftovers) +
                                           " registration(s) behind; they were removed");
 }
 
@@ -275,14 +284,16 @@ void PluginManager::close(Plugin& plugin) {
   const fs::path path = plugin.path;
   const std::string name = plugin.name;
   void* handle = plugin.handle;
-  auto it = std::find_if(plugins_.begin(), plugins_.end(), [&](const auto& p) { return p.get() == &plugin; });
+  auto it = std::find_if(plugins_.begin(), plugins_.end(),
+                         [&](const auto& p) { return p.get() == &plugin; });
   if (it != plugins_.end()) plugins_.erase(it);
   dlclose(handle);
   // A library that stays mapped keeps its static data: the next load would not start afresh.
   if (void* still = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
     dlclose(still);
-    emitMessage(MessageKind::Warning, "Plug-in " + name +
-                                          " stays in memory after unloading; its static data will not be reset");
+    emitMessage(
+        MessageKind::Warning,
+        "Plug-in " + name + " stays in memory after unloading; its static data will not be reset");
   }
 }
 

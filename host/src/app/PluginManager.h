@@ -20,14 +20,14 @@ class PluginObject;
 
 // One loaded plug-in and everything it registered.
 struct Plugin {
-  std::string name;             // the file name without ".so"
-  std::filesystem::path path;   // as opened
+  std::string name;            // the file name without ".so"
+  std::filesystem::path path;  // as opened
   void* handle = nullptr;
   std::string vendor = "Unknown", version = "Unknown", apiVersion = "Any";
-  bool initializing = false;    // initializePlugin is running
+  bool initializing = false;  // initializePlugin is running
   bool uninitializing = false;
-  bool unloading = false;       // unload has begun (its deletion UI procedure may run MEL)
-  int running = 0;              // plug-in commands on the call stack
+  bool unloading = false;  // unload has begun (its deletion UI procedure may run MEL)
+  int running = 0;         // plug-in commands on the call stack
 
   std::vector<std::string> commands;  // MEL commands, tool commands included
   std::vector<std::string> contextCommands;

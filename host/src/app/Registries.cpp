@@ -31,7 +31,8 @@ const ContextCommandEntry* ContextCommandRegistry::find(const std::string& name)
   return nullptr;
 }
 
-const ContextCommandEntry* ContextCommandRegistry::findByToolCommand(const std::string& tool) const {
+const ContextCommandEntry* ContextCommandRegistry::findByToolCommand(
+    const std::string& tool) const {
   if (tool.empty()) return nullptr;
   for (const auto& e : entries_)
     if (e.toolCommandName == tool) return &e;
@@ -55,12 +56,14 @@ std::vector<ContextCommandEntry> ContextCommandRegistry::ownedBy(const Plugin* o
 bool DrawOverrideRegistry::add(DrawOverrideEntry entry) {
   if (entry.classification.empty() || !entry.creator) return false;
   for (const auto& e : entries_)
-    if (e.classification == entry.classification && e.registrantId == entry.registrantId) return false;
+    if (e.classification == entry.classification && e.registrantId == entry.registrantId)
+      return false;
   entries_.push_back(std::move(entry));
   return true;
 }
 
-bool DrawOverrideRegistry::remove(const std::string& classification, const std::string& registrantId) {
+bool DrawOverrideRegistry::remove(const std::string& classification,
+                                  const std::string& registrantId) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const DrawOverrideEntry& e) {
     return e.classification == classification && e.registrantId == registrantId;
   });

@@ -15,8 +15,8 @@ struct Plugin;
 
 struct ContextCommandEntry {
   std::string name;
-  MCreatorFunction creator = nullptr;  // makes an MPxContextCommand
-  std::string toolCommandName;         // may be empty
+  MCreatorFunction creator = nullptr;      // makes an MPxContextCommand
+  std::string toolCommandName;             // may be empty
   MCreatorFunction toolCreator = nullptr;  // makes an MPxToolCommand
   MCreateSyntaxFunction toolSyntax = nullptr;
   Plugin* owner = nullptr;  // null for host registrations
@@ -28,7 +28,7 @@ class ContextCommandRegistry {
  public:
   using Listener = std::function<void(const ContextCommandEntry&)>;
 
-  bool add(ContextCommandEntry entry);  // false when the name is taken
+  bool add(ContextCommandEntry entry);   // false when the name is taken
   bool remove(const std::string& name);  // false when there is none
   const ContextCommandEntry* find(const std::string& name) const;
   // The entry whose tool command is `toolCommandName`.

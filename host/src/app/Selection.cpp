@@ -41,8 +41,10 @@ MStatus MGlobal::getActiveSelectionList(MSelectionList& dest, bool) {
   if (!app) return noApplication();
   dest.clear();
   for (const auto& item : app->selection().items()) {
-    if (item.path.isValid()) dest.add(item.path, item.component, true);
-    else dest.add(item.node);
+    if (item.path.isValid())
+      dest.add(item.path, item.component, true);
+    else
+      dest.add(item.node);
   }
   return MStatus();
 }
@@ -77,7 +79,8 @@ MStatus MGlobal::select(const MObject& object, ListAdjustment mode) {
   Application* app = Application::currentOrNull();
   if (!app) return noApplication();
   host::Node* node = host::objectAs<host::Node>(object);
-  if (!node || !node->inScene()) return MStatus(MS::kInvalidParameter, "select: not a node in the scene");
+  if (!node || !node->inScene())
+    return MStatus(MS::kInvalidParameter, "select: not a node in the scene");
   app->selection().adjust({host::selectionItemFor(object)}, mode);
   return MStatus();
 }
@@ -112,9 +115,11 @@ MStatus MArgDatabase::getObjects(MSelectionList& result) const {
     MGlobal::getActiveSelectionList(result);
     const unsigned int n = result.length();
     if (n < d.syntax.minObjects() || n > d.syntax.maxObjects()) {
-      std::string text = "The selection holds " + std::to_string(n) + " object(s); the command needs " +
-                         std::to_string(d.syntax.minObjects()) + " or more";
-      if (d.syntax.maxObjects() != UINT_MAX) text += " and at most " + std::to_string(d.syntax.maxObjects());
+      std::string text = "The selection holds " + std::to_string(n) +
+                         " object(s); the command needs " + std::to_string(d.syntax.minObjects()) +
+                         " or more";
+      if (d.syntax.maxObjects() != UINT_MAX)
+        text += " and at most " + std::to_string(d.syntax.maxObjects());
       return MStatus(MS::kFailure, MString(text));
     }
     return MStatus();
@@ -126,7 +131,8 @@ MStatus MArgDatabase::getObjects(MSelectionList& result) const {
   return MStatus();
 }
 
-MStatus MArgDatabase::getFlagArgument(const char* flagName, unsigned int index, MSelectionList& result) const {
+MStatus MArgDatabase::getFlagArgument(const char* flagName, unsigned int index,
+                                      MSelectionList& result) const {
   MString name;
   MStatus s = MArgParser::getFlagArgument(flagName, index, name);
   if (!s) return s;

@@ -24,8 +24,14 @@ class ClosureStep : public UndoStep {
  public:
   ClosureStep(std::string description, std::function<void()> undo, std::function<void()> redo)
       : description_(std::move(description)), undo_(std::move(undo)), redo_(std::move(redo)) {}
-  bool undo(std::string&) override { if (undo_) undo_(); return true; }
-  bool redo(std::string&) override { if (redo_) redo_(); return true; }
+  bool undo(std::string&) override {
+    if (undo_) undo_();
+    return true;
+  }
+  bool redo(std::string&) override {
+    if (redo_) redo_();
+    return true;
+  }
   std::string description() const override { return description_; }
 
  private:

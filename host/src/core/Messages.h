@@ -11,10 +11,10 @@
 namespace host {
 
 enum class MessageKind {
-    Output,   // raw script output (MEL print): no prefix, no added line break
-    Info,     // one line of information
-    Warning,  // shown as "// Warning: TEXT"
-    Error,    // shown as "// Error: TEXT"
+  Output,   // raw script output (MEL print): no prefix, no added line break
+  Info,     // one line of information
+  Warning,  // shown as "// Warning: TEXT"
+  Error,    // shown as "// Error: TEXT"
 };
 
 using MessageHandler = std::function<void(MessageKind, std::string_view)>;
@@ -36,33 +36,33 @@ void defaultMessageHandler(MessageKind kind, std::string_view text);
 // handler when destroyed. Captures nest: the innermost one collects. Messages may arrive from any
 // thread; read them once the work that emits them is done.
 class ScopedMessageCapture {
-public:
-    struct Message {
-        MessageKind kind;
-        std::string text;
-    };
+ public:
+  struct Message {
+    MessageKind kind;
+    std::string text;
+  };
 
-    ScopedMessageCapture();
-    ~ScopedMessageCapture();
-    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
-    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
+  ScopedMessageCapture();
+  ~ScopedMessageCapture();
+  ScopedMessageCapture(const ScopedMessageCapture&) = delete;
+  ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
 
-    const std::vector<Message>& messages() const { return messages_; }
-    // The texts of the messages of one kind, in order.
-    std::vector<std::string> texts(MessageKind kind) const;
-    // Everything as the default handler would have written it, in order.
-    std::string formatted() const;
-    // True if a message of this kind contains the fragment.
-    bool contains(MessageKind kind, std::string_view fragment) const;
-    void clear() {
-        std::lock_guard lock(mutex_);
-        messages_.clear();
-    }
+  const std::vector<Message>& messages() const { return messages_; }
+  // The texts of the messages of one kind, in order.
+  std::vector<std::string> texts(MessageKind kind) const;
+  // Everything as the default handler would have written it, in order.
+  std::string formatted() const;
+  // True if a message of this kind contains the fragment.
+  bool contains(MessageKind kind, std::string_view fragment) const;
+  void clear() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+  }
 
-private:
-    std::vector<Message> messages_;
-    std::mutex mutex_;  // guards messages_ while they arrive
-    MessageHandler previous_;
+ private:
+  std::vector<Message> messages_;
+  std::mutex mutex_;  // guards messages_ while they arrive
+  MessageHandler previous_;
 };
 
 }  // namespace host

@@ -9,9 +9,9 @@
 namespace host::detail {
 
 void arrayIndexOutOfRange(std::size_t index, std::size_t length) {
-    emitMessage(MessageKind::Error, "array index " + std::to_string(index) + " out of range (length " +
-                                        std::to_string(length) + ")");
-    std::abort();
+  emitMessage(MessageKind::Error, "array index " + std::to_string(index) +
+                                      " out of range (length " + std::to_string(length) + ")");
+  std::abort();
 }
 
 }  // namespace host::detail

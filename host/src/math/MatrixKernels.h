@@ -17,8 +17,8 @@ double determinant3(const double m[4][4]);
 
 template <class A, class B>
 void convert(const A in[4][4], B out[4][4]) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r][c] = static_cast<B>(in[r][c]);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[r][c] = static_cast<B>(in[r][c]);
 }
 
 }  // namespace host::detail

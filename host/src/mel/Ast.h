@@ -18,31 +18,31 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 // One argument of a call in command syntax: a bare word (kept as written) or an expression.
 struct CommandWord {
-  std::optional<std::string> word;   // bare word text ("-width", "pPlane1.vtx[3]", "1.50")
-  Value wordValue;                   // the word as a value: Int/Float when numeric, else String
-  ExprPtr expr;                      // otherwise: "string", $var, (expression), `command`
+  std::optional<std::string> word;  // bare word text ("-width", "pPlane1.vtx[3]", "1.50")
+  Value wordValue;                  // the word as a value: Int/Float when numeric, else String
+  ExprPtr expr;                     // otherwise: "string", $var, (expression), `command`
 };
 
 enum class ExprKind {
-  Literal,     // value
-  VectorLit,   // kids: x, y, z
-  ArrayLit,    // kids: elements
-  Variable,    // name ("$x")
-  Index,       // kids: array, index
-  Component,   // kids: vector; name: "x" | "y" | "z"
-  Unary,       // op: Minus | Not; kids: operand
-  Binary,      // op; kids: left, right
-  Ternary,     // kids: condition, then, else
-  Assign,      // op: Assign | PlusAssign | …; kids: target, value
-  IncDec,      // op: PlusPlus | MinusMinus; prefix; kids: target
-  Call,        // function syntax: name(kids…)
-  Command,     // command syntax: name words…  (statements and back-quotes)
+  Literal,    // value
+  VectorLit,  // kids: x, y, z
+  ArrayLit,   // kids: elements
+  Variable,   // name ("$x")
+  Index,      // kids: array, index
+  Component,  // kids: vector; name: "x" | "y" | "z"
+  Unary,      // op: Minus | Not; kids: operand
+  Binary,     // op; kids: left, right
+  Ternary,    // kids: condition, then, else
+  Assign,     // op: Assign | PlusAssign | …; kids: target, value
+  IncDec,     // op: PlusPlus | MinusMinus; prefix; kids: target
+  Call,       // function syntax: name(kids…)
+  Command,    // command syntax: name words…  (statements and back-quotes)
 };
 
 struct Expr {
   ExprKind kind;
   int line = 1;
-  int height = 1;   // longest path to a leaf, bounded by the parser
+  int height = 1;  // longest path to a leaf, bounded by the parser
   Tok op = Tok::End;
   bool prefix = false;
   std::string name;
@@ -52,9 +52,9 @@ struct Expr {
 };
 
 struct Declarator {
-  std::string name;   // "$x"
+  std::string name;  // "$x"
   bool isArray = false;
-  ExprPtr size;       // int $a[4]: the declared size (ignored beyond evaluation, as MEL grows arrays)
+  ExprPtr size;  // int $a[4]: the declared size (ignored beyond evaluation, as MEL grows arrays)
   ExprPtr init;
   int line = 1;
 };
@@ -75,25 +75,25 @@ struct ProcDef {
 };
 
 struct SwitchCase {
-  ExprPtr value;   // null for default
+  ExprPtr value;  // null for default
   int line = 1;
   std::vector<StmtPtr> body;
 };
 
 enum class StmtKind {
-  Expr,      // expr
-  Decl,      // [global] type declarators…
-  Block,     // body
-  If,        // conditions[i] -> branches[i]; elseBranch
-  While,     // expr, sub
-  DoWhile,   // sub, expr
-  For,       // init (exprs), expr (cond, may be null), step (exprs), sub
-  ForIn,     // name (loop variable), expr (array), sub
-  Switch,    // expr, cases
+  Expr,     // expr
+  Decl,     // [global] type declarators…
+  Block,    // body
+  If,       // conditions[i] -> branches[i]; elseBranch
+  While,    // expr, sub
+  DoWhile,  // sub, expr
+  For,      // init (exprs), expr (cond, may be null), step (exprs), sub
+  ForIn,    // name (loop variable), expr (array), sub
+  Switch,   // expr, cases
   Break,
   Continue,
-  Return,    // expr (may be null)
-  Proc,      // proc
+  Return,  // expr (may be null)
+  Proc,    // proc
   Empty,
 };
 
@@ -101,8 +101,8 @@ struct Stmt {
   StmtKind kind;
   int line = 1;
   ExprPtr expr;
-  std::vector<StmtPtr> body;   // Block statements
-  StmtPtr sub;                 // loop body
+  std::vector<StmtPtr> body;  // Block statements
+  StmtPtr sub;                // loop body
   // Decl
   bool isGlobal = false;
   Type declType = Type::None;  // scalar type; declarators say if they are arrays

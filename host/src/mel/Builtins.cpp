@@ -30,7 +30,8 @@ void addFunction(CommandTable& table, const std::string& name, size_t min, size_
   spec.name = name;
   spec.raw = [name, min, max, fn = std::move(fn)](const Args& args, Interpreter& in) {
     if (args.size() < min || args.size() > max) {
-      std::string count = min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
+      std::string count =
+          min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
       return err(name + " takes " + count + " argument" + (max == 1 ? "" : "s") + ", got " +
                  std::to_string(args.size()));
     }
@@ -55,7 +56,8 @@ std::string mapChars(std::string text, int (*f)(int)) {
 
 // int when every argument is an int, else float: min, max, abs keep MEL's integer results.
 bool allInts(const Args& args) {
-  return std::all_of(args.begin(), args.end(), [](const Value& v) { return v.type() == Type::Int; });
+  return std::all_of(args.begin(), args.end(),
+                     [](const Value& v) { return v.type() == Type::Int; });
 }
 
 // A uniform double in [0, 1) from the interpreter's generator, the same on every platform.
@@ -85,7 +87,8 @@ void addStrings(CommandTable& t) {
   addFunction(t, "substring", 3, 3, [](const Args& a, Interpreter&) {
     // 1-based, inclusive; out-of-range bounds are clamped.
     std::string s = a[0].asString();
-    long long from = std::max(1, a[1].asInt()), to = std::min<long long>(a[2].asInt(), static_cast<long long>(s.size()));
+    long long from = std::max(1, a[1].asInt()),
+              to = std::min<long long>(a[2].asInt(), static_cast<long long>(s.size()));
     if (to < from) return ok(std::string());
     return ok(s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1)));
   });
@@ -100,8 +103,10 @@ void addStrings(CommandTable& t) {
     size_t e = s.find_last_not_of(" \t\n\r");
     return ok(s.substr(b, e - b + 1));
   });
-  addFunction(t, "toupper", 1, 1, [](const Args& a, Interpreter&) { return ok(mapChars(a[0].asString(), ::toupper)); });
-  addFunction(t, "tolower", 1, 1, [](const Args& a, Interpreter&) { return ok(mapChars(a[0].asString(), ::tolower)); });
+  addFunction(t, "toupper", 1, 1,
+              [](const Args& a, Interpreter&) { return ok(mapChars(a[0].asString(), ::toupper)); });
+  addFunction(t, "tolower", 1, 1,
+              [](const Args& a, Interpreter&) { return ok(mapChars(a[0].asString(), ::tolower)); });
   addFunction(t, "startsWith", 2, 2, [](const Args& a, Interpreter&) {
     std::string s = a[0].asString(), p = a[1].asString();
     return ok(s.compare(0, p.size(), p) == 0 && s.size() >= p.size() ? 1 : 0);
@@ -114,7 +119,8 @@ void addStrings(CommandTable& t) {
   addFunction(t, "match", 2, 2, [](const Args& a, Interpreter&) {
     regex_t re;
     std::string pattern = a[0].asString(), subject = a[1].asString();
-    if (regcomp(&re, pattern.c_str(), REG_EXTENDED) != 0) return err("match: invalid regular expression \"" + pattern + "\"");
+    if (regcomp(&re, pattern.c_str(), REG_EXTENDED) != 0)
+      return err("match: invalid regular expression \"" + pattern + "\"");
     regmatch_t m;
     std::string found;
     if (regexec(&re, subject.c_str(), 1, &m, 0) == 0 && m.rm_so >= 0)
@@ -183,7 +189,9 @@ void addMath(CommandTable& t) {
     }
     return ok(std::fabs(a[0].asFloat()));
   });
-  addFunction(t, "pow", 2, 2, [](const Args& a, Interpreter&) { return ok(std::pow(a[0].asFloat(), a[1].asFloat())); });
+  addFunction(t, "pow", 2, 2, [](const Args& a, Interpreter&) {
+    return ok(std::pow(a[0].asFloat(), a[1].asFloat()));
+  });
   addFunction(t, "min", 2, 2, [](const Args& a, Interpreter&) {
     if (allInts(a)) return ok(std::min(a[0].asInt(), a[1].asInt()));
     return ok(std::min(a[0].asFloat(), a[1].asFloat()));
@@ -220,7 +228,8 @@ void addIntrospection(CommandTable& t) {
       if (!st.frames.empty())
         for (auto it = st.frame().scopes.rbegin(); it != st.frame().scopes.rend(); ++it) {
           auto found = it->find(name);
-          if (found != it->end()) return ok(std::string(typeName(found->second.type)) + " variable");
+          if (found != it->end())
+            return ok(std::string(typeName(found->second.type)) + " variable");
         }
       return ok(std::string("Unknown"));
     }
@@ -241,15 +250,17 @@ void addSystem(CommandTable& t) {
   timer.name = "timerX";
   timer.flags = {FlagSpec{"st", "startTime", {ArgType::Float}}};
   timer.handler = [](const ParsedCall& call, Interpreter& in) {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - in.state().started).count();
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - in.state().started)
+            .count();
     return ok(call.has("startTime") ? now - call.floatValue("startTime") : now);
   };
   t.add(std::move(timer));
 
   CommandSpec about;
   about.name = "about";
-  about.flags = {FlagSpec{"v", "version", {}}, FlagSpec{"api", "apiVersion", {}}, FlagSpec{"os", "operatingSystem", {}},
-                 FlagSpec{"p", "product", {}}};
+  about.flags = {FlagSpec{"v", "version", {}}, FlagSpec{"api", "apiVersion", {}},
+                 FlagSpec{"os", "operatingSystem", {}}, FlagSpec{"p", "product", {}}};
   about.handler = [](const ParsedCall& call, Interpreter&) {
     if (call.has("apiVersion")) return ok(201414);
     if (call.has("operatingSystem")) return ok(std::string("linux64"));

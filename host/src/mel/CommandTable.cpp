@@ -14,7 +14,8 @@ bool equalNames(std::string_view a, std::string_view b, bool anyCase) {
   if (a.size() != b.size()) return false;
   if (!anyCase) return a == b;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -33,7 +34,8 @@ bool parseWholeNumber(const std::string& text, double& out) {
   if (end != text.c_str() + text.size()) return false;
   // strtod also reads "inf", "nan" and hex; a script's number is plain decimal.
   for (char c : text)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
+          c == 'e' || c == 'E'))
       return false;
   return true;
 }
@@ -59,12 +61,8 @@ std::string_view argTypeName(ArgType type) {
 bool convertArg(const CommandArg& arg, ArgType type, Value& out) {
   const Value& v = arg.value;
   switch (type) {
-    case ArgType::Any:
-      out = v;
-      return true;
-    case ArgType::String:
-      out = arg.text ? Value(*arg.text) : Value(v.asString());
-      return true;
+    case ArgType::Any: out = v; return true;
+    case ArgType::String: out = arg.text ? Value(*arg.text) : Value(v.asString()); return true;
     case ArgType::Int:
     case ArgType::Float: {
       double number = 0.0;
@@ -73,8 +71,10 @@ bool convertArg(const CommandArg& arg, ArgType type, Value& out) {
       } else if (v.type() != Type::String || !parseWholeNumber(v.asString(), number)) {
         return false;
       }
-      if (type == ArgType::Float) out = Value(number);
-      else out = Value(Value(number).asInt());
+      if (type == ArgType::Float)
+        out = Value(number);
+      else
+        out = Value(Value(number).asInt());
       return true;
     }
     case ArgType::Bool: {
@@ -83,9 +83,12 @@ bool convertArg(const CommandArg& arg, ArgType type, Value& out) {
         return true;
       }
       std::string word = lower(v.asString());
-      if (word == "on" || word == "true" || word == "yes" || word == "1") out = Value(1);
-      else if (word == "off" || word == "false" || word == "no" || word == "0") out = Value(0);
-      else return false;
+      if (word == "on" || word == "true" || word == "yes" || word == "1")
+        out = Value(1);
+      else if (word == "off" || word == "false" || word == "no" || word == "0")
+        out = Value(0);
+      else
+        return false;
       return true;
     }
   }
@@ -101,7 +104,8 @@ std::vector<CommandArg> expandArrays(const std::vector<CommandArg>& args) {
       out.push_back(arg);
       continue;
     }
-    for (size_t i = 0; i < arg.value.arraySize(); ++i) out.push_back({arg.value.element(i), false, {}});
+    for (size_t i = 0; i < arg.value.arraySize(); ++i)
+      out.push_back({arg.value.element(i), false, {}});
   }
   return out;
 }
@@ -112,8 +116,10 @@ std::string flagName(const CommandArg& arg) { return arg.value.asString().substr
 
 const FlagSpec* CommandSpec::findFlag(std::string_view name) const {
   for (const FlagSpec& flag : flags) {
-    if (!flag.shortName.empty() && equalNames(flag.shortName, name, caseInsensitiveFlags)) return &flag;
-    if (!flag.longName.empty() && equalNames(flag.longName, name, caseInsensitiveFlags)) return &flag;
+    if (!flag.shortName.empty() && equalNames(flag.shortName, name, caseInsensitiveFlags))
+      return &flag;
+    if (!flag.longName.empty() && equalNames(flag.longName, name, caseInsensitiveFlags))
+      return &flag;
   }
   return nullptr;
 }
@@ -143,7 +149,8 @@ double ParsedCall::floatValue(std::string_view flag, double fallback, size_t ind
   return f && index < f->values.size() ? f->values[index].asFloat() : fallback;
 }
 
-std::string ParsedCall::stringValue(std::string_view flag, std::string fallback, size_t index) const {
+std::string ParsedCall::stringValue(std::string_view flag, std::string fallback,
+                                    size_t index) const {
   const FlagValue* f = find(flag);
   return f && index < f->values.size() ? f->values[index].asString() : fallback;
 }
@@ -178,7 +185,9 @@ bool CommandTable::remove(std::string_view name) {
   return true;
 }
 
-bool CommandTable::contains(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+bool CommandTable::contains(std::string_view name) const {
+  return commands_.find(name) != commands_.end();
+}
 
 std::shared_ptr<const CommandSpec> CommandTable::find(std::string_view name) const {
   auto it = commands_.find(name);
@@ -192,16 +201,17 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
-std::optional<std::string> parseCall(const CommandSpec& spec, const std::vector<CommandArg>& rawArgs,
-                                     ParsedCall& out) {
+std::optional<std::string> parseCall(const CommandSpec& spec,
+                                     const std::vector<CommandArg>& rawArgs, ParsedCall& out) {
   const std::vector<CommandArg> args = expandArrays(rawArgs);
   const std::string& cmd = spec.name;
   out = ParsedCall{};
   out.command = cmd;
 
   auto isModeFlag = [&](const std::string& name, bool query) {
-    if (query) return spec.queryMode && (equalNames(name, "q", spec.caseInsensitiveFlags) ||
-                                         equalNames(name, "query", spec.caseInsensitiveFlags));
+    if (query)
+      return spec.queryMode && (equalNames(name, "q", spec.caseInsensitiveFlags) ||
+                                equalNames(name, "query", spec.caseInsensitiveFlags));
     return spec.editMode && (equalNames(name, "e", spec.caseInsensitiveFlags) ||
                              equalNames(name, "edit", spec.caseInsensitiveFlags));
   };
@@ -222,7 +232,8 @@ std::optional<std::string> parseCall(const CommandSpec& spec, const std::vector<
     if (!arg.maybeFlag) {
       Value object;
       if (!convertArg(arg, spec.objects.type, object))
-        return cmd + ": object " + describe(arg) + " should be " + std::string(argTypeName(spec.objects.type));
+        return cmd + ": object " + describe(arg) + " should be " +
+               std::string(argTypeName(spec.objects.type));
       out.objects.push_back(std::move(object));
       continue;
     }
@@ -231,14 +242,17 @@ std::optional<std::string> parseCall(const CommandSpec& spec, const std::vector<
     const FlagSpec* flag = spec.findFlag(name);
     if (!flag) return cmd + ": invalid flag '-" + name + "'";
     const std::string& reported = flag->longName.empty() ? flag->shortName : flag->longName;
-    bool allowed = out.mode == Mode::Query ? flag->inQuery
+    bool allowed = out.mode == Mode::Query  ? flag->inQuery
                    : out.mode == Mode::Edit ? flag->inEdit
                                             : flag->inCreate;
     if (!allowed) {
-      const char* mode = out.mode == Mode::Query ? "query" : out.mode == Mode::Edit ? "edit" : "create";
+      const char* mode = out.mode == Mode::Query  ? "query"
+                         : out.mode == Mode::Edit ? "edit"
+                                                  : "create";
       return cmd + ": flag '-" + name + "' is not valid in " + mode + " mode";
     }
-    if (!flag->multiUse && out.has(reported)) return cmd + ": flag '-" + name + "' can only be used once";
+    if (!flag->multiUse && out.has(reported))
+      return cmd + ": flag '-" + name + "' can only be used once";
     FlagValue use{reported, {}};
     size_t count = (out.mode == Mode::Query && !flag->argsInQuery) ? 0 : flag->args.size();
     for (size_t k = 0; k < count; ++k) {
@@ -260,7 +274,8 @@ std::optional<std::string> parseCall(const CommandSpec& spec, const std::vector<
     return cmd + ": needs at least " + std::to_string(spec.objects.min) + " object" +
            (spec.objects.min == 1 ? "" : "s");
   if (spec.objects.max >= 0 && objects > spec.objects.max) {
-    if (spec.objects.max == 0) return cmd + ": takes no objects, got '" + out.objects.front().asString() + "'";
+    if (spec.objects.max == 0)
+      return cmd + ": takes no objects, got '" + out.objects.front().asString() + "'";
     return cmd + ": takes at most " + std::to_string(spec.objects.max) + " object" +
            (spec.objects.max == 1 ? "" : "s");
   }

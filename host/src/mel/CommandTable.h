@@ -26,38 +26,40 @@ enum class ArgType { Int, Float, String, Bool, Any };
 
 // One flag of a command. Names are written without the dash; either may be empty, not both.
 struct FlagSpec {
-  std::string shortName;       // "w"
-  std::string longName;        // "width"; ParsedCall reports flags by this name (or the short one if empty)
-  std::vector<ArgType> args;   // the values that follow the flag, in order; empty for a switch
-  bool multiUse = false;       // may be given more than once (each use is one FlagValue)
-  bool inCreate = true;        // allowed without -q / -e
-  bool inQuery = false;        // allowed with -q (only when the command has a query mode)
-  bool inEdit = false;         // allowed with -e (only when the command has an edit mode)
-  bool argsInQuery = false;    // in query mode the flag still takes its values (normally it takes none)
+  std::string shortName;  // "w"
+  std::string
+      longName;  // "width"; ParsedCall reports flags by this name (or the short one if empty)
+  std::vector<ArgType> args;  // the values that follow the flag, in order; empty for a switch
+  bool multiUse = false;      // may be given more than once (each use is one FlagValue)
+  bool inCreate = true;       // allowed without -q / -e
+  bool inQuery = false;       // allowed with -q (only when the command has a query mode)
+  bool inEdit = false;        // allowed with -e (only when the command has an edit mode)
+  bool argsInQuery =
+      false;  // in query mode the flag still takes its values (normally it takes none)
 };
 
 // The command's objects: the positional arguments after (or between) the flags.
 struct ObjectSpec {
   ArgType type = ArgType::String;
-  int min = 0;     // fewest objects accepted
-  int max = -1;    // most objects accepted; -1 for no limit
+  int min = 0;   // fewest objects accepted
+  int max = -1;  // most objects accepted; -1 for no limit
 };
 
 enum class Mode { Create, Query, Edit };
 
 // One use of a flag with its converted values.
 struct FlagValue {
-  std::string name;            // the flag's long name (short name when it has no long one)
-  std::vector<Value> values;   // one per FlagSpec::args entry (none in query mode)
+  std::string name;           // the flag's long name (short name when it has no long one)
+  std::vector<Value> values;  // one per FlagSpec::args entry (none in query mode)
 };
 
 // A call of a table command after its arguments were checked against the description.
 struct ParsedCall {
   std::string command;
   Mode mode = Mode::Create;
-  std::vector<FlagValue> flags;    // in order of appearance
-  std::vector<Value> objects;      // converted to ObjectSpec::type; arrays given in the script are
-                                   // expanded into one object per element
+  std::vector<FlagValue> flags;  // in order of appearance
+  std::vector<Value> objects;    // converted to ObjectSpec::type; arrays given in the script are
+                                 // expanded into one object per element
 
   bool isQuery() const { return mode == Mode::Query; }
   bool isEdit() const { return mode == Mode::Edit; }
@@ -94,15 +96,16 @@ using CommandHandler = std::function<CommandResult(const ParsedCall& call, Inter
 // Handler of a raw command: the arguments unparsed, as typed values in order. In command syntax a
 // bare word is a String (flags included, e.g. "-name"), a number is an Int or a Float, `$var` and
 // `(expr)` give their value (arrays stay arrays); in function syntax each argument is its value.
-using RawHandler = std::function<CommandResult(const std::vector<Value>& args, Interpreter& interp)>;
+using RawHandler =
+    std::function<CommandResult(const std::vector<Value>& args, Interpreter& interp)>;
 
 struct CommandSpec {
   std::string name;
   std::vector<FlagSpec> flags;
-  bool queryMode = false;          // "-q" / "-query" switch the call into query mode
-  bool editMode = false;           // "-e" / "-edit" switch the call into edit mode
+  bool queryMode = false;  // "-q" / "-query" switch the call into query mode
+  bool editMode = false;   // "-e" / "-edit" switch the call into edit mode
   ObjectSpec objects;
-  bool undoable = false;           // the command changes the scene and makes an undo step (read by the app)
+  bool undoable = false;  // the command changes the scene and makes an undo step (read by the app)
   bool caseInsensitiveFlags = false;  // flags match in any case ("-Width" for "-width")
 
   // Exactly one of the two handlers is set: a described command uses `handler`, a raw one `raw`.
@@ -139,7 +142,7 @@ class CommandTable {
 struct CommandArg {
   Value value;
   bool maybeFlag = false;
-  std::optional<std::string> text;   // the exact text of a bare word, when it was one
+  std::optional<std::string> text;  // the exact text of a bare word, when it was one
 };
 std::optional<std::string> parseCall(const CommandSpec& spec, const std::vector<CommandArg>& args,
                                      ParsedCall& out);

@@ -16,7 +16,8 @@ namespace host::mel::detail {
 
 namespace {
 
-constexpr const char* kSpecialForms[] = {"catch", "catchQuiet", "clear", "eval", "size", "source", "tokenize"};
+constexpr const char* kSpecialForms[] = {"catch", "catchQuiet", "clear",   "eval",
+                                         "size",  "source",     "tokenize"};
 
 // Half of the stack left to this thread, so the guard trips well before the real end.
 size_t stackBudgetHere() {
@@ -72,12 +73,15 @@ class Evaluator {
 
   void tick(int line) {
     if (st_.limits.stepBudget && ++st_.steps > st_.limits.stepBudget)
-      fail(line, "script stopped: it ran more than " + std::to_string(st_.limits.stepBudget) + " steps", true);
+      fail(line,
+           "script stopped: it ran more than " + std::to_string(st_.limits.stepBudget) + " steps",
+           true);
   }
 
   void checkStack(int line) {
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (st_.stackBase && st_.stackBase > here && static_cast<size_t>(st_.stackBase - here) > st_.stackBudget)
+    if (st_.stackBase && st_.stackBase > here &&
+        static_cast<size_t>(st_.stackBase - here) > st_.stackBudget)
       fail(line, "script stopped: calls and blocks nested too deeply", true);
   }
 
@@ -162,8 +166,8 @@ class Evaluator {
     checkIndex(index, line);
     Variable* v = find(name);
     if (!v) {
-      if (value.isNone() || value.isArray()) fail(line, "cannot make " + name + " an array of " +
-                                                           std::string(typeName(value.type())));
+      if (value.isNone() || value.isArray())
+        fail(line, "cannot make " + name + " an array of " + std::string(typeName(value.type())));
       v = &declareLocal(name, arrayOf(value.type()));
     }
     if (!isArrayType(v->type)) fail(line, name + " is not an array");
@@ -308,7 +312,8 @@ class Evaluator {
       if (p.returnType == Type::None && !v.isNone())
         fail(s.line, "proc " + p.name + " has no return type and cannot return a value");
       if (p.returnType != Type::None)
-        v = v.isNone() ? Value::defaultOf(p.returnType) : converted(v, p.returnType, "the result of " + p.name, s.line);
+        v = v.isNone() ? Value::defaultOf(p.returnType)
+                       : converted(v, p.returnType, "the result of " + p.name, s.line);
     }
     frame.returnValue = std::move(v);
     return Flow::Return;
@@ -318,15 +323,18 @@ class Evaluator {
     for (const Declarator& d : s.decls) {
       Type type = d.isArray ? arrayOf(s.declType) : s.declType;
       Value init;
-      if (d.init) init = converted(eval(*d.init), type, d.name, d.line);
+      if (d.init)
+        init = converted(eval(*d.init), type, d.name, d.line);
       else if (d.isArray && d.size) {
         long long n = eval(*d.size).asInt();
         if (n > 0) checkIndex(n - 1, d.line);
         init = Value::defaultOf(type);
         if (n > 0) setElement(init, static_cast<size_t>(n - 1), Value::defaultOf(s.declType));
       }
-      if (s.isGlobal) declareGlobal(d, type, init);
-      else declareLocalVar(d, type, init);
+      if (s.isGlobal)
+        declareGlobal(d, type, init);
+      else
+        declareLocalVar(d, type, init);
     }
   }
 
@@ -337,8 +345,8 @@ class Evaluator {
       g.type = type;
       g.value = Value::defaultOf(type);
     } else if (g.type != type) {
-      fail(d.line, "global " + d.name + " was declared as " + std::string(typeName(g.type)) + ", not " +
-                       std::string(typeName(type)));
+      fail(d.line, "global " + d.name + " was declared as " + std::string(typeName(g.type)) +
+                       ", not " + std::string(typeName(type)));
     }
     if (!init.isNone()) g.value = init;
     Scope& scope = st_.frame().scopes.back();
@@ -355,8 +363,8 @@ class Evaluator {
     auto existing = scope.find(d.name);
     if (existing != scope.end()) {
       if (existing->second.type != type)
-        fail(d.line, "variable " + d.name + " redeclared as " + std::string(typeName(type)) + " (it is " +
-                         std::string(typeName(existing->second.type)) + ")");
+        fail(d.line, "variable " + d.name + " redeclared as " + std::string(typeName(type)) +
+                         " (it is " + std::string(typeName(existing->second.type)) + ")");
       if (existing->second.ref) fail(d.line, d.name + " is a global in this scope");
       if (!init.isNone()) existing->second.value = init;
       return;
@@ -385,7 +393,8 @@ class Evaluator {
       case ExprKind::Index: return index(e);
       case ExprKind::Component: {
         Value v = eval(*e.kids[0]);
-        if (v.type() != Type::Vector) fail(e.line, "." + e.name + " needs a vector, not " + aType(v.type()));
+        if (v.type() != Type::Vector)
+          fail(e.line, "." + e.name + " needs a vector, not " + aType(v.type()));
         Vector3 vec = v.asVector();
         return Value(e.name == "x" ? vec.x : e.name == "y" ? vec.y : vec.z);
       }
@@ -405,7 +414,8 @@ class Evaluator {
       }
       case ExprKind::Command: {
         std::vector<Arg> args;
-        for (const CommandWord& w : e.words) args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
+        for (const CommandWord& w : e.words)
+          args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
         return call(e.name, args, true, e.line);
       }
     }
@@ -419,9 +429,12 @@ class Evaluator {
       Value v = eval(*k);
       if (v.isArray() || v.isNone()) fail(k->line, "an array element must be a single value");
       // The array takes the widest element type: int < float < vector, and string over all.
-      if (v.type() == Type::String) kind = Type::String;
-      else if (kind != Type::String && v.type() == Type::Vector) kind = Type::Vector;
-      else if (kind == Type::Int && v.type() == Type::Float) kind = Type::Float;
+      if (v.type() == Type::String)
+        kind = Type::String;
+      else if (kind != Type::String && v.type() == Type::Vector)
+        kind = Type::Vector;
+      else if (kind == Type::Int && v.type() == Type::Float)
+        kind = Type::Float;
       items.push_back(std::move(v));
     }
     Value out = Value::defaultOf(arrayOf(kind));
@@ -434,10 +447,12 @@ class Evaluator {
     if (i < 0) fail(e.line, "array index " + std::to_string(i) + " is negative");
     auto element = [&](const Value& array) -> Value {
       if (!array.isArray()) fail(e.line, "only arrays can be indexed, not " + aType(array.type()));
-      if (static_cast<size_t>(i) >= array.arraySize()) return Value::defaultOf(elementOf(array.type()));
+      if (static_cast<size_t>(i) >= array.arraySize())
+        return Value::defaultOf(elementOf(array.type()));
       return array.element(static_cast<size_t>(i));
     };
-    if (e.kids[0]->kind == ExprKind::Variable) return element(lookup(e.kids[0]->name, e.line).get());
+    if (e.kids[0]->kind == ExprKind::Variable)
+      return element(lookup(e.kids[0]->name, e.line).get());
     return element(eval(*e.kids[0]));
   }
 
@@ -461,8 +476,10 @@ class Evaluator {
   [[gnu::noinline]] Value assign(const Expr& e) {
     const Expr& target = *e.kids[0];
     if (e.op == Tok::Assign) return writeTarget(target, eval(*e.kids[1]), e.line);
-    Tok op = e.op == Tok::PlusAssign ? Tok::Plus : e.op == Tok::MinusAssign ? Tok::Minus
-           : e.op == Tok::StarAssign ? Tok::Star : Tok::Slash;
+    Tok op = e.op == Tok::PlusAssign    ? Tok::Plus
+             : e.op == Tok::MinusAssign ? Tok::Minus
+             : e.op == Tok::StarAssign  ? Tok::Star
+                                        : Tok::Slash;
     Value current = eval(target);
     Value right = eval(*e.kids[1]);
     return writeTarget(target, operate(op, current, right, e.line), e.line);
@@ -471,7 +488,8 @@ class Evaluator {
   [[gnu::noinline]] Value incDec(const Expr& e) {
     const Expr& target = *e.kids[0];
     Value current = eval(target);
-    if (!current.isNumber()) fail(e.line, std::string(e.op == Tok::PlusPlus ? "'++'" : "'--'") + " needs a number");
+    if (!current.isNumber())
+      fail(e.line, std::string(e.op == Tok::PlusPlus ? "'++'" : "'--'") + " needs a number");
     Value next = operate(e.op == Tok::PlusPlus ? Tok::Plus : Tok::Minus, current, Value(1), e.line);
     Value stored = writeTarget(target, next, e.line);
     return e.prefix ? stored : current;
@@ -490,7 +508,8 @@ class Evaluator {
   }
 
   // A proc called by name: arguments evaluated here, arrays named by a variable passed by reference.
-  [[gnu::noinline]] Value callNamedProc(std::shared_ptr<const ProcDef> def, const std::vector<Arg>& args, int line) {
+  [[gnu::noinline]] Value callNamedProc(std::shared_ptr<const ProcDef> def,
+                                        const std::vector<Arg>& args, int line) {
     std::vector<Value> values;
     std::vector<Value*> refs;
     for (const Arg& a : args) {
@@ -500,7 +519,8 @@ class Evaluator {
         if (Variable* v = find(a.expr->name)) ref = &v->get();
       refs.push_back(ref);
     }
-    return callProc(*def, values, refs, line);  // `def` keeps the proc alive if it is redefined meanwhile
+    return callProc(*def, values, refs,
+                    line);  // `def` keeps the proc alive if it is redefined meanwhile
   }
 
   struct FrameGuard {
@@ -510,28 +530,36 @@ class Evaluator {
 
   void checkDepth(int line) {
     if (static_cast<int>(st_.frames.size()) >= st_.limits.maxCallDepth)
-      fail(line, "script stopped: calls nested more than " + std::to_string(st_.limits.maxCallDepth) + " deep", true);
+      fail(line,
+           "script stopped: calls nested more than " + std::to_string(st_.limits.maxCallDepth) +
+               " deep",
+           true);
   }
 
  public:
-  Value callProc(const ProcDef& def, const std::vector<Value>& values, const std::vector<Value*>& refs, int line) {
+  Value callProc(const ProcDef& def, const std::vector<Value>& values,
+                 const std::vector<Value*>& refs, int line) {
     if (values.size() != def.params.size())
       fail(line, "proc " + def.name + " takes " + std::to_string(def.params.size()) + " argument" +
-                     (def.params.size() == 1 ? "" : "s") + ", got " + std::to_string(values.size()));
+                     (def.params.size() == 1 ? "" : "s") + ", got " +
+                     std::to_string(values.size()));
     checkDepth(line);
     // Arguments are converted in the caller's frame, so errors name the call's line.
     std::vector<Variable> params(def.params.size());
     for (size_t i = 0; i < def.params.size(); ++i) {
       const Param& p = def.params[i];
       params[i].type = p.type;
-      if (refs[i] && values[i].type() == p.type) params[i].ref = refs[i];
-      else params[i].value = converted(values[i], p.type, p.name + " of " + def.name, line);
+      if (refs[i] && values[i].type() == p.type)
+        params[i].ref = refs[i];
+      else
+        params[i].value = converted(values[i], p.type, p.name + " of " + def.name, line);
     }
     auto frame = std::make_unique<Frame>();
     frame->proc = &def;
     frame->sourceName = def.sourceName;
     frame->scopes.emplace_back();
-    for (size_t i = 0; i < def.params.size(); ++i) frame->scopes.back()[def.params[i].name] = std::move(params[i]);
+    for (size_t i = 0; i < def.params.size(); ++i)
+      frame->scopes.back()[def.params[i].name] = std::move(params[i]);
     st_.frames.push_back(std::move(frame));
     FrameGuard guard{st_};
     exec(*def.body);
@@ -541,7 +569,8 @@ class Evaluator {
   }
 
  private:
-  [[gnu::noinline]] Value invoke(const CommandSpec& spec, const std::vector<Arg>& args, bool commandSyntax, int line) {
+  [[gnu::noinline]] Value invoke(const CommandSpec& spec, const std::vector<Arg>& args,
+                                 bool commandSyntax, int line) {
     CommandResult result;
     try {
       if (spec.isRaw()) {
@@ -581,15 +610,19 @@ class Evaluator {
 
   // ---- special forms: the language functions that need variables or the evaluator itself ------
 
-  void arity(const std::string& name, const std::vector<Arg>& args, size_t min, size_t max, int line) {
+  void arity(const std::string& name, const std::vector<Arg>& args, size_t min, size_t max,
+             int line) {
     if (args.size() < min || args.size() > max)
-      fail(line, name + " takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+      fail(line, name + " takes " +
+                     (min == max ? std::to_string(min)
+                                 : std::to_string(min) + " to " + std::to_string(max)) +
                      " argument" + (max == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
   }
 
   // The variable an argument names, or an error.
   Variable& variableArg(const std::string& name, const Arg& a, int line) {
-    if (!a.expr || a.expr->kind != ExprKind::Variable) fail(line, name + " needs a variable as its argument");
+    if (!a.expr || a.expr->kind != ExprKind::Variable)
+      fail(line, name + " needs a variable as its argument");
     return lookup(a.expr->name, line);
   }
 
@@ -602,20 +635,23 @@ class Evaluator {
         if (v.type() == Type::String) return Value(static_cast<int>(v.asString().size()));
         fail(line, "size needs an array or a string, not " + aType(v.type()));
       };
-      if (args[0].expr && args[0].expr->kind == ExprKind::Variable) return measure(lookup(args[0].expr->name, line).get());
+      if (args[0].expr && args[0].expr->kind == ExprKind::Variable)
+        return measure(lookup(args[0].expr->name, line).get());
       return measure(argValue(args[0]));
     }
     if (name == "clear") {
       arity(name, args, 1, 1, line);
       Variable& v = variableArg(name, args[0], line);
-      if (!isArrayType(v.type)) fail(line, "clear needs an array, " + args[0].expr->name + " is " + aType(v.type));
+      if (!isArrayType(v.type))
+        fail(line, "clear needs an array, " + args[0].expr->name + " is " + aType(v.type));
       v.get() = Value::defaultOf(v.type);
       return {};
     }
     if (name == "tokenize") return tokenize(args, line);
     if (name == "eval") {
       std::string text;
-      for (size_t i = 0; i < args.size(); ++i) text += (i ? " " : "") + argValue(args[i]).asString();
+      for (size_t i = 0; i < args.size(); ++i)
+        text += (i ? " " : "") + argValue(args[i]).asString();
       ExecuteOptions opts;
       opts.scriptFolder = st_.frame().scriptFolder;
       opts.reportErrors = st_.quiet == 0;
@@ -642,8 +678,12 @@ class Evaluator {
     struct QuietGuard {
       InterpreterState& st;
       bool on;
-      QuietGuard(InterpreterState& s, bool q) : st(s), on(q) { if (on) ++st.quiet; }
-      ~QuietGuard() { if (on) --st.quiet; }
+      QuietGuard(InterpreterState& s, bool q) : st(s), on(q) {
+        if (on) ++st.quiet;
+      }
+      ~QuietGuard() {
+        if (on) --st.quiet;
+      }
     } quiet(st_, name == "catchQuiet");
     try {
       argValue(args[0]);
@@ -659,12 +699,15 @@ class Evaluator {
   Value tokenize(const std::vector<Arg>& args, int line) {
     arity("tokenize", args, 2, 3, line);
     std::string text = argValue(args[0]).asString();
-    std::string separators = args.size() == 3 ? argValue(args[1]).asString() : std::string(" \t\n\r");
+    std::string separators =
+        args.size() == 3 ? argValue(args[1]).asString() : std::string(" \t\n\r");
     const Arg& out = args.back();
-    if (!out.expr || out.expr->kind != ExprKind::Variable) fail(line, "tokenize needs a string array variable as its last argument");
+    if (!out.expr || out.expr->kind != ExprKind::Variable)
+      fail(line, "tokenize needs a string array variable as its last argument");
     Variable* v = find(out.expr->name);
     if (!v) v = &declareLocal(out.expr->name, Type::StringArray);
-    if (v->type != Type::StringArray) fail(line, "tokenize needs a string array, " + out.expr->name + " is " + aType(v->type));
+    if (v->type != Type::StringArray)
+      fail(line, "tokenize needs a string array, " + out.expr->name + " is " + aType(v->type));
     std::vector<std::string> pieces;
     std::string piece;
     for (char c : text) {
@@ -712,10 +755,12 @@ ExecuteResult failure(InterpreterState& st, std::string text) {
 }  // namespace
 
 bool isSpecialForm(std::string_view name) {
-  return std::any_of(std::begin(kSpecialForms), std::end(kSpecialForms), [&](const char* s) { return name == s; });
+  return std::any_of(std::begin(kSpecialForms), std::end(kSpecialForms),
+                     [&](const char* s) { return name == s; });
 }
 
-ExecuteResult runProgram(InterpreterState& st, const Program& program, const ExecuteOptions& options) {
+ExecuteResult runProgram(InterpreterState& st, const Program& program,
+                         const ExecuteOptions& options) {
   RunGuard run(st, !options.reportErrors);
   std::string where = options.sourceName.empty() ? "" : "file: " + options.sourceName + " ";
   if (static_cast<int>(st.frames.size()) >= st.limits.maxCallDepth) {

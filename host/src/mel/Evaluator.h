@@ -20,7 +20,8 @@ struct MelError {
 
 // Runs a parsed program as one top-level text in its own frame. Procs it defines are registered
 // before it runs. Errors come back in the result (and were reported unless quiet).
-ExecuteResult runProgram(InterpreterState& state, const Program& program, const ExecuteOptions& options);
+ExecuteResult runProgram(InterpreterState& state, const Program& program,
+                         const ExecuteOptions& options);
 
 // Calls a proc with values (no by-reference arrays), in a fresh frame stack position.
 ExecuteResult runProc(InterpreterState& state, const ProcDef& proc, const std::vector<Value>& args);

@@ -48,7 +48,8 @@ ExecuteResult Interpreter::execute(std::string_view text, const ExecuteOptions& 
     ExecuteResult result{false, {}, {}};
     bool report = options.reportErrors && state_->quiet == 0;
     for (const SyntaxError& e : parsed.errors) {
-      std::string message = where(options) + "line " + std::to_string(e.line) + ": syntax error: " + e.message;
+      std::string message =
+          where(options) + "line " + std::to_string(e.line) + ": syntax error: " + e.message;
       if (report) emitMessage(MessageKind::Error, message);
       if (result.error.empty()) result.error = std::move(message);
     }
@@ -88,13 +89,15 @@ std::filesystem::path Interpreter::resolveScript(const std::string& path,
 ExecuteResult Interpreter::sourceFile(const std::string& path, const ExecuteOptions& options) {
   std::filesystem::path file = resolveScript(path, options.scriptFolder);
   ExecuteOptions opts = options;
-  if (file.empty()) return reportFailure(opts, where(opts) + "cannot find the script \"" + path + "\"");
+  if (file.empty())
+    return reportFailure(opts, where(opts) + "cannot find the script \"" + path + "\"");
   opts.sourceName = options.sourceName.empty() ? file.string() : options.sourceName;
   opts.scriptFolder = file.parent_path();
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec || size > kMaxScriptBytes)
-    return reportFailure(opts, where(opts) + (ec ? "cannot read the script" : "the script is too large to run"));
+    return reportFailure(
+        opts, where(opts) + (ec ? "cannot read the script" : "the script is too large to run"));
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -133,7 +136,9 @@ ExecuteResult Interpreter::callProc(std::string_view name, const std::vector<Val
 }
 
 void Interpreter::setStepBudget(std::uint64_t steps) { state_->limits.stepBudget = steps; }
-void Interpreter::setMaxCallDepth(int depth) { state_->limits.maxCallDepth = depth > 0 ? depth : 1; }
+void Interpreter::setMaxCallDepth(int depth) {
+  state_->limits.maxCallDepth = depth > 0 ? depth : 1;
+}
 void Interpreter::seed(std::uint32_t value) { state_->rng.seed(value); }
 
 detail::InterpreterState& Interpreter::state() { return *state_; }

@@ -74,7 +74,7 @@ class Interpreter {
   // top-level execute (0: no limit, the default). Depth bounds proc call nesting and nested
   // execute/eval/source; parse depth bounds expression and block nesting.
   void setStepBudget(std::uint64_t steps);
-  void setMaxCallDepth(int depth);   // default 256
+  void setMaxCallDepth(int depth);  // default 256
   static constexpr int kMaxParseDepth = 200;
 
   // The random generator of `rand` / `seed`; deterministic for a given seed (default seed 0).

@@ -46,9 +46,10 @@ bool scanNumber(std::string_view text, Tok& kind, int& intValue, double& floatVa
     for (size_t k = 2; k < body.size(); ++k) {
       if (!std::isxdigit(static_cast<unsigned char>(body[k]))) return false;
       if (v > (1ull << 40)) return false;  // far beyond 32 bits: not a sensible literal
-      v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(body[k]))
-                                             ? body[k] - '0'
-                                             : std::tolower(static_cast<unsigned char>(body[k])) - 'a' + 10);
+      v = v * 16 +
+          static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(body[k]))
+                                    ? body[k] - '0'
+                                    : std::tolower(static_cast<unsigned char>(body[k])) - 'a' + 10);
     }
     double d = negative ? -static_cast<double>(v) : static_cast<double>(v);
     if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) {
@@ -144,7 +145,10 @@ Token Lexer::string(size_t start, int line) {
       case 'n': value += '\n'; break;
       case 't': value += '\t'; break;
       case 'r': value += '\r'; break;
-      case '\n': ++line_; value += '\n'; break;
+      case '\n':
+        ++line_;
+        value += '\n';
+        break;
       default: value += e; break;  // \" \\ \' and any other escaped character stand for themselves
     }
   }
@@ -209,17 +213,23 @@ Token Lexer::next() {
       while (isIdentChar(peek())) ++pos_;
       return make(Tok::Variable, start, line);
     }
-    struct Op { const char* text; Tok kind; };
+    struct Op {
+      const char* text;
+      Tok kind;
+    };
     static const Op ops[] = {
-        {"<<", Tok::VecOpen}, {">>", Tok::VecClose}, {"+=", Tok::PlusAssign}, {"-=", Tok::MinusAssign},
-        {"*=", Tok::StarAssign}, {"/=", Tok::SlashAssign}, {"++", Tok::PlusPlus}, {"--", Tok::MinusMinus},
-        {"==", Tok::Equal}, {"!=", Tok::NotEqual}, {"<=", Tok::LessEqual}, {">=", Tok::GreaterEqual},
-        {"&&", Tok::AndAnd}, {"||", Tok::OrOr}, {"(", Tok::LParen}, {")", Tok::RParen},
-        {"{", Tok::LBrace}, {"}", Tok::RBrace}, {"[", Tok::LBracket}, {"]", Tok::RBracket},
-        {";", Tok::Semicolon}, {",", Tok::Comma}, {"?", Tok::Question}, {":", Tok::Colon},
-        {".", Tok::Dot}, {"+", Tok::Plus}, {"-", Tok::Minus}, {"*", Tok::Star}, {"/", Tok::Slash},
-        {"%", Tok::Percent}, {"^", Tok::Caret}, {"!", Tok::Not}, {"=", Tok::Assign},
-        {"<", Tok::Less}, {">", Tok::Greater}, {"`", Tok::Backquote},
+        {"<<", Tok::VecOpen},     {">>", Tok::VecClose},   {"+=", Tok::PlusAssign},
+        {"-=", Tok::MinusAssign}, {"*=", Tok::StarAssign}, {"/=", Tok::SlashAssign},
+        {"++", Tok::PlusPlus},    {"--", Tok::MinusMinus}, {"==", Tok::Equal},
+        {"!=", Tok::NotEqual},    {"<=", Tok::LessEqual},  {">=", Tok::GreaterEqual},
+        {"&&", Tok::AndAnd},      {"||", Tok::OrOr},       {"(", Tok::LParen},
+        {")", Tok::RParen},       {"{", Tok::LBrace},      {"}", Tok::RBrace},
+        {"[", Tok::LBracket},     {"]", Tok::RBracket},    {";", Tok::Semicolon},
+        {",", Tok::Comma},        {"?", Tok::Question},    {":", Tok::Colon},
+        {".", Tok::Dot},          {"+", Tok::Plus},        {"-", Tok::Minus},
+        {"*", Tok::Star},         {"/", Tok::Slash},       {"%", Tok::Percent},
+        {"^", Tok::Caret},        {"!", Tok::Not},         {"=", Tok::Assign},
+        {"<", Tok::Less},         {">", Tok::Greater},     {"`", Tok::Backquote},
     };
     for (const Op& op : ops) {
       std::string_view text(op.text);
@@ -240,7 +250,8 @@ Token Lexer::next() {
 }
 
 Token Lexer::word(size_t start, int line) {
-  while (pos_ < src_.size() && !endsWord(src_[pos_]) && !(src_[pos_] == '/' && (peek(1) == '/' || peek(1) == '*')))
+  while (pos_ < src_.size() && !endsWord(src_[pos_]) &&
+         !(src_[pos_] == '/' && (peek(1) == '/' || peek(1) == '*')))
     ++pos_;
   if (pos_ == start) ++pos_;  // always make progress, whatever the byte
   Token t = make(Tok::Word, start, line);
@@ -267,9 +278,13 @@ Token Lexer::nextWord() {
     t = make(Tok::End, start, line);
   } else {
     char c = src_[pos_];
-    Tok single = c == '(' ? Tok::LParen : c == ')' ? Tok::RParen : c == '{' ? Tok::LBrace
-               : c == '}' ? Tok::RBrace : c == ';' ? Tok::Semicolon : c == '`' ? Tok::Backquote
-                                                                        : Tok::End;
+    Tok single = c == '('   ? Tok::LParen
+                 : c == ')' ? Tok::RParen
+                 : c == '{' ? Tok::LBrace
+                 : c == '}' ? Tok::RBrace
+                 : c == ';' ? Tok::Semicolon
+                 : c == '`' ? Tok::Backquote
+                            : Tok::End;
     if (single != Tok::End) {
       ++pos_;
       t = make(single, start, line);

@@ -9,22 +9,57 @@
 namespace host::mel {
 
 enum class Tok {
-  End, Error,
-  Ident, Variable, Int, Float, String,
+  End,
+  Error,
+  Ident,
+  Variable,
+  Int,
+  Float,
+  String,
   Word,  // a bare command-argument word (command mode only)
-  LParen, RParen, LBrace, RBrace, LBracket, RBracket, Semicolon, Comma, Question, Colon, Dot,
-  Plus, Minus, Star, Slash, Percent, Caret, Not,
-  Assign, PlusAssign, MinusAssign, StarAssign, SlashAssign, PlusPlus, MinusMinus,
-  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, AndAnd, OrOr,
-  VecOpen, VecClose,  // << and >>
+  LParen,
+  RParen,
+  LBrace,
+  RBrace,
+  LBracket,
+  RBracket,
+  Semicolon,
+  Comma,
+  Question,
+  Colon,
+  Dot,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Percent,
+  Caret,
+  Not,
+  Assign,
+  PlusAssign,
+  MinusAssign,
+  StarAssign,
+  SlashAssign,
+  PlusPlus,
+  MinusMinus,
+  Equal,
+  NotEqual,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  AndAnd,
+  OrOr,
+  VecOpen,
+  VecClose,  // << and >>
   Backquote,
 };
 
 struct Token {
   Tok kind = Tok::End;
-  std::string text;     // the lexeme; for strings the unescaped content; for errors the message
+  std::string text;  // the lexeme; for strings the unescaped content; for errors the message
   int line = 1;
-  size_t offset = 0;    // byte offset of the token's first character
+  size_t offset = 0;         // byte offset of the token's first character
   bool spaceBefore = false;  // whitespace or a comment separated it from the previous token
   int intValue = 0;
   double floatValue = 0.0;
@@ -55,7 +90,9 @@ class Lexer {
   Token string(size_t start, int line);
   Token number(size_t start, int line);
   Token word(size_t start, int line);
-  char peek(size_t ahead = 0) const { return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0'; }
+  char peek(size_t ahead = 0) const {
+    return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0';
+  }
 
   std::string_view src_;
   size_t pos_ = 0;

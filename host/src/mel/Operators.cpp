@@ -13,9 +13,15 @@ OpResult ok(Value v) { return {std::move(v), std::nullopt}; }
 OpResult err(std::string message) { return {{}, std::move(message)}; }
 
 // 32-bit wrap-around arithmetic (unsigned arithmetic is defined on overflow).
-int wrapAdd(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)); }
-int wrapSub(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)); }
-int wrapMul(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b)); }
+int wrapAdd(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+int wrapSub(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+int wrapMul(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
 
 Vector3 combine(const Vector3& a, const Vector3& b, Tok op) {
   switch (op) {
@@ -39,7 +45,8 @@ OpResult vectorOp(Tok op, const Value& l, const Value& r) {
     bool same = lv && rv && a == b;
     return ok(Value((op == Tok::Equal) == same ? 1 : 0));
   }
-  if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star || op == Tok::Slash || op == Tok::Percent)
+  if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star || op == Tok::Slash ||
+      op == Tok::Percent)
     return ok(combine(a, b, op));
   return err(std::string("'") + opText(op) + "' cannot compare vectors");
 }
@@ -114,8 +121,10 @@ const char* opText(Tok op) {
 }
 
 OpResult binaryOp(Tok op, const Value& l, const Value& r) {
-  if (l.isArray() || r.isArray()) return err(std::string("'") + opText(op) + "' cannot be used on arrays");
-  if (l.isNone() || r.isNone()) return err(std::string("'") + opText(op) + "' needs a value on both sides");
+  if (l.isArray() || r.isArray())
+    return err(std::string("'") + opText(op) + "' cannot be used on arrays");
+  if (l.isNone() || r.isNone())
+    return err(std::string("'") + opText(op) + "' needs a value on both sides");
   bool ls = l.type() == Type::String, rs = r.type() == Type::String;
   if (ls || rs) {
     if (op == Tok::Plus) return ok(l.asString() + r.asString());
@@ -125,7 +134,8 @@ OpResult binaryOp(Tok op, const Value& l, const Value& r) {
     }
     return err(std::string("'") + opText(op) + "' cannot be used on strings");
   }
-  if (l.type() == Type::Vector || r.type() == Type::Vector || op == Tok::Caret) return vectorOp(op, l, r);
+  if (l.type() == Type::Vector || r.type() == Type::Vector || op == Tok::Caret)
+    return vectorOp(op, l, r);
   if (l.type() == Type::Int && r.type() == Type::Int) return intOp(op, l.asInt(), r.asInt());
   return floatOp(op, l.asFloat(), r.asFloat());
 }

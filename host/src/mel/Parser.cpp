@@ -29,9 +29,9 @@ Type typeOf(const std::string& word) {
 }
 
 bool isKeyword(const std::string& word) {
-  static const char* words[] = {"if", "else", "for", "in", "while", "do", "switch", "case", "default",
-                                "break", "continue", "return", "proc", "global", "int", "float",
-                                "string", "vector", "matrix"};
+  static const char* words[] = {"if",   "else",    "for",    "in",       "while",  "do",   "switch",
+                                "case", "default", "break",  "continue", "return", "proc", "global",
+                                "int",  "float",   "string", "vector",   "matrix"};
   return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
 }
 
@@ -61,8 +61,7 @@ class Parser {
         }
         if (StmtPtr s = guardedStatement()) result.program.statements.push_back(std::move(s));
       }
-    } catch (const StopParsing&) {
-    }
+    } catch (const StopParsing&) {}
     result.errors = std::move(errors_);
     return result;
   }
@@ -197,7 +196,8 @@ class Parser {
       if (w == "global") {
         advance();
         if (atIdent("proc")) return procDef(true, line);
-        if (!(at(Tok::Ident) && isTypeName(cur_.text))) failExpected("'proc' or a type after 'global'");
+        if (!(at(Tok::Ident) && isTypeName(cur_.text)))
+          failExpected("'proc' or a type after 'global'");
         return declaration(true, line);
       }
       if (w == "proc") return procDef(false, line);
@@ -256,7 +256,8 @@ class Parser {
 
   // type -> 'int' | 'float' | 'string' | 'vector'
   Type typeName() {
-    if (!(at(Tok::Ident) && isTypeName(cur_.text))) failExpected("a type (int, float, string or vector)");
+    if (!(at(Tok::Ident) && isTypeName(cur_.text)))
+      failExpected("a type (int, float, string or vector)");
     Type t = typeOf(cur_.text);
     advance();
     return t;
@@ -491,15 +492,19 @@ class Parser {
   // a value, or a '-' glued to a flag name or a number ("-type", "-1").
   bool startsCommandWord() const {
     switch (cur_.kind) {
-      case Tok::Int: case Tok::Float: case Tok::String: case Tok::Variable: case Tok::Ident:
-      case Tok::LParen: case Tok::Backquote: case Tok::VecOpen:
-        return true;
+      case Tok::Int:
+      case Tok::Float:
+      case Tok::String:
+      case Tok::Variable:
+      case Tok::Ident:
+      case Tok::LParen:
+      case Tok::Backquote:
+      case Tok::VecOpen: return true;
       case Tok::Minus: {
         char next = source_.size() > cur_.offset + 1 ? source_[cur_.offset + 1] : '\0';
         return std::isalnum(static_cast<unsigned char>(next)) || next == '.';
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -559,10 +564,8 @@ class Parser {
           advance();
           break;
         }
-        case Tok::LBrace:
-          fail("unexpected '{' in the arguments of " + cmd.name, w.line);
-        default:
-          fail(w.kind == Tok::Error ? w.text : "unexpected " + tokenDescription(w), w.line);
+        case Tok::LBrace: fail("unexpected '{' in the arguments of " + cmd.name, w.line);
+        default: fail(w.kind == Tok::Error ? w.text : "unexpected " + tokenDescription(w), w.line);
       }
     }
   }
@@ -610,11 +613,12 @@ class Parser {
   ExprPtr assignment() {
     ExprPtr target = ternary();
     Tok op = cur_.kind;
-    if (op != Tok::Assign && op != Tok::PlusAssign && op != Tok::MinusAssign && op != Tok::StarAssign &&
-        op != Tok::SlashAssign)
+    if (op != Tok::Assign && op != Tok::PlusAssign && op != Tok::MinusAssign &&
+        op != Tok::StarAssign && op != Tok::SlashAssign)
       return target;
     int line = cur_.line;
-    if (!isAssignable(*target)) fail("only a variable, an array element or a vector component can be assigned");
+    if (!isAssignable(*target))
+      fail("only a variable, an array element or a vector component can be assigned");
     DepthGuard guard(*this);
     advance();
     auto e = node(ExprKind::Assign, line);
@@ -806,7 +810,8 @@ class Parser {
         while (!at(Tok::RBrace)) {
           if (!e->kids.empty()) {
             if (!at(Tok::Comma)) {
-              if (at(Tok::Semicolon) || at(Tok::End)) fail("'}' expected (to close '{' at line " + std::to_string(line) + ")");
+              if (at(Tok::Semicolon) || at(Tok::End))
+                fail("'}' expected (to close '{' at line " + std::to_string(line) + ")");
               failExpected("',' or '}'");
             }
             advance();
@@ -840,7 +845,9 @@ class Parser {
         std::string name = cur_.text;
         advance();
         if (!at(Tok::LParen))
-          fail("'" + name + "' is not a value here; call it as " + name + "(…) or use `" + name + " …`", line);
+          fail("'" + name + "' is not a value here; call it as " + name + "(…) or use `" + name +
+                   " …`",
+               line);
         DepthGuard guard(*this);
         advance();
         auto call = node(ExprKind::Call, line);
@@ -876,7 +883,8 @@ class Parser {
 
 }  // namespace
 
-ParseResult parse(std::string_view source, const std::string& sourceName, const ParseLimits& limits) {
+ParseResult parse(std::string_view source, const std::string& sourceName,
+                  const ParseLimits& limits) {
   Parser parser(source, sourceName, limits);
   return parser.run();
 }

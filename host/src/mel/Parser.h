@@ -16,14 +16,14 @@ struct SyntaxError {
 
 struct ParseResult {
   Program program;
-  std::vector<SyntaxError> errors;   // empty when the text parsed
+  std::vector<SyntaxError> errors;  // empty when the text parsed
   bool ok() const { return errors.empty(); }
 };
 
 struct ParseLimits {
-  int maxDepth = 200;          // nesting of blocks, parentheses and unary operators
-  int maxExprHeight = 1000;    // depth of one expression tree (long operator chains)
-  int maxErrors = 50;          // stop reporting after this many
+  int maxDepth = 200;        // nesting of blocks, parentheses and unary operators
+  int maxExprHeight = 1000;  // depth of one expression tree (long operator chains)
+  int maxErrors = 50;        // stop reporting after this many
 };
 
 // Parses a whole text. After an error the parser skips to the next ';' or '}' and goes on, so one

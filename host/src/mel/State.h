@@ -35,11 +35,11 @@ using Scope = std::map<std::string, Variable, std::less<>>;
 
 // One running proc or one top-level text (execute, eval, source).
 struct Frame {
-  std::deque<Scope> scopes;        // innermost last
-  const ProcDef* proc = nullptr;   // null for top-level text
-  std::string sourceName;          // for messages
+  std::deque<Scope> scopes;       // innermost last
+  const ProcDef* proc = nullptr;  // null for top-level text
+  std::string sourceName;         // for messages
   std::filesystem::path scriptFolder;
-  Value lastValue;                 // value of the last expression statement of top-level text
+  Value lastValue;  // value of the last expression statement of top-level text
   Value returnValue;
 };
 
@@ -49,7 +49,7 @@ struct Global {
 };
 
 struct Limits {
-  std::uint64_t stepBudget = 0;      // 0: unlimited
+  std::uint64_t stepBudget = 0;  // 0: unlimited
   int maxCallDepth = 256;
   size_t maxArraySize = size_t(1) << 24;   // elements an index assignment may grow an array to
   size_t maxStringSize = size_t(1) << 28;  // bytes a concatenation may produce
@@ -63,8 +63,8 @@ struct InterpreterState {
   std::vector<std::unique_ptr<Frame>> frames;
   Limits limits;
   std::uint64_t steps = 0;
-  int quiet = 0;                    // > 0: errors are not reported (catchQuiet, reportErrors=false)
-  bool stopping = false;            // a limit was hit: the whole run unwinds, catch does not stop it
+  int quiet = 0;          // > 0: errors are not reported (catchQuiet, reportErrors=false)
+  bool stopping = false;  // a limit was hit: the whole run unwinds, catch does not stop it
   std::mt19937 rng{0};
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // C++ stack guard: the address where the outermost run began and the bytes it may use.

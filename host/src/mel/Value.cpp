@@ -60,7 +60,8 @@ std::string formatFloat(double value) {
 
 double parseLeadingNumber(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+  while (i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
     ++i;
   size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -87,8 +88,10 @@ namespace {
 
 int truncateToInt(double v) {
   if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
 
@@ -99,8 +102,7 @@ Vector3 parseVector(std::string_view text) {
   double* parts[3] = {&v.x, &v.y, &v.z};
   size_t pos = 0;
   for (double* part : parts) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == ','))
-      ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == ',')) ++pos;
     if (pos >= text.size()) break;
     *part = parseLeadingNumber(text.substr(pos));
     while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ',') ++pos;
@@ -211,20 +213,36 @@ std::vector<Vector3> Value::asVectorArray() const {
   return out;
 }
 
-int& Value::intRef() { assert(type() == Type::Int); return std::get<int>(data_); }
-double& Value::floatRef() { assert(type() == Type::Float); return std::get<double>(data_); }
-std::string& Value::stringRef() { assert(type() == Type::String); return std::get<std::string>(data_); }
-Vector3& Value::vectorRef() { assert(type() == Type::Vector); return std::get<Vector3>(data_); }
+int& Value::intRef() {
+  assert(type() == Type::Int);
+  return std::get<int>(data_);
+}
+double& Value::floatRef() {
+  assert(type() == Type::Float);
+  return std::get<double>(data_);
+}
+std::string& Value::stringRef() {
+  assert(type() == Type::String);
+  return std::get<std::string>(data_);
+}
+Vector3& Value::vectorRef() {
+  assert(type() == Type::Vector);
+  return std::get<Vector3>(data_);
+}
 std::vector<int>& Value::intArray() { return std::get<std::vector<int>>(data_); }
 std::vector<double>& Value::floatArray() { return std::get<std::vector<double>>(data_); }
 std::vector<std::string>& Value::stringArray() { return std::get<std::vector<std::string>>(data_); }
 std::vector<Vector3>& Value::vectorArray() { return std::get<std::vector<Vector3>>(data_); }
 const std::vector<int>& Value::intArray() const { return std::get<std::vector<int>>(data_); }
-const std::vector<double>& Value::floatArray() const { return std::get<std::vector<double>>(data_); }
+const std::vector<double>& Value::floatArray() const {
+  return std::get<std::vector<double>>(data_);
+}
 const std::vector<std::string>& Value::stringArray() const {
   return std::get<std::vector<std::string>>(data_);
 }
-const std::vector<Vector3>& Value::vectorArray() const { return std::get<std::vector<Vector3>>(data_); }
+const std::vector<Vector3>& Value::vectorArray() const {
+  return std::get<std::vector<Vector3>>(data_);
+}
 
 size_t Value::arraySize() const {
   switch (type()) {
@@ -267,7 +285,8 @@ std::ostream& operator<<(std::ostream& out, const Value& value) {
   out << typeName(value.type());
   if (!value.isArray()) return out << " " << value.asString();
   out << " {";
-  for (size_t i = 0; i < value.arraySize(); ++i) out << (i ? ", " : "") << value.element(i).asString();
+  for (size_t i = 0; i < value.arraySize(); ++i)
+    out << (i ? ", " : "") << value.element(i).asString();
   return out << "}";
 }
 

@@ -16,7 +16,17 @@ struct Vector3 {
 };
 
 // The types a MEL value can have. None is the "no value" of a statement or command without result.
-enum class Type { None, Int, Float, String, Vector, IntArray, FloatArray, StringArray, VectorArray };
+enum class Type {
+  None,
+  Int,
+  Float,
+  String,
+  Vector,
+  IntArray,
+  FloatArray,
+  StringArray,
+  VectorArray
+};
 
 // "int", "float[]", … as MEL writes type names (None is "void").
 std::string_view typeName(Type type);

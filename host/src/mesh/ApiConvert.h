@@ -30,7 +30,9 @@ inline MPoint toMPoint(const Vec3d& p) { return MPoint(p.x, p.y, p.z); }
 inline MPoint toMPoint(const Vec3f& p) { return MPoint(p.x, p.y, p.z); }
 inline MVector toMVector(const Vec3d& v) { return MVector(v.x, v.y, v.z); }
 inline MVector toMVector(const Vec3f& v) { return MVector(v.x, v.y, v.z); }
-inline bool finite(const Vec3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+inline bool finite(const Vec3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 // Whether p survives storage in single precision (finite, and within float range).
 inline bool storable(const Vec3d& p) { return finite(p) && finite(Vec3d(p.toFloat())); }
 
@@ -47,7 +49,8 @@ inline Vec3d transformVector(const Vec3d& v, const MMatrix& m) {
 // finite (or beyond float range) the points written so far are put back, so nothing changes,
 // and its index is returned; otherwise -1. `moved` receives the number of moved vertices.
 template <class PointArray>
-long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject, std::size_t& moved) {
+long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject,
+                 std::size_t& moved) {
   moved = 0;
   std::vector<std::pair<unsigned, Vec3f>> previous;  // positions overwritten so far
   Vec3f block[256];
@@ -57,14 +60,16 @@ long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject, 
       Vec3d p = toVec3d(points[begin + k]);
       if (toObject) p = transformPoint(p, *toObject);
       if (!storable(p)) {
-        for (auto it = previous.rbegin(); it != previous.rend(); ++it) mesh.setPosition(int(it->first), it->second);
+        for (auto it = previous.rbegin(); it != previous.rend(); ++it)
+          mesh.setPosition(int(it->first), it->second);
         moved = 0;
         return long(begin + k);
       }
       block[k] = p.toFloat();
       const Vec3f old = mesh.position(int(begin + k));
       if (!(old == block[k]) || std::signbit(old.x) != std::signbit(block[k].x) ||
-          std::signbit(old.y) != std::signbit(block[k].y) || std::signbit(old.z) != std::signbit(block[k].z))
+          std::signbit(old.y) != std::signbit(block[k].y) ||
+          std::signbit(old.z) != std::signbit(block[k].z))
         previous.emplace_back(begin + k, old);
     }
     moved += mesh.setPositions(begin, {block, n});

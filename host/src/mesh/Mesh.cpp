@@ -112,15 +112,21 @@ Mesh::Mesh()
       uvs_(std::make_shared<MeshUVs>()) {}
 
 Mesh::Mesh(std::shared_ptr<const MeshTopology> topology, PointStore positions)
-    : positions_(std::move(positions)), topology_(std::move(topology)), uvs_(std::make_shared<MeshUVs>()) {}
+    : positions_(std::move(positions)),
+      topology_(std::move(topology)),
+      uvs_(std::make_shared<MeshUVs>()) {}
 
 Mesh::~Mesh() = default;
 Mesh::Mesh(Mesh&&) noexcept = default;
 Mesh& Mesh::operator=(Mesh&&) noexcept = default;
 
 Mesh::Mesh(const Mesh& o)
-    : positions_(o.positions_), topology_(o.topology_), uvs_(o.uvs_), explicitNormals_(o.explicitNormals_),
-      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr), bounds_(o.bounds_) {
+    : positions_(o.positions_),
+      topology_(o.topology_),
+      uvs_(o.uvs_),
+      explicitNormals_(o.explicitNormals_),
+      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr),
+      bounds_(o.bounds_) {
   borrowRayIndex(o);
 }
 
@@ -176,9 +182,10 @@ std::optional<Mesh> Mesh::create(std::span<const Vec3f> points, std::span<const 
   }
   PointStore store;
   store.assign(points.begin(), points.end());
-  return Mesh(std::make_shared<MeshTopology>(int(points.size()), std::move(offsets),
-                                             std::vector<int>(faceVertices.begin(), faceVertices.end())),
-              std::move(store));
+  return Mesh(
+      std::make_shared<MeshTopology>(int(points.size()), std::move(offsets),
+                                     std::vector<int>(faceVertices.begin(), faceVertices.end())),
+      std::move(store));
 }
 
 bool Mesh::setUVs(std::vector<float> u, std::vector<float> v, std::vector<int> cornerUVs,
@@ -279,7 +286,8 @@ static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache
     for (int f = 0; f < mesh.numFaces(); ++f) face[f] = newellNormal(mesh, f).toFloat();
     cache->face.assign(face.begin(), face.end());
     std::vector<Vec3f> vertex(mesh.numVertices());
-    for (int v = 0; v < mesh.numVertices(); ++v) vertex[v] = angleWeightedNormal(mesh, cache->face, v);
+    for (int v = 0; v < mesh.numVertices(); ++v)
+      vertex[v] = angleWeightedNormal(mesh, cache->face, v);
     cache->vertex.assign(vertex.begin(), vertex.end());
     return;
   }
@@ -413,7 +421,8 @@ std::vector<std::string> validate(const Mesh& mesh) {
     for (const int w : mesh.neighbours(v)) {
       const auto back = mesh.neighbours(w);
       if (std::find(back.begin(), back.end(), v) == back.end()) {
-        errors.push_back("vertex " + std::to_string(w) + " does not list neighbour " + std::to_string(v));
+        errors.push_back("vertex " + std::to_string(w) + " does not list neighbour " +
+                         std::to_string(v));
         return errors;
       }
     }

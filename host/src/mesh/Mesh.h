@@ -44,7 +44,8 @@ class Mesh {
   // Builds a mesh from positions and faces given as vertex counts and the concatenated vertex
   // ids of every face. On invalid input returns nothing and sets *error (when given).
   static std::optional<Mesh> create(std::span<const Vec3f> points, std::span<const int> faceCounts,
-                                    std::span<const int> faceVertices, std::string* error = nullptr);
+                                    std::span<const int> faceVertices,
+                                    std::string* error = nullptr);
   // Replaces the UV set: coordinates and one UV id per corner. Returns false (mesh unchanged)
   // and sets *error on a size or id mismatch.
   bool setUVs(std::vector<float> u, std::vector<float> v, std::vector<int> cornerUVs,
@@ -120,7 +121,8 @@ class Mesh {
   mutable std::shared_ptr<RayIndex> rayIndex_;      // only this mesh holds it
   mutable std::weak_ptr<const RayIndex> borrowed_;  // the original's index, while this has none
   mutable std::uint64_t borrowedVersion_ = 0;       // its version when borrowed
-  mutable std::vector<int> rayIndexMoved_;  // vertices moved since the (borrowed) index was refitted
+  mutable std::vector<int>
+      rayIndexMoved_;  // vertices moved since the (borrowed) index was refitted
   mutable std::optional<Box3> bounds_;
 };
 

@@ -17,8 +17,8 @@ struct Ray {
 };
 
 struct RayQuery {
-  double maxParam = INFINITY;  // hits with |t| above this are ignored
-  bool bothDirections = false; // also accept hits behind the origin (t < 0)
+  double maxParam = INFINITY;   // hits with |t| above this are ignored
+  bool bothDirections = false;  // also accept hits behind the origin (t < 0)
   // Barycentric slack: a hit counts when every barycentric weight is >= -tolerance.
   double tolerance = 0.0;
 };

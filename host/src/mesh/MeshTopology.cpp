@@ -45,7 +45,10 @@ void buildNeighbours(const MeshTopology& t, MeshAdjacency& a, std::vector<int>& 
       auto note = [&](int corner, int w) {
         if (w == v) return;
         for (auto& e : cand)
-          if (e.second == w) { e.first = std::min(e.first, corner); return; }
+          if (e.second == w) {
+            e.first = std::min(e.first, corner);
+            return;
+          }
         cand.emplace_back(corner, w);
       };
       note(c, fv[next]);

@@ -12,15 +12,15 @@ namespace host {
 // Relations derived from the faces. Corners are face-vertex slots: corner c of face f is
 // faceVertices[faceOffsets[f] + k].
 struct MeshAdjacency {
-  std::vector<int> cornerFace;             // corner -> face
-  std::vector<int> vertexCornerOffsets;    // CSR: vertex -> its corners, ascending
+  std::vector<int> cornerFace;           // corner -> face
+  std::vector<int> vertexCornerOffsets;  // CSR: vertex -> its corners, ascending
   std::vector<int> vertexCorners;
   // CSR: vertex -> edge-connected vertices, ordered by edge id (edges are numbered in the order
   // they first appear walking the faces in id order and each face's vertices in order).
   std::vector<int> neighbourOffsets;
   std::vector<int> neighbours;
-  std::vector<std::array<int, 2>> edges;   // edge id -> its two vertices, as first walked
-  std::vector<int> triangleFace;           // fan triangle id -> face
+  std::vector<std::array<int, 2>> edges;  // edge id -> its two vertices, as first walked
+  std::vector<int> triangleFace;          // fan triangle id -> face
 };
 
 class MeshTopology {
@@ -52,7 +52,7 @@ class MeshTopology {
 
  private:
   int numVertices_;
-  std::vector<int> faceOffsets_;   // numFaces + 1 entries, first 0
+  std::vector<int> faceOffsets_;  // numFaces + 1 entries, first 0
   std::vector<int> faceVertices_;
   mutable std::once_flag adjacencyOnce_;
   mutable MeshAdjacency adjacency_;

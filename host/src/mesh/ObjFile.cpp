@@ -108,7 +108,8 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
     const std::string_view rest = t.substr(s1 + 1);
     const std::size_t s2 = rest.find('/');
     const std::string_view ts = rest.substr(0, s2);
-    if (!ts.empty() && !indexOk(ts, n.vt)) return "texture vertex " + quoted(ts) + " does not exist";
+    if (!ts.empty() && !indexOk(ts, n.vt))
+      return "texture vertex " + quoted(ts) + " does not exist";
     if (s2 == std::string_view::npos) {
       if (ts.empty()) return quoted(t) + " is not a face vertex";
       continue;
@@ -192,13 +193,15 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
     return result;
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
-  if (attrib.vertices.size() != records.positions.size() || attrib.texcoords.size() != records.texcoords.size()) {
+  if (attrib.vertices.size() != records.positions.size() ||
+      attrib.texcoords.size() != records.texcoords.size()) {
     result.error = std::string(name) + ": vertex records could not be read";
     return result;
   }
   std::vector<Vec3f> points(records.positions.size() / 3);
   for (std::size_t i = 0; i < points.size(); ++i)
-    points[i] = {records.positions[3 * i], records.positions[3 * i + 1], records.positions[3 * i + 2]};
+    points[i] = {records.positions[3 * i], records.positions[3 * i + 1],
+                 records.positions[3 * i + 2]};
   std::vector<int> counts, ids, uvIds;
   std::size_t withUV = 0;
   for (const auto& shape : reader.GetShapes()) {
@@ -234,7 +237,8 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
       return result;
     }
   } else if (withUV > 0) {
-    result.warnings.push_back(std::string(name) + ": some faces have no texture vertices; UVs dropped");
+    result.warnings.push_back(std::string(name) +
+                              ": some faces have no texture vertices; UVs dropped");
   }
   result.mesh = std::move(mesh);
   return result;
@@ -263,7 +267,10 @@ std::string objText(const Mesh& mesh) {
   out.reserve(std::size_t(mesh.numVertices()) * 80 + std::size_t(mesh.numFaceVertices()) * 24);
   auto line3 = [&](const char* key, const Vec3f& p) {
     out += key;
-    for (const float c : {p.x, p.y, p.z}) { out += ' '; appendNumber(out, c); }
+    for (const float c : {p.x, p.y, p.z}) {
+      out += ' ';
+      appendNumber(out, c);
+    }
     out += '\n';
   };
   for (int v = 0; v < mesh.numVertices(); ++v) line3("v", mesh.position(v));

@@ -17,7 +17,8 @@ Mesh build(const std::vector<Vec3f>& points, const std::vector<int>& counts,
   std::string error;
   auto mesh = Mesh::create(points, counts, ids, &error);
   assert(mesh && "primitive topology is valid");
-  [[maybe_unused]] const bool ok = mesh->setUVs(std::move(u), std::move(v), std::move(uvIds), &error);
+  [[maybe_unused]] const bool ok =
+      mesh->setUVs(std::move(u), std::move(v), std::move(uvIds), &error);
   assert(ok);
   return std::move(*mesh);
 }
@@ -69,9 +70,11 @@ Mesh makeCube(double width, double height, double depth, int sx, int sy, int sz)
   std::vector<float> u, v;
   // Sides: fixed axis, its lattice value, the two running axes (ordered so the normal faces out)
   // and the UV tile.
-  struct Side { int fixed, at, a, b, tileU, tileV; };
-  const Side sides[6] = {{2, n[2], 0, 1, 0, 0}, {2, 0, 1, 0, 1, 0}, {0, n[0], 1, 2, 2, 0},
-                         {0, 0, 2, 1, 0, 1}, {1, n[1], 2, 0, 1, 1}, {1, 0, 0, 2, 2, 1}};
+  struct Side {
+    int fixed, at, a, b, tileU, tileV;
+  };
+  const Side sides[6] = {{2, n[2], 0, 1, 0, 0}, {2, 0, 1, 0, 1, 0},    {0, n[0], 1, 2, 2, 0},
+                         {0, 0, 2, 1, 0, 1},    {1, n[1], 2, 0, 1, 1}, {1, 0, 0, 2, 2, 1}};
   for (const Side& s : sides) {
     const int na = n[s.a], nb = n[s.b];
     const int uvBase = int(u.size());
@@ -107,7 +110,8 @@ Mesh makeSphere(double radius, int axis, int heightBands) {
     for (int k = 0; k < axis; ++k) {
       const double theta = 2 * std::numbers::pi * k / axis;
       points.push_back(Vec3d(radius * std::cos(phi) * std::cos(theta), radius * std::sin(phi),
-                             -radius * std::cos(phi) * std::sin(theta)).toFloat());
+                             -radius * std::cos(phi) * std::sin(theta))
+                           .toFloat());
     }
   }
   const int bottom = int(points.size()), top = bottom + 1;

@@ -36,7 +36,10 @@ RayIndex::RayIndex(const Mesh& mesh) {
   for (int t = 0; t < nt; ++t) {
     const auto v = mesh.topology().triangle(t);
     float* b = &boxes[std::size_t(t) * 6];
-    for (int a = 0; a < 3; ++a) { b[a] = INFINITY; b[3 + a] = -INFINITY; }
+    for (int a = 0; a < 3; ++a) {
+      b[a] = INFINITY;
+      b[3 + a] = -INFINITY;
+    }
     for (int k = 0; k < 3; ++k) {
       const Vec3f p = mesh.position(v[k]);
       const float c[3] = {p.x, p.y, p.z};
@@ -46,8 +49,10 @@ RayIndex::RayIndex(const Mesh& mesh) {
       }
     }
     for (int a = 0; a < 3; ++a) {
-      if (b[3 + a] >= b[a]) maxTriangleExtent_ = std::max(maxTriangleExtent_, double(b[3 + a] - b[a]));
-      coordinateScale_ = std::max({coordinateScale_, std::fabs(double(b[a])), std::fabs(double(b[3 + a]))});
+      if (b[3 + a] >= b[a])
+        maxTriangleExtent_ = std::max(maxTriangleExtent_, double(b[3 + a] - b[a]));
+      coordinateScale_ =
+          std::max({coordinateScale_, std::fabs(double(b[a])), std::fabs(double(b[3 + a]))});
     }
   }
   if (!std::isfinite(coordinateScale_)) coordinateScale_ = 0;
@@ -77,7 +82,10 @@ int RayIndex::build(int begin, int end, int parent, int depth, BuildState& st) {
     Node& n = nodes_[id];
     n.first = begin;
     n.count = end - begin;
-    for (int a = 0; a < 3; ++a) { n.min[a] = INFINITY; n.max[a] = -INFINITY; }
+    for (int a = 0; a < 3; ++a) {
+      n.min[a] = INFINITY;
+      n.max[a] = -INFINITY;
+    }
     for (int i = begin; i < end; ++i) {
       const int tri = st.items[i].tri;
       order_[i] = tri;
@@ -99,7 +107,10 @@ int RayIndex::build(int begin, int end, int parent, int depth, BuildState& st) {
   int axis = 0;
   float extent = -1;
   for (int a = 0; a < 3; ++a)
-    if (cmax[a] - cmin[a] > extent) { extent = cmax[a] - cmin[a]; axis = a; }
+    if (cmax[a] - cmin[a] > extent) {
+      extent = cmax[a] - cmin[a];
+      axis = a;
+    }
   // Split at the middle of the widest centroid axis; when that leaves one side empty, or the
   // tree grows deep (skewed input), at the median, which bounds the depth (ties by triangle id
   // keep the build deterministic).
@@ -125,7 +136,10 @@ int RayIndex::build(int begin, int end, int parent, int depth, BuildState& st) {
 }
 
 void RayIndex::fitLeaf(Node& n, const Mesh& mesh) const {
-  for (int a = 0; a < 3; ++a) { n.min[a] = INFINITY; n.max[a] = -INFINITY; }
+  for (int a = 0; a < 3; ++a) {
+    n.min[a] = INFINITY;
+    n.max[a] = -INFINITY;
+  }
   for (int i = n.first; i < n.first + n.count; ++i) {
     const auto v = mesh.topology().triangle(order_[i]);
     for (int k = 0; k < 3; ++k) {
@@ -214,7 +228,8 @@ bool RayIndex::slab(const Node& n, const Ray& r, double pad, double& t0, double&
   return true;
 }
 
-std::optional<RayHit> RayIndex::closestHit(const Mesh& mesh, const Ray& ray, const RayQuery& q) const {
+std::optional<RayHit> RayIndex::closestHit(const Mesh& mesh, const Ray& ray,
+                                           const RayQuery& q) const {
   if (nodes_.empty() || !rayUsable(ray)) return std::nullopt;
   const double padding = pad(q.tolerance);
   RayHit best;
@@ -256,8 +271,13 @@ std::optional<RayHit> RayIndex::closestHit(const Mesh& mesh, const Ray& ray, con
     const bool okA = ra >= 0 && ra <= limit, okB = rb >= 0 && rb <= limit;
     // Push the farther child first so the nearer one is searched first.
     if (okA && okB) {
-      if (ra <= rb) { stack[top++] = b; stack[top++] = a; }
-      else { stack[top++] = a; stack[top++] = b; }
+      if (ra <= rb) {
+        stack[top++] = b;
+        stack[top++] = a;
+      } else {
+        stack[top++] = a;
+        stack[top++] = b;
+      }
     } else if (okA) {
       stack[top++] = a;
     } else if (okB) {
@@ -330,8 +350,13 @@ std::optional<SurfacePoint> RayIndex::closestPoint(const Mesh& mesh, const Vec3d
       continue;
     }
     const int a = id + 1, b = n.first;
-    if (boxDistance2(nodes_[a]) <= boxDistance2(nodes_[b])) { stack[top++] = b; stack[top++] = a; }
-    else { stack[top++] = a; stack[top++] = b; }
+    if (boxDistance2(nodes_[a]) <= boxDistance2(nodes_[b])) {
+      stack[top++] = b;
+      stack[top++] = a;
+    } else {
+      stack[top++] = a;
+      stack[top++] = b;
+    }
   }
   if (best.face < 0) return std::nullopt;
   return best;

@@ -57,12 +57,12 @@ class RayIndex {
   double pad(double tolerance) const;
 
   std::vector<Node> nodes_;
-  std::vector<std::int32_t> parent_;    // node -> parent, -1 for the root
-  std::vector<std::int32_t> order_;     // leaf slots -> triangle ids
-  std::vector<std::int32_t> leafOf_;    // triangle id -> leaf node
-  double maxTriangleExtent_ = 0;        // largest box side of any triangle (only grows on refit)
-  double coordinateScale_ = 0;          // largest coordinate magnitude (only grows on refit)
-  std::vector<std::uint8_t> mark_;      // scratch for refit
+  std::vector<std::int32_t> parent_;  // node -> parent, -1 for the root
+  std::vector<std::int32_t> order_;   // leaf slots -> triangle ids
+  std::vector<std::int32_t> leafOf_;  // triangle id -> leaf node
+  double maxTriangleExtent_ = 0;      // largest box side of any triangle (only grows on refit)
+  double coordinateScale_ = 0;        // largest coordinate magnitude (only grows on refit)
+  std::vector<std::uint8_t> mark_;    // scratch for refit
   std::uint64_t version_ = 0;
 };
 

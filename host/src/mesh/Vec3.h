@@ -21,7 +21,12 @@ struct Vec3d {
   constexpr Vec3d operator-(const Vec3d& o) const { return {x - o.x, y - o.y, z - o.z}; }
   constexpr Vec3d operator*(double s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3d operator-() const { return {-x, -y, -z}; }
-  Vec3d& operator+=(const Vec3d& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3d& operator+=(const Vec3d& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   constexpr double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   friend bool operator==(const Vec3d&, const Vec3d&) = default;
 

@@ -24,29 +24,44 @@ MMatrix MFrameContext::getMatrix(MatrixType mtype, MStatus* ReturnStatus) const 
   MMatrix base;
   int variant = 0;  // 0 plain, 1 transpose, 2 inverse, 3 transposed inverse
   switch (mtype) {
-    case kWorldMtx: case kWorldTransposeMtx: case kWorldInverseMtx: case kWorldTranspInverseMtx:
+    case kWorldMtx:
+    case kWorldTransposeMtx:
+    case kWorldInverseMtx:
+    case kWorldTranspInverseMtx:
       base = world_;
       variant = mtype - kWorldMtx;
       break;
-    case kViewMtx: case kViewTransposeMtx: case kViewInverseMtx: case kViewTranspInverseMtx:
+    case kViewMtx:
+    case kViewTransposeMtx:
+    case kViewInverseMtx:
+    case kViewTranspInverseMtx:
       base = view_;
       variant = mtype - kViewMtx;
       break;
-    case kProjectionMtx: case kProjectionTranposeMtx: case kProjectionInverseMtx:
+    case kProjectionMtx:
+    case kProjectionTranposeMtx:
+    case kProjectionInverseMtx:
     case kProjectionTranspInverseMtx:
       base = projection_;
       variant = mtype - kProjectionMtx;
       break;
-    case kViewProjMtx: case kViewProjTransposeMtx: case kViewProjInverseMtx: case kViewProjTranspInverseMtx:
+    case kViewProjMtx:
+    case kViewProjTransposeMtx:
+    case kViewProjInverseMtx:
+    case kViewProjTranspInverseMtx:
       base = view_ * projection_;
       variant = mtype - kViewProjMtx;
       break;
-    case kWorldViewMtx: case kWorldViewTransposeMtx: case kWorldViewInverseMtx:
+    case kWorldViewMtx:
+    case kWorldViewTransposeMtx:
+    case kWorldViewInverseMtx:
     case kWorldViewTranspInverseMtx:
       base = world_ * view_;
       variant = mtype - kWorldViewMtx;
       break;
-    case kWorldViewProjMtx: case kWorldViewProjTransposeMtx: case kWorldViewProjInverseMtx:
+    case kWorldViewProjMtx:
+    case kWorldViewProjTransposeMtx:
+    case kWorldViewProjInverseMtx:
     case kWorldViewProjTranspInverseMtx:
       base = world_ * view_ * projection_;
       variant = mtype - kWorldViewProjMtx;
@@ -63,7 +78,8 @@ MMatrix MFrameContext::getMatrix(MatrixType mtype, MStatus* ReturnStatus) const 
   }
 }
 
-MStatus MFrameContext::getViewportDimensions(int& originX, int& originY, int& width, int& height) const {
+MStatus MFrameContext::getViewportDimensions(int& originX, int& originY, int& width,
+                                             int& height) const {
   originX = 0;
   originY = 0;
   width = width_;

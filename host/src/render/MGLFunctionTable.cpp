@@ -52,24 +52,38 @@ void MGLFunctionTable::glVertex3f(MGLfloat x, MGLfloat y, MGLfloat z) { ::glVert
 void MGLFunctionTable::glVertex3d(MGLdouble x, MGLdouble y, MGLdouble z) { ::glVertex3d(x, y, z); }
 void MGLFunctionTable::glVertex3fv(const MGLfloat* v) { ::glVertex3fv(v); }
 void MGLFunctionTable::glColor3f(MGLfloat r, MGLfloat g, MGLfloat b) { ::glColor3f(r, g, b); }
-void MGLFunctionTable::glColor4f(MGLfloat r, MGLfloat g, MGLfloat b, MGLfloat a) { ::glColor4f(r, g, b, a); }
+void MGLFunctionTable::glColor4f(MGLfloat r, MGLfloat g, MGLfloat b, MGLfloat a) {
+  ::glColor4f(r, g, b, a);
+}
 void MGLFunctionTable::glColor3fv(const MGLfloat* v) { ::glColor3fv(v); }
 void MGLFunctionTable::glColor4fv(const MGLfloat* v) { ::glColor4fv(v); }
 void MGLFunctionTable::glNormal3f(MGLfloat x, MGLfloat y, MGLfloat z) { ::glNormal3f(x, y, z); }
 void MGLFunctionTable::glPointSize(MGLfloat size) { ::glPointSize(size); }
 void MGLFunctionTable::glLineWidth(MGLfloat width) { ::glLineWidth(width); }
-void MGLFunctionTable::glLineStipple(MGLint factor, MGLushort pattern) { ::glLineStipple(factor, pattern); }
+void MGLFunctionTable::glLineStipple(MGLint factor, MGLushort pattern) {
+  ::glLineStipple(factor, pattern);
+}
 void MGLFunctionTable::glEnable(MGLenum cap) { ::glEnable(cap); }
 void MGLFunctionTable::glDisable(MGLenum cap) { ::glDisable(cap); }
 MGLboolean MGLFunctionTable::glIsEnabled(MGLenum cap) { return ::glIsEnabled(cap); }
-void MGLFunctionTable::glBlendFunc(MGLenum sfactor, MGLenum dfactor) { ::glBlendFunc(sfactor, dfactor); }
+void MGLFunctionTable::glBlendFunc(MGLenum sfactor, MGLenum dfactor) {
+  ::glBlendFunc(sfactor, dfactor);
+}
 void MGLFunctionTable::glDepthMask(MGLboolean flag) { ::glDepthMask(flag); }
 void MGLFunctionTable::glClear(MGLbitfield mask) { ::glClear(mask); }
 void MGLFunctionTable::glClearDepth(MGLclampd depth) { ::glClearDepth(depth); }
-void MGLFunctionTable::glGetFloatv(MGLenum pname, MGLfloat* params) { ::glGetFloatv(pname, params); }
-void MGLFunctionTable::glGetDoublev(MGLenum pname, MGLdouble* params) { ::glGetDoublev(pname, params); }
-void MGLFunctionTable::glGetIntegerv(MGLenum pname, MGLint* params) { ::glGetIntegerv(pname, params); }
-void MGLFunctionTable::glGetBooleanv(MGLenum pname, MGLboolean* params) { ::glGetBooleanv(pname, params); }
+void MGLFunctionTable::glGetFloatv(MGLenum pname, MGLfloat* params) {
+  ::glGetFloatv(pname, params);
+}
+void MGLFunctionTable::glGetDoublev(MGLenum pname, MGLdouble* params) {
+  ::glGetDoublev(pname, params);
+}
+void MGLFunctionTable::glGetIntegerv(MGLenum pname, MGLint* params) {
+  ::glGetIntegerv(pname, params);
+}
+void MGLFunctionTable::glGetBooleanv(MGLenum pname, MGLboolean* params) {
+  ::glGetBooleanv(pname, params);
+}
 MGLenum MGLFunctionTable::glGetError() { return ::glGetError(); }
 void MGLFunctionTable::glMatrixMode(MGLenum mode) { ::glMatrixMode(mode); }
 void MGLFunctionTable::glPushMatrix() { ::glPushMatrix(); }
@@ -79,12 +93,17 @@ void MGLFunctionTable::glLoadMatrixf(const MGLfloat* m) { ::glLoadMatrixf(m); }
 void MGLFunctionTable::glLoadMatrixd(const MGLdouble* m) { ::glLoadMatrixd(m); }
 void MGLFunctionTable::glMultMatrixf(const MGLfloat* m) { ::glMultMatrixf(m); }
 void MGLFunctionTable::glMultMatrixd(const MGLdouble* m) { ::glMultMatrixd(m); }
-void MGLFunctionTable::glOrtho(MGLdouble left, MGLdouble right, MGLdouble bottom, MGLdouble top, MGLdouble zNear, MGLdouble zFar) { ::glOrtho(left, right, bottom, top, zNear, zFar); }
+void MGLFunctionTable::glOrtho(MGLdouble left, MGLdouble right, MGLdouble bottom, MGLdouble top,
+                               MGLdouble zNear, MGLdouble zFar) {
+  ::glOrtho(left, right, bottom, top, zNear, zFar);
+}
 void MGLFunctionTable::glTranslatef(MGLfloat x, MGLfloat y, MGLfloat z) { ::glTranslatef(x, y, z); }
 void MGLFunctionTable::glScalef(MGLfloat x, MGLfloat y, MGLfloat z) { ::glScalef(x, y, z); }
 void MGLFunctionTable::glPushAttrib(MGLbitfield mask) { ::glPushAttrib(mask); }
 void MGLFunctionTable::glPopAttrib() { ::glPopAttrib(); }
-void MGLFunctionTable::glViewport(MGLint x, MGLint y, MGLsizei width, MGLsizei height) { ::glViewport(x, y, width, height); }
+void MGLFunctionTable::glViewport(MGLint x, MGLint y, MGLsizei width, MGLsizei height) {
+  ::glViewport(x, y, width, height);
+}
 void MGLFunctionTable::glFlush() { ::glFlush(); }
 void MGLFunctionTable::glFinish() { ::glFinish(); }
 

@@ -12,12 +12,15 @@ DrawAPI MPxDrawOverride::supportedDrawAPIs() const { return kOpenGL; }
 
 bool MPxDrawOverride::isBounded(const MDagPath&, const MDagPath&) const { return true; }
 
-MBoundingBox MPxDrawOverride::boundingBox(const MDagPath&, const MDagPath&) const { return MBoundingBox(); }
+MBoundingBox MPxDrawOverride::boundingBox(const MDagPath&, const MDagPath&) const {
+  return MBoundingBox();
+}
 
 bool MPxDrawOverride::disableInternalBoundingBoxDraw() const { return false; }
 
 bool MPxDrawOverride::hasUIDrawables() const { return false; }
 
-void MPxDrawOverride::addUIDrawables(const MDagPath&, MUIDrawManager&, const MFrameContext&, const MUserData*) {}
+void MPxDrawOverride::addUIDrawables(const MDagPath&, MUIDrawManager&, const MFrameContext&,
+                                     const MUserData*) {}
 
 }  // namespace MHWRender

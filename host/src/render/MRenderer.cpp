@@ -13,8 +13,10 @@ namespace {
 MHWRender::DrawAPI gDrawApi = MHWRender::kOpenGL;
 
 // Requests per object; weak keys so a deleted node's count goes with it.
-std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>>& dirtyRequests() {
-  static std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>> requests;
+std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>>&
+dirtyRequests() {
+  static std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>>
+      requests;
   return requests;
 }
 
@@ -40,7 +42,9 @@ MRenderer* MRenderer::theRenderer(bool) {
 
 DrawAPI MRenderer::drawAPI() const { return host::render::reportedDrawApi(); }
 
-bool MRenderer::drawAPIIsOpenGL() const { return (drawAPI() & (kOpenGL | kOpenGLCoreProfile)) != 0; }
+bool MRenderer::drawAPIIsOpenGL() const {
+  return (drawAPI() & (kOpenGL | kOpenGLCoreProfile)) != 0;
+}
 
 MStatus MRenderer::setGeometryDrawDirty(MObject obj, bool) {
   if (obj.isNull()) return MStatus(MS::kInvalidParameter, "setGeometryDrawDirty needs an object");

@@ -10,11 +10,15 @@ void MUIDrawManager::setColor(const MColor& color) { color_ = color; }
 void MUIDrawManager::setPointSize(float value) { pointSize_ = value; }
 void MUIDrawManager::setLineWidth(float value) { lineWidth_ = value; }
 
-void MUIDrawManager::point(const MPoint& position) { add(Shape::kPoint, false, position, position); }
+void MUIDrawManager::point(const MPoint& position) {
+  add(Shape::kPoint, false, position, position);
+}
 void MUIDrawManager::line(const MPoint& startPoint, const MPoint& endPoint) {
   add(Shape::kLine, false, startPoint, endPoint);
 }
-void MUIDrawManager::point2d(const MPoint& position) { add(Shape::kPoint, true, position, position); }
+void MUIDrawManager::point2d(const MPoint& position) {
+  add(Shape::kPoint, true, position, position);
+}
 void MUIDrawManager::line2d(const MPoint& startPoint, const MPoint& endPoint) {
   add(Shape::kLine, true, startPoint, endPoint);
 }

@@ -61,7 +61,8 @@ Arrays arraysOf(const Mesh& mesh) {
       for (int v : topology.triangle(t)) {
         const Vec3f& p = points[std::size_t(v)];
         const Vec3f& n = vertexNormals[std::size_t(v)];
-        const bool smooth = n.x * faceNormal.x + n.y * faceNormal.y + n.z * faceNormal.z >= kSmoothCosine;
+        const bool smooth =
+            n.x * faceNormal.x + n.y * faceNormal.y + n.z * faceNormal.z >= kSmoothCosine;
         const Vec3f& used = smooth ? n : faceNormal;
         out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
         out.normals.insert(out.normals.end(), {used.x, used.y, used.z});

@@ -16,11 +16,13 @@ std::optional<std::string> writePng(const Frame& frame, const std::string& path)
   QImage image(frame.width, frame.height, QImage::Format_RGBA8888);
   const std::size_t rowBytes = std::size_t(frame.width) * 4;
   for (int y = 0; y < frame.height; ++y)
-    std::memcpy(image.scanLine(frame.height - 1 - y), frame.rgba.data() + std::size_t(y) * rowBytes, rowBytes);
+    std::memcpy(image.scanLine(frame.height - 1 - y), frame.rgba.data() + std::size_t(y) * rowBytes,
+                rowBytes);
   image = image.convertToFormat(QImage::Format_RGB888);
 
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return "cannot write " + path + ": " + file.errorString().toStdString();
+  if (!file.open(QIODevice::WriteOnly))
+    return "cannot write " + path + ": " + file.errorString().toStdString();
   QImageWriter writer(&file, "png");
   if (!writer.write(image)) {
     file.cancelWriting();

@@ -35,11 +35,13 @@ class MainWindow : public QWidget {
 void forwardQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg) return;
   if (type == QtWarningMsg && text.startsWith("QStandardPaths:")) return;
-  emitMessage(type == QtWarningMsg ? MessageKind::Warning : MessageKind::Error, "Qt: " + text.toStdString());
+  emitMessage(type == QtWarningMsg ? MessageKind::Warning : MessageKind::Error,
+              "Qt: " + text.toStdString());
 }
 
 QApplication* application() {
-  if (QCoreApplication* existing = QCoreApplication::instance()) return qobject_cast<QApplication*>(existing);
+  if (QCoreApplication* existing = QCoreApplication::instance())
+    return qobject_cast<QApplication*>(existing);
   // Batch: no display is needed or used, whatever the environment says.
   static int argc = 3;
   static char name[] = "kelpra", platformFlag[] = "-platform", platform[] = "offscreen";

@@ -8,8 +8,8 @@
 #include "app/commands/HostCommands.h"
 #include "render/QtApplication.h"
 #include "view/PointerState.h"
-#include "view/Viewport.h"
 #include "view/ViewSession.h"
+#include "view/Viewport.h"
 
 namespace host::render {
 namespace {
@@ -33,9 +33,7 @@ void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& 
       button = Qt::LeftButton;
       break;
     case PointerAction::Drag:
-    case PointerAction::Hold:
-      buttons = Qt::LeftButton;
-      break;
+    case PointerAction::Hold: buttons = Qt::LeftButton; break;
     case PointerAction::Move:  // the pen in the air
       break;
   }
@@ -44,9 +42,10 @@ void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& 
   if (input.control) modifiers |= Qt::ControlModifier;
   // Qt counts widget rows from the top; the port's pixels start at the bottom.
   const QPointF position(input.x, view::activeViewport()->height() - input.y);
-  const int device = sample.pointerType == QTabletEvent::Cursor ? QTabletEvent::Puck : QTabletEvent::Stylus;
-  QTabletEvent event(type, position, position, device, sample.pointerType, sample.pressure, sample.xTilt,
-                     sample.yTilt, 0.0, 0.0, 0, modifiers, 1, button, buttons);
+  const int device =
+      sample.pointerType == QTabletEvent::Cursor ? QTabletEvent::Puck : QTabletEvent::Stylus;
+  QTabletEvent event(type, position, position, device, sample.pointerType, sample.pressure,
+                     sample.xTilt, sample.yTilt, 0.0, 0.0, 0, modifiers, 1, button, buttons);
   QCoreApplication::sendEvent(window, &event);
 }
 

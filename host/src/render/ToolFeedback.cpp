@@ -28,8 +28,7 @@ namespace {
 
 // Before plug-in code draws: no error left over from earlier drawing for it to find.
 void clearErrors() {
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 // After plug-in code drew (inside one glPushAttrib of ours): matrices and attributes it pushed
@@ -41,7 +40,8 @@ void restoreStacks() {
   for (GLenum stack : {GL_PROJECTION, GL_MODELVIEW}) {
     glMatrixMode(stack);
     GLint depth = 1;
-    glGetIntegerv(stack == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH : GL_MODELVIEW_STACK_DEPTH, &depth);
+    glGetIntegerv(stack == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH : GL_MODELVIEW_STACK_DEPTH,
+                  &depth);
     for (; depth > 1; --depth) glPopMatrix();
   }
   clearErrors();
@@ -57,7 +57,8 @@ void loadMatrices(const MMatrix& modelView, const MMatrix& projection) {
 // The node's DAG path, or an empty one for a node outside the DAG.
 MDagPath pathOf(const MObject& node) {
   MDagPath path;
-  if (auto n = std::dynamic_pointer_cast<Node>(node.object()); n && n->isDag()) MDagPath::getAPathTo(node, path);
+  if (auto n = std::dynamic_pointer_cast<Node>(node.object()); n && n->isDag())
+    MDagPath::getAPathTo(node, path);
   return path;
 }
 
@@ -90,7 +91,8 @@ void drawOverride(const DrawOverrideEntry& entry, const MObject& node, const Vie
   M3dView::active3dView().getCamera(cameraPath);
   const MMatrix world = objectPath.isValid() ? objectPath.inclusiveMatrix() : MMatrix();
   MHWRender::MDrawContext context(world, m.view, m.projection, m.width, m.height);
-  std::unique_ptr<MHWRender::MUserData> data(drawer->prepareForDraw(objectPath, cameraPath, context, nullptr));
+  std::unique_ptr<MHWRender::MUserData> data(
+      drawer->prepareForDraw(objectPath, cameraPath, context, nullptr));
 
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glDisable(GL_LIGHTING);

@@ -29,48 +29,48 @@ using Value = std::variant<std::monostate, double, std::string, Matrix16, std::s
 enum class AttributeKind { numeric, typed, compound, matrix, enumeration, message };
 
 class Attribute : public Object {
-public:
-    MFn::Type apiType() const override;
+ public:
+  MFn::Type apiType() const override;
 
-    std::string longName;
-    std::string shortName;
-    AttributeKind kind = AttributeKind::numeric;
-    MFnNumericData::Type numericType = MFnNumericData::kInvalid;
-    MFnData::Type dataType = MFnData::kInvalid;
-    Value defaultValue;
-    std::vector<std::pair<std::string, short>> enumFields;
-    std::optional<double> minValue, maxValue;  // for the interface; values are not clamped
+  std::string longName;
+  std::string shortName;
+  AttributeKind kind = AttributeKind::numeric;
+  MFnNumericData::Type numericType = MFnNumericData::kInvalid;
+  MFnData::Type dataType = MFnData::kInvalid;
+  Value defaultValue;
+  std::vector<std::pair<std::string, short>> enumFields;
+  std::optional<double> minValue, maxValue;  // for the interface; values are not clamped
 
-    bool readable = true;
-    bool writable = true;
-    bool storable = true;
-    bool hidden = false;
-    bool keyable = false;
-    bool connectable = true;
-    bool array = false;
-    bool usesArrayDataBuilder = false;
-    bool cached = true;
-    bool usedAsFilename = false;
-    bool indexMatters = true;
+  bool readable = true;
+  bool writable = true;
+  bool storable = true;
+  bool hidden = false;
+  bool keyable = false;
+  bool connectable = true;
+  bool array = false;
+  bool usesArrayDataBuilder = false;
+  bool cached = true;
+  bool usedAsFilename = false;
+  bool indexMatters = true;
 
-    std::vector<std::shared_ptr<Attribute>> children;
-    std::weak_ptr<Attribute> parent;
+  std::vector<std::shared_ptr<Attribute>> children;
+  std::weak_ptr<Attribute> parent;
 
-    // The attributes from the top-level one down to this one.
-    std::vector<const Attribute*> chain() const;
-    std::size_t depth() const { return chain().size(); }
-    std::shared_ptr<Attribute> parentAttribute() const { return parent.lock(); }
-    // Adds a compound child (and makes this the child's parent).
-    void addChild(const std::shared_ptr<Attribute>& child);
-    // This attribute or a descendant named `name` (long or short name), or null.
-    std::shared_ptr<Attribute> find(std::string_view name);
-    bool isNamed(std::string_view name) const { return name == longName || name == shortName; }
+  // The attributes from the top-level one down to this one.
+  std::vector<const Attribute*> chain() const;
+  std::size_t depth() const { return chain().size(); }
+  std::shared_ptr<Attribute> parentAttribute() const { return parent.lock(); }
+  // Adds a compound child (and makes this the child's parent).
+  void addChild(const std::shared_ptr<Attribute>& child);
+  // This attribute or a descendant named `name` (long or short name), or null.
+  std::shared_ptr<Attribute> find(std::string_view name);
+  bool isNamed(std::string_view name) const { return name == longName || name == shortName; }
 
-    // A number rounded to what this attribute's numeric type can hold (bool → 0/1, integers
-    // truncated, float rounded to single precision).
-    double roundToType(double value) const;
-    // The text of the attribute's type as getAttr -type reports it ("double", "string", ...).
-    std::string typeText() const;
+  // A number rounded to what this attribute's numeric type can hold (bool → 0/1, integers
+  // truncated, float rounded to single precision).
+  double roundToType(double value) const;
+  // The text of the attribute's type as getAttr -type reports it ("double", "string", ...).
+  std::string typeText() const;
 };
 
 // Attribute names: letters, digits and underscores, not starting with a digit.
@@ -78,14 +78,15 @@ bool isValidAttributeName(std::string_view name);
 
 // Factories used by the function sets and the built-in node types.
 std::shared_ptr<Attribute> makeNumericAttribute(std::string longName, std::string shortName,
-                                                MFnNumericData::Type type, double defaultValue = 0.0);
+                                                MFnNumericData::Type type,
+                                                double defaultValue = 0.0);
 std::shared_ptr<Attribute> makeTypedAttribute(std::string longName, std::string shortName,
                                               MFnData::Type type);
 std::shared_ptr<Attribute> makeCompoundAttribute(std::string longName, std::string shortName);
 std::shared_ptr<Attribute> makeMatrixAttribute(std::string longName, std::string shortName);
 
 // The (x, y, z) compound of three doubles named NAMEX/NAMEY/NAMEZ (e.g. translate, tx, ty, tz).
-std::shared_ptr<Attribute> makeDouble3Attribute(const std::string& longName, const std::string& shortName,
-                                                double defaultValue);
+std::shared_ptr<Attribute> makeDouble3Attribute(const std::string& longName,
+                                                const std::string& shortName, double defaultValue);
 
 }  // namespace host

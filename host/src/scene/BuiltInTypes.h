@@ -8,18 +8,18 @@
 namespace host {
 
 struct DagAttributes {
-    std::shared_ptr<Attribute> visibility, intermediateObject;
+  std::shared_ptr<Attribute> visibility, intermediateObject;
 };
 struct TransformAttributes {
-    std::shared_ptr<Attribute> translate, rotate, scale, rotatePivot, scalePivot, matrix;
+  std::shared_ptr<Attribute> translate, rotate, scale, rotatePivot, scalePivot, matrix;
 };
 struct MeshAttributes {
-    std::shared_ptr<Attribute> inMesh, outMesh, worldMesh;
+  std::shared_ptr<Attribute> inMesh, outMesh, worldMesh;
 };
 // The standard attributes of every deformer: input[i] (inputGeometry, groupId), outputGeometry[i]
 // and envelope.
 struct DeformerAttributes {
-    std::shared_ptr<Attribute> input, inputGeometry, groupId, outputGeometry, envelope;
+  std::shared_ptr<Attribute> input, inputGeometry, groupId, outputGeometry, envelope;
 };
 
 const DagAttributes& dagAttributes();

@@ -16,12 +16,12 @@
 namespace host {
 
 struct DeformerRecord {
-    std::shared_ptr<Node> deformer;
-    std::shared_ptr<MeshShape> shape;
-    // The intermediate copy of the shape's own mesh made for the first deformer on a shape.
-    std::shared_ptr<MeshShape> orig;
-    // For a shape already driven through inMesh: the connection the new deformer was put into.
-    std::optional<Connection> previousInput;
+  std::shared_ptr<Node> deformer;
+  std::shared_ptr<MeshShape> shape;
+  // The intermediate copy of the shape's own mesh made for the first deformer on a shape.
+  std::shared_ptr<MeshShape> orig;
+  // For a shape already driven through inMesh: the connection the new deformer was put into.
+  std::optional<Connection> previousInput;
 };
 
 // Creates a deformer of the registered deformer type `typeName` ("NAME1") on the mesh shape at
@@ -31,8 +31,8 @@ struct DeformerRecord {
 // so reading the shape evaluates the deformer. A shape already driven gets the new deformer
 // between its current source and itself. Fails, changing nothing, for a path that is not a
 // mesh or a type that is not a deformer.
-MObject addDeformer(std::string_view typeName, const MDagPath& meshPath, DeformerRecord* record = nullptr,
-                    MStatus* status = nullptr);
+MObject addDeformer(std::string_view typeName, const MDagPath& meshPath,
+                    DeformerRecord* record = nullptr, MStatus* status = nullptr);
 // Undoes addDeformer: deletes the deformer (and the Orig shape), giving the shape back its mesh
 // or its previous input.
 void removeDeformer(const DeformerRecord& record);

@@ -14,8 +14,8 @@
 namespace host {
 
 struct Connection {
-    PlugRef source;
-    PlugRef destination;
+  PlugRef source;
+  PlugRef destination;
 };
 
 // The plug (host side) of a key on a node, and back.
@@ -47,7 +47,8 @@ MStatus checkSettable(const MPlug& plug);
 // Connects src → dst. Fails for plugs that are not connectable, not addressable, the same plug,
 // of different kinds, a locked destination, or a destination that already has a source (unless
 // `force`, which replaces it and reports the old source in `replaced`).
-MStatus connectPlugs(const MPlug& src, const MPlug& dst, bool force = false, Connection* replaced = nullptr);
+MStatus connectPlugs(const MPlug& src, const MPlug& dst, bool force = false,
+                     Connection* replaced = nullptr);
 // Removes the connection src → dst; kNotFound when there is none.
 MStatus disconnectPlugs(const MPlug& src, const MPlug& dst);
 // Every connection into or out of the node.

@@ -3,15 +3,11 @@
 
 #include "scene/MeshAccess.h"
 
-MFnMeshData::MFnMeshData(const MObject& object, MStatus* status)
-{
-    attach(object, status);
-}
+MFnMeshData::MFnMeshData(const MObject& object, MStatus* status) { attach(object, status); }
 
-MObject MFnMeshData::create(MStatus* status)
-{
-    MObject data = host::createMeshData();
-    const MStatus s = setObject(data);
-    if (status) *status = s;
-    return data;
+MObject MFnMeshData::create(MStatus* status) {
+  MObject data = host::createMeshData();
+  const MStatus s = setObject(data);
+  if (status) *status = s;
+  return data;
 }

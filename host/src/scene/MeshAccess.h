@@ -26,7 +26,8 @@ MObject createMeshData(std::shared_ptr<Mesh> mesh = nullptr);
 // A new mesh shape node holding `mesh` under the transform `parent`; with a null parent a new
 // transform is made for it ("polySurface1" / "polySurfaceShape1"). Returns the shape, or a null
 // handle with the reason in `status` (the parent is not a transform).
-MObject createMeshShape(std::shared_ptr<Mesh> mesh, const MObject& parent, MStatus* status = nullptr);
+MObject createMeshShape(std::shared_ptr<Mesh> mesh, const MObject& parent,
+                        MStatus* status = nullptr);
 // Replaces the whole geometry of a mesh shape node or mesh data object (and tells the graph).
 MStatus setMeshOf(const MObject& object, std::shared_ptr<Mesh> mesh);
 

@@ -9,6 +9,8 @@ namespace host {
 bool globMatch(std::string_view pattern, std::string_view text);
 
 // Whether `text` holds a pattern character at all.
-inline bool isPattern(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+inline bool isPattern(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 }  // namespace host

@@ -3,9 +3,8 @@
 
 namespace host {
 
-MFn::Type parentFnType(MFn::Type type)
-{
-    switch (type) {
+MFn::Type parentFnType(MFn::Type type) {
+  switch (type) {
     case MFn::kInvalid: return MFn::kInvalid;
     case MFn::kBase: return MFn::kInvalid;
     case MFn::kNamedObject: return MFn::kBase;
@@ -44,37 +43,43 @@ MFn::Type parentFnType(MFn::Type type)
     case MFn::kMessageAttribute: return MFn::kAttribute;
     case MFn::kPlugin: return MFn::kBase;
     case MFn::kLast: return MFn::kInvalid;
-    }
-    return MFn::kInvalid;
+  }
+  return MFn::kInvalid;
 }
 
-bool fnTypeIsA(MFn::Type type, MFn::Type wanted)
-{
-    if (wanted == MFn::kInvalid) return type == MFn::kInvalid;
-    for (MFn::Type t = type; t != MFn::kInvalid; t = parentFnType(t))
-        if (t == wanted) return true;
-    return false;
+bool fnTypeIsA(MFn::Type type, MFn::Type wanted) {
+  if (wanted == MFn::kInvalid) return type == MFn::kInvalid;
+  for (MFn::Type t = type; t != MFn::kInvalid; t = parentFnType(t))
+    if (t == wanted) return true;
+  return false;
 }
 
-const char* fnTypeName(MFn::Type type)
-{
-    switch (type) {
+const char* fnTypeName(MFn::Type type) {
+  switch (type) {
 #define KP_FN_NAME(code) \
-    case MFn::code: return #code;
-    KP_FN_NAME(kInvalid) KP_FN_NAME(kBase) KP_FN_NAME(kNamedObject) KP_FN_NAME(kDependencyNode)
-    KP_FN_NAME(kDagNode) KP_FN_NAME(kWorld) KP_FN_NAME(kTransform) KP_FN_NAME(kShape)
-    KP_FN_NAME(kGeometric) KP_FN_NAME(kSurface) KP_FN_NAME(kMesh) KP_FN_NAME(kCamera)
-    KP_FN_NAME(kLocator) KP_FN_NAME(kManipulator) KP_FN_NAME(kGeometryFilt) KP_FN_NAME(kScript)
-    KP_FN_NAME(kPluginDependNode) KP_FN_NAME(kPluginDeformerNode) KP_FN_NAME(kPluginLocatorNode)
-    KP_FN_NAME(kPluginManipulatorNode) KP_FN_NAME(kPluginShape) KP_FN_NAME(kData)
-    KP_FN_NAME(kGeometryData) KP_FN_NAME(kMeshData) KP_FN_NAME(kIntArrayData)
-    KP_FN_NAME(kDoubleArrayData) KP_FN_NAME(kStringData) KP_FN_NAME(kNumericData)
-    KP_FN_NAME(kMatrixData) KP_FN_NAME(kAttribute) KP_FN_NAME(kNumericAttribute)
-    KP_FN_NAME(kTypedAttribute) KP_FN_NAME(kCompoundAttribute) KP_FN_NAME(kMatrixAttribute)
-    KP_FN_NAME(kEnumAttribute) KP_FN_NAME(kMessageAttribute) KP_FN_NAME(kPlugin) KP_FN_NAME(kLast)
+  case MFn::code: return #code;
+    KP_FN_NAME(kInvalid)
+    KP_FN_NAME(kBase) KP_FN_NAME(kNamedObject) KP_FN_NAME(kDependencyNode) KP_FN_NAME(kDagNode)
+        KP_FN_NAME(kWorld) KP_FN_NAME(kTransform) KP_FN_NAME(kShape) KP_FN_NAME(kGeometric)
+            KP_FN_NAME(kSurface) KP_FN_NAME(kMesh) KP_FN_NAME(kCamera) KP_FN_NAME(kLocator)
+                KP_FN_NAME(kManipulator) KP_FN_NAME(kGeometryFilt) KP_FN_NAME(kScript)
+                    KP_FN_NAME(kPluginDependNode) KP_FN_NAME(kPluginDeformerNode)
+                        KP_FN_NAME(kPluginLocatorNode) KP_FN_NAME(kPluginManipulatorNode)
+                            KP_FN_NAME(kPluginShape) KP_FN_NAME(kData) KP_FN_NAME(kGeometryData)
+                                KP_FN_NAME(kMeshData) KP_FN_NAME(kIntArrayData)
+                                    KP_FN_NAME(kDoubleArrayData) KP_FN_NAME(kStringData)
+                                        KP_FN_NAME(kNumericData) KP_FN_NAME(kMatrixData)
+                                            KP_FN_NAME(kAttribute) KP_FN_NAME(kNumericAttribute)
+                                                KP_FN_NAME(kTypedAttribute)
+                                                    KP_FN_NAME(kCompoundAttribute)
+                                                        KP_FN_NAME(kMatrixAttribute)
+                                                            KP_FN_NAME(kEnumAttribute)
+                                                                KP_FN_NAME(kMessageAttribute)
+                                                                    KP_FN_NAME(kPlugin)
+                                                                        KP_FN_NAME(kLast)
 #undef KP_FN_NAME
-    }
-    return "kInvalid";
+  }
+  return "kInvalid";
 }
 
 }  // namespace host

@@ -11,18 +11,18 @@
 namespace host {
 
 struct PlugKey {
-    const Attribute* attr = nullptr;
-    std::vector<int> indices;  // one per entry of attr->chain()
+  const Attribute* attr = nullptr;
+  std::vector<int> indices;  // one per entry of attr->chain()
 
-    auto operator<=>(const PlugKey&) const = default;
-    bool operator==(const PlugKey&) const = default;
+  auto operator<=>(const PlugKey&) const = default;
+  bool operator==(const PlugKey&) const = default;
 
-    bool isNull() const { return attr == nullptr; }
-    // The array plug itself (an array attribute whose own index is not given).
-    bool isArrayPlug() const { return attr && attr->array && indices.back() < 0; }
-    bool isElement() const { return attr && attr->array && indices.back() >= 0; }
-    // Every array level above the last one has an index, so the plug names one place.
-    bool isAddressable() const;
+  bool isNull() const { return attr == nullptr; }
+  // The array plug itself (an array attribute whose own index is not given).
+  bool isArrayPlug() const { return attr && attr->array && indices.back() < 0; }
+  bool isElement() const { return attr && attr->array && indices.back() >= 0; }
+  // Every array level above the last one has an index, so the plug names one place.
+  bool isAddressable() const;
 };
 
 // The key of `attr` with no indices given.

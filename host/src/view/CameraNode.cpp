@@ -43,9 +43,11 @@ MStatus cameraPathOf(const Viewport& view, MDagPath& path) {
   if (!camera) {
     Scene& scene = currentScene();
     MStatus status;
-    auto transform = std::dynamic_pointer_cast<DagNode>(scene.createNode("transform", "persp", nullptr, &status));
+    auto transform = std::dynamic_pointer_cast<DagNode>(
+        scene.createNode("transform", "persp", nullptr, &status));
     if (!transform) return status;
-    camera = std::dynamic_pointer_cast<CameraShape>(scene.createNode("camera", "perspShape", transform, &status));
+    camera = std::dynamic_pointer_cast<CameraShape>(
+        scene.createNode("camera", "perspShape", transform, &status));
     if (!camera) {
       scene.deleteNodes({transform});
       return status ? MStatus(MS::kFailure, "the camera node could not be made") : status;

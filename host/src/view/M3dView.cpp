@@ -48,7 +48,8 @@ int M3dView::portHeight(MStatus* ReturnStatus) const {
   return view_->height();
 }
 
-MStatus M3dView::viewToWorld(short x_pos, short y_pos, MPoint& worldPt, MVector& worldVector) const {
+MStatus M3dView::viewToWorld(short x_pos, short y_pos, MPoint& worldPt,
+                             MVector& worldVector) const {
   if (!view_) return noView();
   const host::view::PixelRay ray = host::view::pixelRay(view_->port(), x_pos, y_pos);
   worldPt = toPoint(ray.nearPoint);
@@ -56,7 +57,8 @@ MStatus M3dView::viewToWorld(short x_pos, short y_pos, MPoint& worldPt, MVector&
   return MS::kSuccess;
 }
 
-MStatus M3dView::viewToWorld(short x_pos, short y_pos, MPoint& nearClipPt, MPoint& farClipPt) const {
+MStatus M3dView::viewToWorld(short x_pos, short y_pos, MPoint& nearClipPt,
+                             MPoint& farClipPt) const {
   if (!view_) return noView();
   const host::view::PixelRay ray = host::view::pixelRay(view_->port(), x_pos, y_pos);
   nearClipPt = toPoint(ray.nearPoint);

@@ -13,7 +13,9 @@ namespace {
 
 const host::CameraShape* cameraOf(const MObject& object, MStatus* status) {
   const auto* camera = host::objectAs<host::CameraShape>(object);
-  if (status) *status = camera ? MStatus() : MStatus(MS::kInvalidParameter, "MFnCamera: not attached to a camera");
+  if (status)
+    *status =
+        camera ? MStatus() : MStatus(MS::kInvalidParameter, "MFnCamera: not attached to a camera");
   return camera;
 }
 
@@ -69,7 +71,9 @@ MPoint MFnCamera::centerOfInterestPoint(MSpace::Space, MStatus* ReturnStatus) co
 
 double MFnCamera::centerOfInterest(MStatus* ReturnStatus) const {
   const host::CameraShape* c = cameraOf(object_, ReturnStatus);
-  return c ? MPoint(c->eye[0], c->eye[1], c->eye[2]).distanceTo(MPoint(c->aim[0], c->aim[1], c->aim[2])) : 0.0;
+  return c ? MPoint(c->eye[0], c->eye[1], c->eye[2])
+                 .distanceTo(MPoint(c->aim[0], c->aim[1], c->aim[2]))
+           : 0.0;
 }
 
 bool MFnCamera::isOrtho(MStatus* ReturnStatus) const {

@@ -16,19 +16,23 @@ void MPxContext::toolOnSetup(MEvent&) {}
 
 void MPxContext::toolOffCleanup() {}
 
-MStatus MPxContext::doPress(MEvent& event, MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) {
+MStatus MPxContext::doPress(MEvent& event, MHWRender::MUIDrawManager&,
+                            const MHWRender::MFrameContext&) {
   return doPress(event);
 }
 
-MStatus MPxContext::doRelease(MEvent& event, MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) {
+MStatus MPxContext::doRelease(MEvent& event, MHWRender::MUIDrawManager&,
+                              const MHWRender::MFrameContext&) {
   return doRelease(event);
 }
 
-MStatus MPxContext::doDrag(MEvent& event, MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) {
+MStatus MPxContext::doDrag(MEvent& event, MHWRender::MUIDrawManager&,
+                           const MHWRender::MFrameContext&) {
   return doDrag(event);
 }
 
-MStatus MPxContext::doHold(MEvent& event, MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) {
+MStatus MPxContext::doHold(MEvent& event, MHWRender::MUIDrawManager&,
+                           const MHWRender::MFrameContext&) {
   return doHold(event);
 }
 
@@ -55,7 +59,8 @@ MStatus MPxContext::setTitleString(const MString& str) {
 }
 
 MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
-  if (index < kImage1 || index > kImage3) return MStatus(MS::kInvalidParameter, "no such image slot");
+  if (index < kImage1 || index > kImage3)
+    return MStatus(MS::kInvalidParameter, "no such image slot");
   state_->images[index] = image.asChar();
   return MS::kSuccess;
 }

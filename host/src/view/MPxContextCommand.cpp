@@ -6,7 +6,8 @@
 
 #include "view/ContextState.h"
 
-MPxContextCommand::MPxContextCommand() : state_(std::make_unique<host::view::ContextCommandState>()) {}
+MPxContextCommand::MPxContextCommand()
+    : state_(std::make_unique<host::view::ContextCommandState>()) {}
 
 MPxContextCommand::~MPxContextCommand() = default;
 
@@ -39,9 +40,7 @@ MStatus MPxContextCommand::setResult(const MString& result) {
   return MS::kSuccess;
 }
 
-MStatus MPxContextCommand::setResult(const char* result) {
-  return setResult(MString(result));
-}
+MStatus MPxContextCommand::setResult(const char* result) { return setResult(MString(result)); }
 
 MStatus MPxContextCommand::setResult(const MIntArray& result) {
   std::vector<int> values;

@@ -12,7 +12,8 @@ MPxManipulatorNode::MPxManipulatorNode() = default;
 
 MPxManipulatorNode::~MPxManipulatorNode() = default;
 
-MPxManipulatorNode* MPxManipulatorNode::newManipulator(const MString& manipName, MObject& manipObject,
+MPxManipulatorNode* MPxManipulatorNode::newManipulator(const MString& manipName,
+                                                       MObject& manipObject,
                                                        MStatus* ReturnStatus) {
   auto fail = [&](const std::string& message) -> MPxManipulatorNode* {
     if (ReturnStatus) *ReturnStatus = MStatus(MS::kFailure, MString(message));
@@ -42,7 +43,8 @@ MStatus MPxManipulatorNode::connectToDependNode(const MObject& dependNode) {
   return MS::kSuccess;
 }
 
-void MPxManipulatorNode::draw(M3dView&, const MDagPath&, M3dView::DisplayStyle, M3dView::DisplayStatus) {}
+void MPxManipulatorNode::draw(M3dView&, const MDagPath&, M3dView::DisplayStyle,
+                              M3dView::DisplayStatus) {}
 
 MStatus MPxManipulatorNode::doPress(M3dView&) { return MS::kUnknownParameter; }
 MStatus MPxManipulatorNode::doDrag(M3dView&) { return MS::kUnknownParameter; }

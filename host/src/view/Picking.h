@@ -20,9 +20,9 @@ namespace host::view {
 class Viewport;
 
 struct PickHit {
-  MDagPath shape;        // the mesh shape hit
-  MPoint point;          // world space
-  double distance = 0;   // along the ray from the near clipping plane
+  MDagPath shape;       // the mesh shape hit
+  MPoint point;         // world space
+  double distance = 0;  // along the ray from the near clipping plane
   int face = -1;
 };
 

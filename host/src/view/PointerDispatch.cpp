@@ -21,7 +21,8 @@ MEvent makeEvent(const PointerInput& input) {
   unsigned int modifiers = 0;
   if (input.shift) modifiers |= MEvent::shiftKey;
   if (input.control) modifiers |= MEvent::controlKey;
-  const unsigned int button = input.action == PointerAction::Move ? 0u : unsigned(MEvent::kLeftMouse);
+  const unsigned int button =
+      input.action == PointerAction::Move ? 0u : unsigned(MEvent::kLeftMouse);
   return MEvent(input.x, input.y, modifiers, button);
 }
 

@@ -14,7 +14,7 @@ struct TabletSample {
   double pressure = 1.0;  // 0 .. 1
   int xTilt = 0;          // degrees
   int yTilt = 0;
-  int pointerType = 1;    // Qt's QTabletEvent::PointerType: 1 pen, 2 cursor, 3 eraser
+  int pointerType = 1;  // Qt's QTabletEvent::PointerType: 1 pen, 2 cursor, 3 eraser
 };
 
 struct PointerInput {

@@ -14,7 +14,8 @@ std::optional<std::string> strokePath(const std::vector<StrokePoint>& corners, d
     const double dx = corners[i].x - corners[i - 1].x, dy = corners[i].y - corners[i - 1].y;
     total += std::ceil(std::hypot(dx, dy) / step);
   }
-  if (total > double(kMaxStrokePositions)) return "the stroke has too many steps; use a larger step";
+  if (total > double(kMaxStrokePositions))
+    return "the stroke has too many steps; use a larger step";
 
   if (corners.empty()) return std::nullopt;
   StrokePoint last = corners.front();

@@ -55,7 +55,8 @@ class Tools {
   std::string uniqueName(const std::string& base) const;
   // Takes a context under `entry.name` (which must be unused and not empty). The context's
   // tool commands come from `makeToolCommand` (may be empty) and are tracked for clean-up.
-  ToolEntry& add(std::unique_ptr<ToolEntry> entry, std::function<MPxToolCommand*()> makeToolCommand);
+  ToolEntry& add(std::unique_ptr<ToolEntry> entry,
+                 std::function<MPxToolCommand*()> makeToolCommand);
 
   // Makes `name` the active tool: the old tool's toolOffCleanup, then the new one's toolOnSetup.
   // kNotFound (nothing changes) for an unknown name. Setting the active tool again re-runs both.

@@ -15,7 +15,8 @@ void install(Application& app) {
   resetActiveViewport();
   resetPointerState();
   app.setScreenPicker(&selectFromScreen);
-  setToolCommandDestroyedListener([](MPxToolCommand* command) { tools().forgetToolCommand(command); });
+  setToolCommandDestroyedListener(
+      [](MPxToolCommand* command) { tools().forgetToolCommand(command); });
 }
 
 HostCommandModule module("view", install);

@@ -11,18 +11,18 @@
 namespace host::detail {
 
 struct ArgParserData {
-    struct FlagUse {
-        size_t flag = 0;           // index into syntax.flags()
-        MArgList values;           // converted to the flag's types
-        unsigned int position = 0; // index of the flag in the original arguments
-    };
+  struct FlagUse {
+    size_t flag = 0;            // index into syntax.flags()
+    MArgList values;            // converted to the flag's types
+    unsigned int position = 0;  // index of the flag in the original arguments
+  };
 
-    MSyntax syntax;
-    bool query = false;
-    bool edit = false;
-    std::vector<FlagUse> uses;
-    MArgList commandArgs;
-    MStringArray objects;
+  MSyntax syntax;
+  bool query = false;
+  bool edit = false;
+  std::vector<FlagUse> uses;
+  MArgList commandArgs;
+  MStringArray objects;
 };
 
 }  // namespace host::detail

@@ -14,45 +14,45 @@ namespace {
 
 // A text argument "-name" whose name starts with a letter ("-5" and "-" are values).
 bool isFlagLike(const MArgList::Arg* a) {
-    if (!a || a->kind != MArgList::Kind::String) return false;
-    const char* s = a->s.asChar();
-    return s[0] == '-' && std::isalpha(static_cast<unsigned char>(s[1]));
+  if (!a || a->kind != MArgList::Kind::String) return false;
+  const char* s = a->s.asChar();
+  return s[0] == '-' && std::isalpha(static_cast<unsigned char>(s[1]));
 }
 
 const char* typeText(MSyntax::MArgType t) {
-    switch (t) {
-        case MSyntax::kBoolean: return "a boolean";
-        case MSyntax::kLong: return "an integer";
-        case MSyntax::kUnsigned: return "an unsigned integer";
-        case MSyntax::kDouble:
-        case MSyntax::kDistance:
-        case MSyntax::kAngle:
-        case MSyntax::kTime: return "a number";
-        default: return "a string";
-    }
+  switch (t) {
+    case MSyntax::kBoolean: return "a boolean";
+    case MSyntax::kLong: return "an integer";
+    case MSyntax::kUnsigned: return "an unsigned integer";
+    case MSyntax::kDouble:
+    case MSyntax::kDistance:
+    case MSyntax::kAngle:
+    case MSyntax::kTime: return "a number";
+    default: return "a string";
+  }
 }
 
 // Appends argument `index` of `args` to `out` as a T (stored as a Stored).
 template <class T, class Stored = T>
 MStatus copyAs(const MArgList& args, unsigned int index, MArgList& out) {
-    T v;
-    MStatus s = args.get(index, v);
-    if (s) out.addArg(static_cast<Stored>(v));
-    return s;
+  T v;
+  MStatus s = args.get(index, v);
+  if (s) out.addArg(static_cast<Stored>(v));
+  return s;
 }
 
 // Converts argument `index` of `args` to type t and appends it to `out`.
 MStatus convertInto(const MArgList& args, unsigned int index, MSyntax::MArgType t, MArgList& out) {
-    switch (t) {
-        case MSyntax::kBoolean: return copyAs<bool>(args, index, out);
-        case MSyntax::kLong: return copyAs<int>(args, index, out);
-        case MSyntax::kUnsigned: return copyAs<unsigned int, int>(args, index, out);
-        case MSyntax::kDouble:
-        case MSyntax::kDistance:
-        case MSyntax::kAngle:
-        case MSyntax::kTime: return copyAs<double>(args, index, out);
-        default: return copyAs<MString>(args, index, out);
-    }
+  switch (t) {
+    case MSyntax::kBoolean: return copyAs<bool>(args, index, out);
+    case MSyntax::kLong: return copyAs<int>(args, index, out);
+    case MSyntax::kUnsigned: return copyAs<unsigned int, int>(args, index, out);
+    case MSyntax::kDouble:
+    case MSyntax::kDistance:
+    case MSyntax::kAngle:
+    case MSyntax::kTime: return copyAs<double>(args, index, out);
+    default: return copyAs<MString>(args, index, out);
+  }
 }
 
 MStatus failure(const std::string& text) { return MStatus(MS::kFailure, MString(text)); }
@@ -61,107 +61,105 @@ MString argText(const MArgList& args, unsigned int index) { return args.asString
 
 // Runs the parse; fills d or returns the reason.
 MStatus parse(const MArgList& args, ArgParserData& d) {
-    const MSyntax& syn = d.syntax;
-    const unsigned int n = args.length();
-    // The mode comes first, wherever -q / -e are written.
-    for (unsigned int i = 0; i < n; ++i) {
-        const MArgList::Arg* a = args.at(i);
-        if (!isFlagLike(a) || syn.findFlag(a->s.asChar())) continue;
-        std::string name = a->s.asChar() + 1;
-        if (syn.canQuery() && (name == "q" || name == "query")) d.query = true;
-        if (syn.canEdit() && (name == "e" || name == "edit")) d.edit = true;
-    }
-    if (d.query && d.edit) return failure("-query and -edit cannot be used together");
+  const MSyntax& syn = d.syntax;
+  const unsigned int n = args.length();
+  // The mode comes first, wherever -q / -e are written.
+  for (unsigned int i = 0; i < n; ++i) {
+    const MArgList::Arg* a = args.at(i);
+    if (!isFlagLike(a) || syn.findFlag(a->s.asChar())) continue;
+    std::string name = a->s.asChar() + 1;
+    if (syn.canQuery() && (name == "q" || name == "query")) d.query = true;
+    if (syn.canEdit() && (name == "e" || name == "edit")) d.edit = true;
+  }
+  if (d.query && d.edit) return failure("-query and -edit cannot be used together");
 
-    std::vector<unsigned int> positional;
-    for (unsigned int i = 0; i < n; ++i) {
-        const MArgList::Arg* a = args.at(i);
-        if (!isFlagLike(a)) {
-            positional.push_back(i);
-            continue;
-        }
-        const std::string name = a->s.asChar() + 1;
-        const MSyntax::Flag* flag = syn.findFlag(name.c_str());
-        if (!flag) {
-            bool modeFlag = (syn.canQuery() && (name == "q" || name == "query")) ||
-                            (syn.canEdit() && (name == "e" || name == "edit"));
-            if (modeFlag) continue;
-            return failure("Invalid flag '-" + name + "'");
-        }
-        const size_t flagIndex = static_cast<size_t>(flag - syn.flags().data());
-        if (!flag->multiUse) {
-            for (const auto& u : d.uses)
-                if (u.flag == flagIndex)
-                    return failure("Flag -" + flag->longName + " can only be used once");
-        }
-        ArgParserData::FlagUse use;
-        use.flag = flagIndex;
-        use.position = i;
-        const unsigned int want = static_cast<unsigned int>(flag->args.size());
-        unsigned int take = want;
-        if (d.query) {
-            // Query flags take their values only when all of them are written.
-            unsigned int avail = 0;
-            while (avail < want && i + 1 + avail < n && !isFlagLike(args.at(i + 1 + avail))) ++avail;
-            bool required = flag->queryFullArgs && !flag->queryArgsOptional;
-            if (avail < want && required)
-                return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                               " argument(s) in query mode");
-            take = avail == want ? want : 0;
-        }
-        for (unsigned int k = 0; k < take; ++k) {
-            const unsigned int at = i + 1 + k;
-            if (at >= n)
-                return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                               " argument(s), got " + std::to_string(k));
-            // A value for a text flag may itself look like a flag ("-name -x"); numbers may be
-            // negative. Anything else that looks like a flag means the value is missing.
-            if (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString)
-                return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                               " argument(s), got " + std::to_string(k));
-            MStatus s = convertInto(args, at, flag->args[k], use.values);
-            if (!s)
-                return failure("Flag -" + flag->longName + ": expected " +
-                               typeText(flag->args[k]) + ", got '" +
-                               argText(args, at).asStdString() + "'");
-        }
-        i += take;
-        d.uses.push_back(std::move(use));
+  std::vector<unsigned int> positional;
+  for (unsigned int i = 0; i < n; ++i) {
+    const MArgList::Arg* a = args.at(i);
+    if (!isFlagLike(a)) {
+      positional.push_back(i);
+      continue;
     }
+    const std::string name = a->s.asChar() + 1;
+    const MSyntax::Flag* flag = syn.findFlag(name.c_str());
+    if (!flag) {
+      bool modeFlag = (syn.canQuery() && (name == "q" || name == "query")) ||
+                      (syn.canEdit() && (name == "e" || name == "edit"));
+      if (modeFlag) continue;
+      return failure("Invalid flag '-" + name + "'");
+    }
+    const size_t flagIndex = static_cast<size_t>(flag - syn.flags().data());
+    if (!flag->multiUse) {
+      for (const auto& u : d.uses)
+        if (u.flag == flagIndex)
+          return failure("Flag -" + flag->longName + " can only be used once");
+    }
+    ArgParserData::FlagUse use;
+    use.flag = flagIndex;
+    use.position = i;
+    const unsigned int want = static_cast<unsigned int>(flag->args.size());
+    unsigned int take = want;
+    if (d.query) {
+      // Query flags take their values only when all of them are written.
+      unsigned int avail = 0;
+      while (avail < want && i + 1 + avail < n && !isFlagLike(args.at(i + 1 + avail))) ++avail;
+      bool required = flag->queryFullArgs && !flag->queryArgsOptional;
+      if (avail < want && required)
+        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
+                       " argument(s) in query mode");
+      take = avail == want ? want : 0;
+    }
+    for (unsigned int k = 0; k < take; ++k) {
+      const unsigned int at = i + 1 + k;
+      if (at >= n)
+        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
+                       " argument(s), got " + std::to_string(k));
+      // A value for a text flag may itself look like a flag ("-name -x"); numbers may be
+      // negative. Anything else that looks like a flag means the value is missing.
+      if (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString)
+        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
+                       " argument(s), got " + std::to_string(k));
+      MStatus s = convertInto(args, at, flag->args[k], use.values);
+      if (!s)
+        return failure("Flag -" + flag->longName + ": expected " + typeText(flag->args[k]) +
+                       ", got '" + argText(args, at).asStdString() + "'");
+    }
+    i += take;
+    d.uses.push_back(std::move(use));
+  }
 
-    const auto& cmdTypes = syn.commandArgs();
-    if (positional.size() < cmdTypes.size())
-        return failure("Expected " + std::to_string(cmdTypes.size()) + " command argument(s), got " +
-                       std::to_string(positional.size()));
-    for (size_t k = 0; k < cmdTypes.size(); ++k) {
-        MStatus s = convertInto(args, positional[k], cmdTypes[k], d.commandArgs);
-        if (!s)
-            return failure("Command argument " + std::to_string(k + 1) + ": expected " +
-                           typeText(cmdTypes[k]) + ", got '" +
-                           argText(args, positional[k]).asStdString() + "'");
-    }
-    for (size_t k = cmdTypes.size(); k < positional.size(); ++k)
-        d.objects.append(argText(args, positional[k]));
+  const auto& cmdTypes = syn.commandArgs();
+  if (positional.size() < cmdTypes.size())
+    return failure("Expected " + std::to_string(cmdTypes.size()) + " command argument(s), got " +
+                   std::to_string(positional.size()));
+  for (size_t k = 0; k < cmdTypes.size(); ++k) {
+    MStatus s = convertInto(args, positional[k], cmdTypes[k], d.commandArgs);
+    if (!s)
+      return failure("Command argument " + std::to_string(k + 1) + ": expected " +
+                     typeText(cmdTypes[k]) + ", got '" +
+                     argText(args, positional[k]).asStdString() + "'");
+  }
+  for (size_t k = cmdTypes.size(); k < positional.size(); ++k)
+    d.objects.append(argText(args, positional[k]));
 
-    const unsigned int count = d.objects.length();
-    if (syn.objectFormat() == MSyntax::kNone || syn.objectFormat() == MSyntax::kInvalidObjectFormat) {
-        if (count > 0)
-            return failure("Unexpected argument '" + d.objects[0].asStdString() + "'");
-        return MStatus();
-    }
-    bool fromSelection = count == 0 && syn.selectionAsDefault() &&
-                         syn.objectFormat() == MSyntax::kSelectionList;
-    if (count > syn.maxObjects())
-        return failure("Too many objects: " + std::to_string(count) + " given, at most " +
-                       std::to_string(syn.maxObjects()) + " allowed");
-    if (!fromSelection && count < syn.minObjects())
-        return failure("Too few objects: " + std::to_string(count) + " given, at least " +
-                       std::to_string(syn.minObjects()) + " needed");
+  const unsigned int count = d.objects.length();
+  if (syn.objectFormat() == MSyntax::kNone || syn.objectFormat() == MSyntax::kInvalidObjectFormat) {
+    if (count > 0) return failure("Unexpected argument '" + d.objects[0].asStdString() + "'");
     return MStatus();
+  }
+  bool fromSelection =
+      count == 0 && syn.selectionAsDefault() && syn.objectFormat() == MSyntax::kSelectionList;
+  if (count > syn.maxObjects())
+    return failure("Too many objects: " + std::to_string(count) + " given, at most " +
+                   std::to_string(syn.maxObjects()) + " allowed");
+  if (!fromSelection && count < syn.minObjects())
+    return failure("Too few objects: " + std::to_string(count) + " given, at least " +
+                   std::to_string(syn.minObjects()) + " needed");
+  return MStatus();
 }
 
 MStatus notSet(const char* flagName) {
-    return MStatus(MS::kFailure, MString("flag -" + stripDash(flagName) + " was not given"));
+  return MStatus(MS::kFailure, MString("flag -" + stripDash(flagName) + " was not given"));
 }
 
 }  // namespace
@@ -170,13 +168,13 @@ MArgParser::MArgParser() : d_(std::make_shared<ArgParserData>()) {}
 
 MArgParser::MArgParser(const MSyntax& syntax, const MArgList& args, MStatus* ReturnStatus)
     : d_(std::make_shared<ArgParserData>()) {
+  d_->syntax = syntax;
+  MStatus s = parse(args, *d_);
+  if (!s) {
+    d_ = std::make_shared<ArgParserData>();
     d_->syntax = syntax;
-    MStatus s = parse(args, *d_);
-    if (!s) {
-        d_ = std::make_shared<ArgParserData>();
-        d_->syntax = syntax;
-    }
-    if (ReturnStatus) *ReturnStatus = s;
+  }
+  if (ReturnStatus) *ReturnStatus = s;
 }
 
 MArgParser::~MArgParser() = default;
@@ -185,115 +183,143 @@ namespace {
 
 // The uses of a flag (by any of its names) in order.
 std::vector<const ArgParserData::FlagUse*> usesOf(const ArgParserData& d, const char* flagName) {
-    std::vector<const ArgParserData::FlagUse*> out;
-    const MSyntax::Flag* f = d.syntax.findFlag(flagName);
-    if (!f) return out;
-    const size_t idx = static_cast<size_t>(f - d.syntax.flags().data());
-    for (const auto& u : d.uses)
-        if (u.flag == idx) out.push_back(&u);
-    return out;
+  std::vector<const ArgParserData::FlagUse*> out;
+  const MSyntax::Flag* f = d.syntax.findFlag(flagName);
+  if (!f) return out;
+  const size_t idx = static_cast<size_t>(f - d.syntax.flags().data());
+  for (const auto& u : d.uses)
+    if (u.flag == idx) out.push_back(&u);
+  return out;
 }
 
 template <class T>
 MStatus flagArg(const ArgParserData& d, const char* flagName, unsigned int index, T& result) {
-    auto uses = usesOf(d, flagName);
-    if (uses.empty()) return notSet(flagName);
-    return uses.front()->values.get(index, result);
+  auto uses = usesOf(d, flagName);
+  if (uses.empty()) return notSet(flagName);
+  return uses.front()->values.get(index, result);
 }
 
 // The flag's argument, or T's zero value when it cannot be had; the status goes to *st.
 template <class T>
 T flagArgOrZero(const ArgParserData& d, const char* flagName, unsigned int index, MStatus* st) {
-    T v{};
-    MStatus s = flagArg(d, flagName, index, v);
-    if (st) *st = s;
-    return s ? v : T{};
+  T v{};
+  MStatus s = flagArg(d, flagName, index, v);
+  if (st) *st = s;
+  return s ? v : T{};
 }
 
 }  // namespace
 
 bool MArgParser::isFlagSet(const char* flagName, MStatus* ReturnStatus) const {
-    if (ReturnStatus) {
-        *ReturnStatus = d_->syntax.findFlag(flagName)
-                            ? MStatus()
-                            : MStatus(MS::kInvalidParameter,
-                                      MString("no flag -" + stripDash(flagName) + " in the syntax"));
-    }
-    return !usesOf(*d_, flagName).empty();
+  if (ReturnStatus) {
+    *ReturnStatus = d_->syntax.findFlag(flagName)
+                        ? MStatus()
+                        : MStatus(MS::kInvalidParameter,
+                                  MString("no flag -" + stripDash(flagName) + " in the syntax"));
+  }
+  return !usesOf(*d_, flagName).empty();
 }
 
 bool MArgParser::isEdit(MStatus* ReturnStatus) const {
-    if (ReturnStatus) *ReturnStatus = MStatus();
-    return d_->edit;
+  if (ReturnStatus) *ReturnStatus = MStatus();
+  return d_->edit;
 }
 
 bool MArgParser::isQuery(MStatus* ReturnStatus) const {
-    if (ReturnStatus) *ReturnStatus = MStatus();
-    return d_->query;
+  if (ReturnStatus) *ReturnStatus = MStatus();
+  return d_->query;
 }
 
 unsigned int MArgParser::numberOfFlagsUsed() const {
-    std::vector<size_t> seen;
-    for (const auto& u : d_->uses) {
-        bool dup = false;
-        for (size_t s : seen) dup = dup || s == u.flag;
-        if (!dup) seen.push_back(u.flag);
-    }
-    return static_cast<unsigned int>(seen.size());
+  std::vector<size_t> seen;
+  for (const auto& u : d_->uses) {
+    bool dup = false;
+    for (size_t s : seen) dup = dup || s == u.flag;
+    if (!dup) seen.push_back(u.flag);
+  }
+  return static_cast<unsigned int>(seen.size());
 }
 
 unsigned int MArgParser::numberOfFlagUses(const char* flagName) const {
-    return static_cast<unsigned int>(usesOf(*d_, flagName).size());
+  return static_cast<unsigned int>(usesOf(*d_, flagName).size());
 }
 
-MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, bool& r) const { return flagArg(*d_, f, i, r); }
-MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, int& r) const { return flagArg(*d_, f, i, r); }
-MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, unsigned int& r) const { return flagArg(*d_, f, i, r); }
-MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, double& r) const { return flagArg(*d_, f, i, r); }
-MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, MString& r) const { return flagArg(*d_, f, i, r); }
+MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, bool& r) const {
+  return flagArg(*d_, f, i, r);
+}
+MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, int& r) const {
+  return flagArg(*d_, f, i, r);
+}
+MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, unsigned int& r) const {
+  return flagArg(*d_, f, i, r);
+}
+MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, double& r) const {
+  return flagArg(*d_, f, i, r);
+}
+MStatus MArgParser::getFlagArgument(const char* f, unsigned int i, MString& r) const {
+  return flagArg(*d_, f, i, r);
+}
 
 bool MArgParser::flagArgumentBool(const char* f, unsigned int i, MStatus* st) const {
-    return flagArgOrZero<bool>(*d_, f, i, st);
+  return flagArgOrZero<bool>(*d_, f, i, st);
 }
 
 int MArgParser::flagArgumentInt(const char* f, unsigned int i, MStatus* st) const {
-    return flagArgOrZero<int>(*d_, f, i, st);
+  return flagArgOrZero<int>(*d_, f, i, st);
 }
 
 double MArgParser::flagArgumentDouble(const char* f, unsigned int i, MStatus* st) const {
-    return flagArgOrZero<double>(*d_, f, i, st);
+  return flagArgOrZero<double>(*d_, f, i, st);
 }
 
 MString MArgParser::flagArgumentString(const char* f, unsigned int i, MStatus* st) const {
-    return flagArgOrZero<MString>(*d_, f, i, st);
+  return flagArgOrZero<MString>(*d_, f, i, st);
 }
 
-MStatus MArgParser::getFlagArgumentList(const char* f, unsigned int useIndex, MArgList& args) const {
-    auto uses = usesOf(*d_, f);
-    if (useIndex >= uses.size()) return notSet(f);
-    const MArgList& v = uses[useIndex]->values;
-    for (unsigned int k = 0; k < v.length(); ++k) args.append(*v.at(k));
-    return MStatus();
+MStatus MArgParser::getFlagArgumentList(const char* f, unsigned int useIndex,
+                                        MArgList& args) const {
+  auto uses = usesOf(*d_, f);
+  if (useIndex >= uses.size()) return notSet(f);
+  const MArgList& v = uses[useIndex]->values;
+  for (unsigned int k = 0; k < v.length(); ++k) args.append(*v.at(k));
+  return MStatus();
 }
 
-MStatus MArgParser::getFlagArgumentPosition(const char* f, unsigned int useIndex, unsigned int& position) const {
-    auto uses = usesOf(*d_, f);
-    if (useIndex >= uses.size()) return notSet(f);
-    position = uses[useIndex]->position;
-    return MStatus();
+MStatus MArgParser::getFlagArgumentPosition(const char* f, unsigned int useIndex,
+                                            unsigned int& position) const {
+  auto uses = usesOf(*d_, f);
+  if (useIndex >= uses.size()) return notSet(f);
+  position = uses[useIndex]->position;
+  return MStatus();
 }
 
-MStatus MArgParser::getCommandArgument(unsigned int i, bool& r) const { return d_->commandArgs.get(i, r); }
-MStatus MArgParser::getCommandArgument(unsigned int i, int& r) const { return d_->commandArgs.get(i, r); }
-MStatus MArgParser::getCommandArgument(unsigned int i, double& r) const { return d_->commandArgs.get(i, r); }
-MStatus MArgParser::getCommandArgument(unsigned int i, MString& r) const { return d_->commandArgs.get(i, r); }
+MStatus MArgParser::getCommandArgument(unsigned int i, bool& r) const {
+  return d_->commandArgs.get(i, r);
+}
+MStatus MArgParser::getCommandArgument(unsigned int i, int& r) const {
+  return d_->commandArgs.get(i, r);
+}
+MStatus MArgParser::getCommandArgument(unsigned int i, double& r) const {
+  return d_->commandArgs.get(i, r);
+}
+MStatus MArgParser::getCommandArgument(unsigned int i, MString& r) const {
+  return d_->commandArgs.get(i, r);
+}
 
-bool MArgParser::commandArgumentBool(unsigned int i, MStatus* st) const { return d_->commandArgs.asBool(i, st); }
-int MArgParser::commandArgumentInt(unsigned int i, MStatus* st) const { return d_->commandArgs.asInt(i, st); }
-double MArgParser::commandArgumentDouble(unsigned int i, MStatus* st) const { return d_->commandArgs.asDouble(i, st); }
-MString MArgParser::commandArgumentString(unsigned int i, MStatus* st) const { return d_->commandArgs.asString(i, st); }
+bool MArgParser::commandArgumentBool(unsigned int i, MStatus* st) const {
+  return d_->commandArgs.asBool(i, st);
+}
+int MArgParser::commandArgumentInt(unsigned int i, MStatus* st) const {
+  return d_->commandArgs.asInt(i, st);
+}
+double MArgParser::commandArgumentDouble(unsigned int i, MStatus* st) const {
+  return d_->commandArgs.asDouble(i, st);
+}
+MString MArgParser::commandArgumentString(unsigned int i, MStatus* st) const {
+  return d_->commandArgs.asString(i, st);
+}
 
 MStatus MArgParser::getObjects(MStringArray& result) const {
-    result = d_->objects;
-    return MStatus();
+  result = d_->objects;
+  return MStatus();
 }

@@ -20,28 +20,28 @@ MSyntax MPxCommand::syntax() const { return syntax_; }
 MString MPxCommand::commandString() const { return commandString_; }
 
 MStatus MPxCommand::setCommandString(const MString& text) {
-    commandString_ = text;
-    return MStatus();
+  commandString_ = text;
+  return MStatus();
 }
 
 bool MPxCommand::isHistoryOn() const { return historyOn_; }
 
 MStatus MPxCommand::setHistoryOn(bool state) {
-    historyOn_ = state;
-    return MStatus();
+  historyOn_ = state;
+  return MStatus();
 }
 
 void MPxCommand::displayInfo(const MString& text) {
-    host::emitMessage(host::MessageKind::Info, text.asStdString());
+  host::emitMessage(host::MessageKind::Info, text.asStdString());
 }
 
 void MPxCommand::displayWarning(const MString& text, bool) {
-    host::emitMessage(host::MessageKind::Warning, text.asStdString());
+  host::emitMessage(host::MessageKind::Warning, text.asStdString());
 }
 
 void MPxCommand::displayError(const MString& text, bool) {
-    currentResultSlot().errorShown = true;
-    host::emitMessage(host::MessageKind::Error, text.asStdString());
+  currentResultSlot().errorShown = true;
+  host::emitMessage(host::MessageKind::Error, text.asStdString());
 }
 
 namespace {
@@ -50,41 +50,41 @@ void set(Value v) { currentResultSlot().value = std::move(v); }
 
 template <class T>
 std::vector<T> toVector(const host::detail::ValueArray<T>& a) {
-    return std::vector<T>(a.begin(), a.end());
+  return std::vector<T>(a.begin(), a.end());
 }
 
 std::vector<std::string> toVector(const MStringArray& a) {
-    std::vector<std::string> out;
-    for (unsigned int i = 0; i < a.length(); ++i) out.push_back(a[i].asStdString());
-    return out;
+  std::vector<std::string> out;
+  for (unsigned int i = 0; i < a.length(); ++i) out.push_back(a[i].asStdString());
+  return out;
 }
 
 // A new array: the result's value when it is a scalar of the array's type, then v.
 template <class T>
 Value arrayStartingWith(const Value& r, Type scalarType, T (Value::*as)() const, const Value& v) {
-    std::vector<T> a;
-    if (r.type() == scalarType) a.push_back((r.*as)());
-    a.push_back((v.*as)());
-    return Value(std::move(a));
+  std::vector<T> a;
+  if (r.type() == scalarType) a.push_back((r.*as)());
+  a.push_back((v.*as)());
+  return Value(std::move(a));
 }
 
 // Appends one scalar to the result, turning it into an array of the scalar's type: an array of
 // that type grows, a scalar of that type becomes its first element, anything else is replaced.
 void append(const Value& v) {
-    Value& r = currentResultSlot().value;
-    const Type arrayType = host::mel::arrayOf(v.type());
-    if (r.type() == arrayType) {
-        switch (arrayType) {
-            case Type::IntArray: r.intArray().push_back(v.asInt()); return;
-            case Type::FloatArray: r.floatArray().push_back(v.asFloat()); return;
-            default: r.stringArray().push_back(v.asString()); return;
-        }
-    }
+  Value& r = currentResultSlot().value;
+  const Type arrayType = host::mel::arrayOf(v.type());
+  if (r.type() == arrayType) {
     switch (arrayType) {
-        case Type::IntArray: r = arrayStartingWith(r, Type::Int, &Value::asInt, v); return;
-        case Type::FloatArray: r = arrayStartingWith(r, Type::Float, &Value::asFloat, v); return;
-        default: r = arrayStartingWith(r, Type::String, &Value::asString, v); return;
+      case Type::IntArray: r.intArray().push_back(v.asInt()); return;
+      case Type::FloatArray: r.floatArray().push_back(v.asFloat()); return;
+      default: r.stringArray().push_back(v.asString()); return;
     }
+  }
+  switch (arrayType) {
+    case Type::IntArray: r = arrayStartingWith(r, Type::Int, &Value::asInt, v); return;
+    case Type::FloatArray: r = arrayStartingWith(r, Type::Float, &Value::asFloat, v); return;
+    default: r = arrayStartingWith(r, Type::String, &Value::asString, v); return;
+  }
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void MPxCommand::appendToResult(const char* r) { append(Value(r ? r : "")); }
 void MPxCommand::appendToResult(const MString& r) { append(Value(r.asStdString())); }
 
 void MPxCommand::appendToResult(const MStringArray& r) {
-    for (unsigned int i = 0; i < r.length(); ++i) append(Value(r[i].asStdString()));
+  for (unsigned int i = 0; i < r.length(); ++i) append(Value(r[i].asStdString()));
 }
 
 bool MPxCommand::isCurrentResultArray() { return currentResultSlot().value.isArray(); }
@@ -114,43 +114,49 @@ bool MPxCommand::isCurrentResultArray() { return currentResultSlot().value.isArr
 namespace {
 
 MStatus scalarStatus(const Value& v) {
-    if (v.isNone() || v.isArray())
-        return MStatus(MS::kInvalidParameter, "the current result is not a single value");
-    return MStatus();
+  if (v.isNone() || v.isArray())
+    return MStatus(MS::kInvalidParameter, "the current result is not a single value");
+  return MStatus();
 }
 
 // The current result as one scalar; the status says whether it is one.
 template <class Convert>
 auto currentScalar(MStatus* st, Convert convert) {
-    const Value& v = currentResultSlot().value;
-    if (st) *st = scalarStatus(v);
-    return convert(v);
+  const Value& v = currentResultSlot().value;
+  if (st) *st = scalarStatus(v);
+  return convert(v);
 }
 
 // The current result as an array (a scalar as one element).
 template <class Array, class T>
 MStatus currentArray(Array& result, std::vector<T> (Value::*as)() const) {
-    result.clear();
-    for (const T& x : (currentResultSlot().value.*as)()) result.append(x);
-    return MStatus();
+  result.clear();
+  for (const T& x : (currentResultSlot().value.*as)()) result.append(x);
+  return MStatus();
 }
 
 }  // namespace
 
 int MPxCommand::currentIntResult(MStatus* st) {
-    return currentScalar(st, [](const Value& v) { return v.asInt(); });
+  return currentScalar(st, [](const Value& v) { return v.asInt(); });
 }
 
 double MPxCommand::currentDoubleResult(MStatus* st) {
-    return currentScalar(st, [](const Value& v) { return v.asFloat(); });
+  return currentScalar(st, [](const Value& v) { return v.asFloat(); });
 }
 
 MString MPxCommand::currentStringResult(MStatus* st) {
-    return currentScalar(st, [](const Value& v) { return MString(v.asString()); });
+  return currentScalar(st, [](const Value& v) { return MString(v.asString()); });
 }
 
-MStatus MPxCommand::currentResult(MIntArray& result) { return currentArray(result, &Value::asIntArray); }
+MStatus MPxCommand::currentResult(MIntArray& result) {
+  return currentArray(result, &Value::asIntArray);
+}
 
-MStatus MPxCommand::currentResult(MDoubleArray& result) { return currentArray(result, &Value::asFloatArray); }
+MStatus MPxCommand::currentResult(MDoubleArray& result) {
+  return currentArray(result, &Value::asFloatArray);
+}
 
-MStatus MPxCommand::currentResult(MStringArray& result) { return currentArray(result, &Value::asStringArray); }
+MStatus MPxCommand::currentResult(MStringArray& result) {
+  return currentArray(result, &Value::asStringArray);
+}

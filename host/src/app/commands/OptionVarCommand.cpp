@@ -38,14 +38,22 @@ CommandResult run(Application& app, const ParsedCall& call) {
 
   for (const auto& f : call.flags) {
     const std::string name = f.values.empty() ? std::string() : f.values[0].asString();
-    if (f.name == "intValue") vars.set(name, f.values[1].asInt());
-    else if (f.name == "floatValue") vars.set(name, f.values[1].asFloat());
-    else if (f.name == "stringValue") vars.set(name, f.values[1].asString());
-    else if (f.name == "intValueAppend") vars.appendInt(name, f.values[1].asInt());
-    else if (f.name == "floatValueAppend") vars.appendFloat(name, f.values[1].asFloat());
-    else if (f.name == "stringValueAppend") vars.appendString(name, f.values[1].asString());
-    else if (f.name == "clearArray") vars.clearArray(name);
-    else if (f.name == "remove") vars.remove(name);
+    if (f.name == "intValue")
+      vars.set(name, f.values[1].asInt());
+    else if (f.name == "floatValue")
+      vars.set(name, f.values[1].asFloat());
+    else if (f.name == "stringValue")
+      vars.set(name, f.values[1].asString());
+    else if (f.name == "intValueAppend")
+      vars.appendInt(name, f.values[1].asInt());
+    else if (f.name == "floatValueAppend")
+      vars.appendFloat(name, f.values[1].asFloat());
+    else if (f.name == "stringValueAppend")
+      vars.appendString(name, f.values[1].asString());
+    else if (f.name == "clearArray")
+      vars.clearArray(name);
+    else if (f.name == "remove")
+      vars.remove(name);
     else if (f.name == "removeFromArray") {
       const OptionValue* v = vars.find(name);
       const int index = f.values[1].asInt();

@@ -92,8 +92,9 @@ void install(Application& app) {
   mel::CommandSpec i;
   i.name = "pluginInfo";
   i.queryMode = true;
-  i.flags = {flag("l", "loaded", true),      flag("v", "version", true), flag("vd", "vendor", true),
-             flag("av", "apiVersion", true), flag("p", "path", true),    flag("n", "name", true),
+  i.flags = {flag("l", "loaded", true),      flag("v", "version", true),
+             flag("vd", "vendor", true),     flag("av", "apiVersion", true),
+             flag("p", "path", true),        flag("n", "name", true),
              flag("c", "command", true),     flag("dn", "dependNode", true),
              flag("ls", "listPlugins", true)};
   i.objects = {ArgType::String, 0, 1};

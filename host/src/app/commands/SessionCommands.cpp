@@ -34,7 +34,9 @@ constexpr SelectMode kModes[] = {
 };
 
 CommandResult changeSelectMode(Application& app, const ParsedCall& call) {
-  if (call.flags.empty()) return CommandResult::failure("changeSelectMode: give -object, -component, -hierarchical or -template");
+  if (call.flags.empty())
+    return CommandResult::failure(
+        "changeSelectMode: give -object, -component, -hierarchical or -template");
   if (call.isQuery()) {
     for (const SelectMode& m : kModes)
       if (call.flags.front().name == m.flag)
@@ -71,7 +73,8 @@ void install(Application& app) {
   save.name = "savePrefs";
   save.objects.max = 0;
   save.handler = [&app](const ParsedCall&, mel::Interpreter&) {
-    if (!app.savePreferences()) return CommandResult::failure("savePrefs: the option variables were not saved");
+    if (!app.savePreferences())
+      return CommandResult::failure("savePrefs: the option variables were not saved");
     return CommandResult::success();
   };
   app.addCommand(std::move(save));
@@ -82,7 +85,9 @@ void install(Application& app) {
   mode.flags = {modeFlag("o", "object"), modeFlag("co", "component"), modeFlag("h", "hierarchical"),
                 modeFlag("t", "template")};
   mode.objects.max = 0;
-  mode.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return changeSelectMode(app, call); };
+  mode.handler = [&app](const ParsedCall& call, mel::Interpreter&) {
+    return changeSelectMode(app, call);
+  };
   app.addCommand(std::move(mode));
 }
 

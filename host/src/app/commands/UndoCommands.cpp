@@ -47,7 +47,8 @@ CommandResult undoInfo(Application& app, const ParsedCall& call) {
     const std::string& f = call.flags.front().name;
     if (f == "infinity") return CommandResult::success(Value(q.infinite() ? 1 : 0));
     if (f == "length") return CommandResult::success(Value(q.length()));
-    if (f == "state" || f == "stateWithoutFlush") return CommandResult::success(Value(q.enabled() ? 1 : 0));
+    if (f == "state" || f == "stateWithoutFlush")
+      return CommandResult::success(Value(q.enabled() ? 1 : 0));
     if (f == "undoQueueEmpty") return CommandResult::success(Value(q.undoCount() == 0 ? 1 : 0));
     if (f == "undoName" || f == "redoName") {
       auto names = q.undoDescriptions();
@@ -76,7 +77,8 @@ CommandResult undoInfo(Application& app, const ParsedCall& call) {
       q.endChunk();
     } else if (f == "printQueue") {
       int i = 0;
-      for (const auto& d : q.undoDescriptions()) emitMessage(MessageKind::Info, std::to_string(i++) + ": " + d);
+      for (const auto& d : q.undoDescriptions())
+        emitMessage(MessageKind::Info, std::to_string(i++) + ": " + d);
     }
   }
   return CommandResult::success();

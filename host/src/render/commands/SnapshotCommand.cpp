@@ -17,20 +17,24 @@ using mel::CommandResult;
 
 CommandResult viewSnapshot(const mel::ParsedCall& call, mel::Interpreter&) {
   const std::string path = call.stringValue("file");
-  if (path.empty()) return CommandResult::failure("viewSnapshot: give the picture's name with -file");
+  if (path.empty())
+    return CommandResult::failure("viewSnapshot: give the picture's name with -file");
   FrameOptions options;
   options.viewport2 = call.has("viewport2");
   options.wireframe = call.has("wireframe");
   Frame frame;
-  if (auto problem = renderActiveView(options, frame)) return CommandResult::failure("viewSnapshot: " + *problem);
-  if (auto problem = writePng(frame, path)) return CommandResult::failure("viewSnapshot: " + *problem);
+  if (auto problem = renderActiveView(options, frame))
+    return CommandResult::failure("viewSnapshot: " + *problem);
+  if (auto problem = writePng(frame, path))
+    return CommandResult::failure("viewSnapshot: " + *problem);
   return CommandResult::success(path);
 }
 
 void install(Application& app) {
   mel::CommandSpec spec;
   spec.name = "viewSnapshot";
-  spec.flags = {{"f", "file", {ArgType::String}}, {"vp2", "viewport2", {}}, {"wf", "wireframe", {}}};
+  spec.flags = {
+      {"f", "file", {ArgType::String}}, {"vp2", "viewport2", {}}, {"wf", "wireframe", {}}};
   spec.handler = viewSnapshot;
   app.addCommand(std::move(spec));
 }

@@ -36,7 +36,8 @@ std::string text(const MStatus& status) { return status.errorString().asChar(); 
 
 // A new command object with its syntax complete: the host's part (edit, query, one optional
 // context name) and what appendSyntax adds.
-std::unique_ptr<MPxContextCommand> makeCommand(const ContextCommandEntry& entry, std::string& error) {
+std::unique_ptr<MPxContextCommand> makeCommand(const ContextCommandEntry& entry,
+                                               std::string& error) {
   std::unique_ptr<MPxContextCommand> command(static_cast<MPxContextCommand*>(entry.creator()));
   if (!command) {
     error = entry.name + ": the command's creator returned nothing";
@@ -104,7 +105,8 @@ CommandResult create(const ContextCommandEntry& entry, std::unique_ptr<MPxContex
 CommandResult runContextCommand(Application& app, const std::string& commandName,
                                 const std::vector<mel::Value>& args) {
   const ContextCommandEntry* entry = app.contextCommands().find(commandName);
-  if (!entry) return CommandResult::failure(commandName + ": the context command is no longer registered");
+  if (!entry)
+    return CommandResult::failure(commandName + ": the context command is no longer registered");
   RunningGuard running(entry->owner);
 
   std::string error;
@@ -125,7 +127,8 @@ CommandResult runContextCommand(Application& app, const std::string& commandName
     target = tools().find(name);
     if (!target) return CommandResult::failure(commandName + ": no context named '" + name + "'");
     if (target->commandName != commandName)
-      return CommandResult::failure(commandName + ": '" + name + "' is not a " + commandName + " context");
+      return CommandResult::failure(commandName + ": '" + name + "' is not a " + commandName +
+                                    " context");
   } else {
     ToolEntry* active = tools().find(tools().currentName());
     if (active && active->commandName == commandName) target = active;

@@ -27,7 +27,8 @@ using mel::CommandResult;
 
 bool toShort(const mel::Value& value, short& out) {
   const double v = value.asFloat();
-  if (!(v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max())) return false;
+  if (!(v >= std::numeric_limits<short>::min() && v <= std::numeric_limits<short>::max()))
+    return false;
   out = static_cast<short>(std::lround(v));
   return true;
 }
@@ -38,7 +39,8 @@ std::optional<std::string> readTablet(const mel::ParsedCall& call, TabletSample&
   sample.yTilt = call.intValue("tablet", 0, 2);
   sample.pointerType = call.intValue("tablet", 1, 3);
   if (!(sample.pressure >= 0.0 && sample.pressure <= 1.0)) return "the pressure must lie in 0..1";
-  if (std::abs(sample.xTilt) > 90 || std::abs(sample.yTilt) > 90) return "tilts must lie in -90..90 degrees";
+  if (std::abs(sample.xTilt) > 90 || std::abs(sample.yTilt) > 90)
+    return "tilts must lie in -90..90 degrees";
   if (sample.pointerType < 0 || sample.pointerType > 3)
     return "the pointer type must be 0 (unknown), 1 (pen), 2 (cursor) or 3 (eraser)";
   return std::nullopt;
@@ -46,8 +48,11 @@ std::optional<std::string> readTablet(const mel::ParsedCall& call, TabletSample&
 
 CommandResult viewEvent(const mel::ParsedCall& call, mel::Interpreter&) {
   static const std::pair<const char*, PointerAction> actions[] = {
-      {"press", PointerAction::Press}, {"drag", PointerAction::Drag}, {"hold", PointerAction::Hold},
-      {"release", PointerAction::Release}, {"move", PointerAction::Move}};
+      {"press", PointerAction::Press},
+      {"drag", PointerAction::Drag},
+      {"hold", PointerAction::Hold},
+      {"release", PointerAction::Release},
+      {"move", PointerAction::Move}};
   PointerInput input;
   int given = 0;
   for (const auto& [flag, action] : actions)
@@ -56,14 +61,16 @@ CommandResult viewEvent(const mel::ParsedCall& call, mel::Interpreter&) {
       ++given;
     }
   if (given != 1)
-    return CommandResult::failure("viewEvent: give exactly one of -press, -drag, -hold, -release, -move");
+    return CommandResult::failure(
+        "viewEvent: give exactly one of -press, -drag, -hold, -release, -move");
   if (!toShort(call.objects[0], input.x) || !toShort(call.objects[1], input.y))
     return CommandResult::failure("viewEvent: the position must lie in -32768..32767");
   input.shift = call.has("shift");
   input.control = call.has("ctrl");
   if (call.has("tablet")) {
     TabletSample sample;
-    if (auto problem = readTablet(call, sample)) return CommandResult::failure("viewEvent: " + *problem);
+    if (auto problem = readTablet(call, sample))
+      return CommandResult::failure("viewEvent: " + *problem);
     input.tablet = sample;
   }
   const MStatus status = dispatchPointer(input);

@@ -14,9 +14,11 @@ using mel::CommandResult;
 
 CommandResult setToolTo(const mel::ParsedCall& call, mel::Interpreter&) {
   const std::string name = call.objects[0].asString();
-  if (!tools().contains(name)) return CommandResult::failure("setToolTo: no tool context named '" + name + "'");
+  if (!tools().contains(name))
+    return CommandResult::failure("setToolTo: no tool context named '" + name + "'");
   const MStatus status = tools().setTool(name);
-  if (!status) return CommandResult::failure("setToolTo: " + std::string(status.errorString().asChar()));
+  if (!status)
+    return CommandResult::failure("setToolTo: " + std::string(status.errorString().asChar()));
   return CommandResult::success();
 }
 

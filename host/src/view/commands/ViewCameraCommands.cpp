@@ -40,14 +40,16 @@ CommandResult viewCamera(const mel::ParsedCall& call, mel::Interpreter&) {
     camera.projection = Projection::Orthographic;
     camera.orthoWidth = call.floatValue("ortho");
   }
-  if (auto problem = view->setCamera(camera)) return CommandResult::failure("viewCamera: " + *problem);
+  if (auto problem = view->setCamera(camera))
+    return CommandResult::failure("viewCamera: " + *problem);
   syncCameraNode(*view);
   return CommandResult::success();
 }
 
 CommandResult viewSize(const mel::ParsedCall& call, mel::Interpreter&) {
   auto view = activeViewport();
-  if (call.objects.empty()) return CommandResult::success(std::vector<int>{view->width(), view->height()});
+  if (call.objects.empty())
+    return CommandResult::success(std::vector<int>{view->width(), view->height()});
   if (call.objects.size() != 2) return CommandResult::failure("viewSize: expected WIDTH HEIGHT");
   if (auto problem = view->setSize(call.objects[0].asInt(), call.objects[1].asInt()))
     return CommandResult::failure("viewSize: " + *problem);
@@ -58,8 +60,11 @@ void install(Application& app) {
   const std::vector<ArgType> xyz = {ArgType::Float, ArgType::Float, ArgType::Float};
   mel::CommandSpec camera;
   camera.name = "viewCamera";
-  camera.flags = {{"p", "position", xyz}, {"a", "aim", xyz}, {"u", "up", xyz},
-                  {"fv", "fov", {ArgType::Float}}, {"o", "ortho", {ArgType::Float}}};
+  camera.flags = {{"p", "position", xyz},
+                  {"a", "aim", xyz},
+                  {"u", "up", xyz},
+                  {"fv", "fov", {ArgType::Float}},
+                  {"o", "ortho", {ArgType::Float}}};
   camera.objects = {ArgType::String, 0, 0};
   camera.handler = viewCamera;
   app.addCommand(std::move(camera));

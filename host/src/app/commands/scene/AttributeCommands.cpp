@@ -90,7 +90,8 @@ std::optional<MelValue> melValueOf(const PlugAt& p, std::string& error) {
   }
   PlugValue v = evaluatedValue(*p.node, p.key);
   if (a.kind == AttributeKind::matrix || std::holds_alternative<Matrix16>(v)) {
-    const Matrix16 m = std::holds_alternative<Matrix16>(v) ? std::get<Matrix16>(v) : identityMatrix16();
+    const Matrix16 m =
+        std::holds_alternative<Matrix16>(v) ? std::get<Matrix16>(v) : identityMatrix16();
     return MelValue(std::vector<double>(m.begin(), m.end()));
   }
   if (a.kind == AttributeKind::typed) {
@@ -104,12 +105,14 @@ std::optional<MelValue> melValueOf(const PlugAt& p, std::string& error) {
       }
       case MFnData::kIntArray: {
         if (object && *object)
-          if (auto* d = dynamic_cast<IntArrayDataObject*>(object->get())) return MelValue(d->values);
+          if (auto* d = dynamic_cast<IntArrayDataObject*>(object->get()))
+            return MelValue(d->values);
         return MelValue(std::vector<int>());
       }
       case MFnData::kDoubleArray: {
         if (object && *object)
-          if (auto* d = dynamic_cast<DoubleArrayDataObject*>(object->get())) return MelValue(d->values);
+          if (auto* d = dynamic_cast<DoubleArrayDataObject*>(object->get()))
+            return MelValue(d->values);
         return MelValue(std::vector<double>());
       }
       default: break;
@@ -125,18 +128,22 @@ CommandResult getAttr(Application& app, const ParsedCall& call) {
   if (!p) return fail("getAttr", error);
   const Attribute& a = *p->key.attr;
   if (call.has("type")) return CommandResult::success(MelValue(a.typeText()));
-  if (call.has("lock")) return CommandResult::success(MelValue(p->node->isPlugLocked(p->key) ? 1 : 0));
+  if (call.has("lock"))
+    return CommandResult::success(MelValue(p->node->isPlugLocked(p->key) ? 1 : 0));
   if (call.has("size")) {
     if (p->key.isArrayPlug())
-      return CommandResult::success(MelValue(static_cast<int>(p->node->existingIndices(p->key).size())));
-    if (a.kind == AttributeKind::typed && (a.dataType == MFnData::kIntArray || a.dataType == MFnData::kDoubleArray)) {
+      return CommandResult::success(
+          MelValue(static_cast<int>(p->node->existingIndices(p->key).size())));
+    if (a.kind == AttributeKind::typed &&
+        (a.dataType == MFnData::kIntArray || a.dataType == MFnData::kDoubleArray)) {
       auto v = melValueOf(*p, error);
       return CommandResult::success(MelValue(v ? static_cast<int>(v->arraySize()) : 0));
     }
     return CommandResult::success(MelValue(1));
   }
   if (!p->key.isAddressable() || p->key.isArrayPlug())
-    return fail("getAttr", p->plug.name().asStdString() + " is an array: give an element, e.g. [0], or use -size");
+    return fail("getAttr", p->plug.name().asStdString() +
+                               " is an array: give an element, e.g. [0], or use -size");
   auto v = melValueOf(*p, error);
   if (!v) return fail("getAttr", error);
   return CommandResult::success(*v);
@@ -183,7 +190,8 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
   auto numbers = [&](size_t from, std::vector<double>& values) {
     for (size_t i = from; i < args.size(); ++i) {
       double d;
-      if (!numberOf(args[i], d)) return error = "Not a number for " + name + ": " + args[i].asString(), false;
+      if (!numberOf(args[i], d))
+        return error = "Not a number for " + name + ": " + args[i].asString(), false;
       values.push_back(d);
     }
     return true;
@@ -197,21 +205,24 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
   }
   if (type == "Int32Array" || type == "doubleArray") {
     const bool ints = type == "Int32Array";
-    if (a.kind != AttributeKind::typed || a.dataType != (ints ? MFnData::kIntArray : MFnData::kDoubleArray))
+    if (a.kind != AttributeKind::typed ||
+        a.dataType != (ints ? MFnData::kIntArray : MFnData::kDoubleArray))
       return error = name + " is not of type " + type + " (it is " + a.typeText() + ")", false;
     double count;
     if (args.empty() || !numberOf(args[0], count) || count < 0 || count != std::floor(count))
       return error = "Give the number of elements for " + name + " first", false;
     if (static_cast<size_t>(count) != args.size() - 1)
-      return error = name + ": " + std::to_string(static_cast<long long>(count)) + " elements announced, " +
-                     std::to_string(args.size() - 1) + " given", false;
+      return error = name + ": " + std::to_string(static_cast<long long>(count)) +
+                     " elements announced, " + std::to_string(args.size() - 1) + " given",
+             false;
     std::vector<double> values;
     if (!numbers(1, values)) return false;
     std::shared_ptr<Object> data;
     if (ints) {
       auto d = std::make_shared<IntArrayDataObject>();
       for (double v : values) {
-        if (v != std::floor(v) || std::abs(v) > 2147483647.0) return error = "Not a 32-bit integer for " + name, false;
+        if (v != std::floor(v) || std::abs(v) > 2147483647.0)
+          return error = "Not a 32-bit integer for " + name, false;
         d->values.push_back(static_cast<int>(v));
       }
       data = d;
@@ -223,8 +234,9 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
     out.push_back({p.key, PlugValue(data)});
     return true;
   }
-  if (!type.empty() && type != "double" && type != "float" && type != "long" && type != "short" && type != "bool" &&
-      type != "double3" && type != "float3" && type != "double2" && type != "float2")
+  if (!type.empty() && type != "double" && type != "float" && type != "long" && type != "short" &&
+      type != "bool" && type != "double3" && type != "float3" && type != "double2" &&
+      type != "float2")
     return error = "Unknown -type " + type, false;
   if (a.kind == AttributeKind::typed && a.dataType == MFnData::kString)
     return error = "Use -type \"string\" to set the string attribute " + name, false;
@@ -238,7 +250,8 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
   if (isNumericCompound(a)) {
     if (values.size() != a.children.size())
       return error = "Give " + std::to_string(a.children.size()) + " values for " + name, false;
-    for (size_t i = 0; i < values.size(); ++i) out.push_back({childKey(p.key, a.children[i].get()), PlugValue(values[i])});
+    for (size_t i = 0; i < values.size(); ++i)
+      out.push_back({childKey(p.key, a.children[i].get()), PlugValue(values[i])});
     return true;
   }
   return error = name + " (" + a.typeText() + ") cannot be set from MEL", false;
@@ -250,16 +263,21 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
   if (!p) return fail("setAttr", error);
   const std::vector<MelValue> args(call.objects.begin() + 1, call.objects.end());
   const bool lockGiven = call.has("lock");
-  if (args.empty() && !lockGiven) return fail("setAttr", "Give a value for " + p->plug.name().asStdString());
+  if (args.empty() && !lockGiven)
+    return fail("setAttr", "Give a value for " + p->plug.name().asStdString());
   if (!p->key.isAddressable() || (p->key.isArrayPlug() && !args.empty()))
-    return fail("setAttr", p->plug.name().asStdString() + " is an array: give an element, e.g. [0]");
+    return fail("setAttr",
+                p->plug.name().asStdString() + " is an array: give an element, e.g. [0]");
 
   std::vector<std::pair<PlugKey, PlugValue>> values;
-  if (!args.empty() && !valuesFor(*p, call.stringValue("type"), args, values, error)) return fail("setAttr", error);
+  if (!args.empty() && !valuesFor(*p, call.stringValue("type"), args, values, error))
+    return fail("setAttr", error);
   const bool lock = call.boolValue("lock");
   // A locked plug only takes a value when this call unlocks it.
-  if (!values.empty() && p->node->isPlugLocked(p->key) && !(lockGiven && !lock && p->node->isPlugLockedItself(p->key)))
-    return fail("setAttr", "The attribute '" + p->plug.name().asStdString() + "' is locked and cannot be changed");
+  if (!values.empty() && p->node->isPlugLocked(p->key) &&
+      !(lockGiven && !lock && p->node->isPlugLockedItself(p->key)))
+    return fail("setAttr", "The attribute '" + p->plug.name().asStdString() +
+                               "' is locked and cannot be changed");
 
   std::vector<PlugChange> changes;
   for (auto& [key, value] : values) {
@@ -269,8 +287,10 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
     c.before = p->node->storedValue(key);
     if (auto* o = std::get_if<std::shared_ptr<Object>>(&c.before); o && *o) {
       // Keep a copy of array data, which function sets may change in place.
-      if (auto* d = dynamic_cast<IntArrayDataObject*>(o->get())) c.before = std::make_shared<IntArrayDataObject>(*d);
-      if (auto* d = dynamic_cast<DoubleArrayDataObject*>(o->get())) c.before = std::make_shared<DoubleArrayDataObject>(*d);
+      if (auto* d = dynamic_cast<IntArrayDataObject*>(o->get()))
+        c.before = std::make_shared<IntArrayDataObject>(*d);
+      if (auto* d = dynamic_cast<DoubleArrayDataObject*>(o->get()))
+        c.before = std::make_shared<DoubleArrayDataObject>(*d);
     }
     c.valueChanged = !std::holds_alternative<std::monostate>(value);
     c.newElement = elementCreatedBy(*p->node, key);
@@ -280,7 +300,8 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
     changes.push_back(std::move(c));
   }
   // A lock given for a compound whose children take the values is a change of its own.
-  if (lockGiven && std::none_of(changes.begin(), changes.end(), [&](const PlugChange& c) { return c.key == p->key; })) {
+  if (lockGiven && std::none_of(changes.begin(), changes.end(),
+                                [&](const PlugChange& c) { return c.key == p->key; })) {
     PlugChange c;
     c.node = p->node;
     c.key = p->key;
@@ -292,7 +313,8 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
   for (const auto& c : changes) {
     if (!c.valueChanged) continue;
     if (c.node->inputs.count(c.key))
-      return fail("setAttr", makePlug(c.node, c.key).name().asStdString() + " has an incoming connection");
+      return fail("setAttr",
+                  makePlug(c.node, c.key).name().asStdString() + " has an incoming connection");
   }
   if (lockGiven && !lock) p->node->setPlugLocked(p->key, false);
   for (const auto& c : changes) {
@@ -323,8 +345,9 @@ struct NumericTypeName {
   MFnNumericData::Type type;
 };
 constexpr NumericTypeName kNumericTypes[] = {
-    {"bool", MFnNumericData::kBoolean}, {"byte", MFnNumericData::kByte},   {"char", MFnNumericData::kChar},
-    {"short", MFnNumericData::kShort},  {"long", MFnNumericData::kLong},   {"int", MFnNumericData::kLong},
+    {"bool", MFnNumericData::kBoolean}, {"byte", MFnNumericData::kByte},
+    {"char", MFnNumericData::kChar},    {"short", MFnNumericData::kShort},
+    {"long", MFnNumericData::kLong},    {"int", MFnNumericData::kLong},
     {"float", MFnNumericData::kFloat},  {"double", MFnNumericData::kDouble},
 };
 
@@ -333,7 +356,9 @@ struct DataTypeName {
   MFnData::Type type;
 };
 constexpr DataTypeName kDataTypes[] = {
-    {"string", MFnData::kString}, {"Int32Array", MFnData::kIntArray}, {"doubleArray", MFnData::kDoubleArray},
+    {"string", MFnData::kString},
+    {"Int32Array", MFnData::kIntArray},
+    {"doubleArray", MFnData::kDoubleArray},
     {"matrix", MFnData::kMatrix},
 };
 
@@ -343,7 +368,8 @@ std::shared_ptr<Attribute> describeAttribute(const ParsedCall& call, std::string
   std::string shortName = call.stringValue("shortName");
   if (longName.empty()) longName = shortName;
   if (shortName.empty()) shortName = longName;
-  if (longName.empty()) return error = "Give the attribute a name with -longName or -shortName", nullptr;
+  if (longName.empty())
+    return error = "Give the attribute a name with -longName or -shortName", nullptr;
   for (const auto& n : {longName, shortName})
     if (!isValidAttributeName(n)) return error = "Invalid attribute name: " + n, nullptr;
   if (call.has("attributeType") && call.has("dataType"))
@@ -357,7 +383,9 @@ std::shared_ptr<Attribute> describeAttribute(const ParsedCall& call, std::string
   } else {
     const std::string type = call.stringValue("attributeType", "double");
     for (const auto& t : kNumericTypes)
-      if (type == t.name) attr = makeNumericAttribute(longName, shortName, t.type, call.floatValue("defaultValue", 0.0));
+      if (type == t.name)
+        attr =
+            makeNumericAttribute(longName, shortName, t.type, call.floatValue("defaultValue", 0.0));
     if (!attr && (type == "double3" || type == "float3"))
       attr = makeDouble3Attribute(longName, shortName, call.floatValue("defaultValue", 0.0));
     if (!attr && type == "message") {
@@ -387,7 +415,8 @@ CommandResult addAttr(Application& app, const ParsedCall& call) {
   if (nodes.empty()) return fail("addAttr", "Name the node to add the attribute to, or select it");
   std::vector<std::pair<std::shared_ptr<Node>, std::shared_ptr<Attribute>>> added;
   auto undoAll = [](const auto& list) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it) it->first->removeDynamicAttribute(it->second.get());
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      it->first->removeDynamicAttribute(it->second.get());
   };
   for (const auto& node : nodes) {
     auto attr = describeAttribute(call, error);
@@ -427,13 +456,20 @@ void install(Application& app) {
   mel::CommandSpec add;
   add.name = "addAttr";
   add.undoable = true;
-  add.flags = {flag("ln", "longName", {ArgType::String}),    flag("sn", "shortName", {ArgType::String}),
-               flag("nn", "niceName", {ArgType::String}),    flag("at", "attributeType", {ArgType::String}),
-               flag("dt", "dataType", {ArgType::String}),    flag("s", "storable", {ArgType::Bool}),
-               flag("k", "keyable", {ArgType::Bool}),        flag("h", "hidden", {ArgType::Bool}),
-               flag("r", "readable", {ArgType::Bool}),       flag("w", "writable", {ArgType::Bool}),
-               flag("uaf", "usedAsFilename"),                flag("m", "multi"),
-               flag("dv", "defaultValue", {ArgType::Float}), flag("min", "minValue", {ArgType::Float}),
+  add.flags = {flag("ln", "longName", {ArgType::String}),
+               flag("sn", "shortName", {ArgType::String}),
+               flag("nn", "niceName", {ArgType::String}),
+               flag("at", "attributeType", {ArgType::String}),
+               flag("dt", "dataType", {ArgType::String}),
+               flag("s", "storable", {ArgType::Bool}),
+               flag("k", "keyable", {ArgType::Bool}),
+               flag("h", "hidden", {ArgType::Bool}),
+               flag("r", "readable", {ArgType::Bool}),
+               flag("w", "writable", {ArgType::Bool}),
+               flag("uaf", "usedAsFilename"),
+               flag("m", "multi"),
+               flag("dv", "defaultValue", {ArgType::Float}),
+               flag("min", "minValue", {ArgType::Float}),
                flag("max", "maxValue", {ArgType::Float})};
   add.objects = {ArgType::String, 0, -1};
   add.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return addAttr(app, call); };

@@ -10,7 +10,8 @@ namespace {
 
 using namespace scenecmd;
 
-bool findBoth(Application& app, const ParsedCall& call, MPlug& src, MPlug& dst, std::string& error) {
+bool findBoth(Application& app, const ParsedCall& call, MPlug& src, MPlug& dst,
+              std::string& error) {
   MStatus s;
   src = app.scene().findPlug(call.objects[0].asString(), &s);
   if (src.isNull()) return error = s.errorString().asStdString(), false;
@@ -43,7 +44,8 @@ CommandResult connectAttr(Application& app, const ParsedCall& call) {
         if (old->source.node.lock()) reconnect({*old});
       },
       [ends] { connectPlugs(ends.srcPlug(), ends.dstPlug(), true); });
-  return CommandResult::success(mel::Value("Connected " + src.name().asStdString() + " to " + dst.name().asStdString() + "."));
+  return CommandResult::success(mel::Value("Connected " + src.name().asStdString() + " to " +
+                                           dst.name().asStdString() + "."));
 }
 
 CommandResult disconnectAttr(Application& app, const ParsedCall& call) {
@@ -65,14 +67,18 @@ void install(Application& app) {
   connect.undoable = true;
   connect.flags = {flag("f", "force")};
   connect.objects = {ArgType::String, 2, 2};
-  connect.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return connectAttr(app, call); };
+  connect.handler = [&app](const ParsedCall& call, mel::Interpreter&) {
+    return connectAttr(app, call);
+  };
   app.addCommand(std::move(connect));
 
   mel::CommandSpec disconnect;
   disconnect.name = "disconnectAttr";
   disconnect.undoable = true;
   disconnect.objects = {ArgType::String, 2, 2};
-  disconnect.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return disconnectAttr(app, call); };
+  disconnect.handler = [&app](const ParsedCall& call, mel::Interpreter&) {
+    return disconnectAttr(app, call);
+  };
   app.addCommand(std::move(disconnect));
 }
 

@@ -14,7 +14,8 @@ CommandResult deformer(Application& app, const ParsedCall& call) {
   if (!call.has("type")) return fail("deformer", "Give the deformer type with -type");
   const std::string type = call.stringValue("type");
   const std::string name = call.stringValue("name");
-  if (!name.empty() && !Scene::isValidName(name)) return fail("deformer", "Invalid node name: " + name);
+  if (!name.empty() && !Scene::isValidName(name))
+    return fail("deformer", "Invalid node name: " + name);
   std::vector<std::shared_ptr<Node>> nodes;
   std::string error;
   if (!nodesOf(app, call, true, nodes, &error)) return fail("deformer", error);

@@ -40,7 +40,8 @@ CommandResult importObj(Application& app, const ParsedCall& call, const std::str
   MStatus s;
   auto transform = app.scene().createNode("transform", nameFromFile(path), nullptr, &s);
   if (!transform) return fail("file", s.errorString().asStdString());
-  MObject shape = createMeshShape(std::make_shared<Mesh>(std::move(*read.mesh)), MObject(transform), &s);
+  MObject shape =
+      createMeshShape(std::make_shared<Mesh>(std::move(*read.mesh)), MObject(transform), &s);
   if (shape.isNull()) {
     app.scene().deleteNodes({transform});
     return fail("file", s.errorString().asStdString());
@@ -50,16 +51,19 @@ CommandResult importObj(Application& app, const ParsedCall& call, const std::str
   recordCreation(app, "file -import", {transform}, before);
   if (call.has("returnNewNodes")) {
     auto* shapeNode = objectAs<Node>(shape);
-    return CommandResult::success(Value(std::vector<std::string>{
-        Scene::fullPathName(static_cast<DagNode&>(*transform)), Scene::fullPathName(static_cast<DagNode&>(*shapeNode))}));
+    return CommandResult::success(
+        Value(std::vector<std::string>{Scene::fullPathName(static_cast<DagNode&>(*transform)),
+                                       Scene::fullPathName(static_cast<DagNode&>(*shapeNode))}));
   }
   return CommandResult::success(Value(path));
 }
 
 // The mesh shapes a node stands for: itself, or every non-intermediate mesh shape below it.
-void collectMeshes(const std::shared_ptr<Node>& node, std::vector<std::shared_ptr<MeshShape>>& out) {
+void collectMeshes(const std::shared_ptr<Node>& node,
+                   std::vector<std::shared_ptr<MeshShape>>& out) {
   if (auto shape = std::dynamic_pointer_cast<MeshShape>(node)) {
-    if (!shape->isIntermediate() && std::find(out.begin(), out.end(), shape) == out.end()) out.push_back(shape);
+    if (!shape->isIntermediate() && std::find(out.begin(), out.end(), shape) == out.end())
+      out.push_back(shape);
     return;
   }
   if (auto dag = std::dynamic_pointer_cast<DagNode>(node))
@@ -67,7 +71,8 @@ void collectMeshes(const std::shared_ptr<Node>& node, std::vector<std::shared_pt
 }
 
 // The meshes in world space as one mesh; UVs are kept when every mesh has them.
-std::optional<Mesh> combinedWorldMesh(const std::vector<std::shared_ptr<MeshShape>>& shapes, std::string& error) {
+std::optional<Mesh> combinedWorldMesh(const std::vector<std::shared_ptr<MeshShape>>& shapes,
+                                      std::string& error) {
   std::vector<Vec3f> points;
   std::vector<int> counts, ids, corners;
   std::vector<float> u, v;
@@ -103,14 +108,16 @@ std::optional<Mesh> combinedWorldMesh(const std::vector<std::shared_ptr<MeshShap
     }
   }
   auto mesh = Mesh::create(points, counts, ids, &error);
-  if (mesh && uvs && !corners.empty()) mesh->setUVs(std::move(u), std::move(v), std::move(corners), &error);
+  if (mesh && uvs && !corners.empty())
+    mesh->setUVs(std::move(u), std::move(v), std::move(corners), &error);
   return mesh;
 }
 
 CommandResult exportObj(Application& app, const ParsedCall& call, const std::string& path,
                         const std::vector<Value>& names) {
   const std::string type = call.stringValue("type", "OBJexport");
-  if (type != "OBJexport" && type != "OBJ") return fail("file", "Only OBJ files can be written, not " + type);
+  if (type != "OBJexport" && type != "OBJ")
+    return fail("file", "Only OBJ files can be written, not " + type);
   std::vector<std::shared_ptr<Node>> nodes;
   std::string error;
   if (!names.empty()) {
@@ -130,7 +137,8 @@ CommandResult exportObj(Application& app, const ParsedCall& call, const std::str
   if (shapes.empty()) return fail("file", "No mesh to export to " + path);
   auto mesh = combinedWorldMesh(shapes, error);
   if (!mesh) return fail("file", "Cannot export to " + path + ": " + error);
-  if (!writeObjFile(*mesh, path, &error)) return fail("file", "Cannot write " + path + ": " + error);
+  if (!writeObjFile(*mesh, path, &error))
+    return fail("file", "Cannot write " + path + ": " + error);
   return CommandResult::success(Value(path));
 }
 
@@ -141,7 +149,9 @@ CommandResult newScene(Application& app) {
     if (n->hasFn(MFn::kManipulator) || n->hasFn(MFn::kCamera)) continue;
     if (n->hasFn(MFn::kTransform)) {
       const auto& kids = static_cast<const DagNode&>(*n).children();
-      if (std::any_of(kids.begin(), kids.end(), [](const auto& c) { return c->hasFn(MFn::kCamera); })) continue;
+      if (std::any_of(kids.begin(), kids.end(),
+                      [](const auto& c) { return c->hasFn(MFn::kCamera); }))
+        continue;
     }
     doomed.push_back(n);
   }
@@ -166,7 +176,8 @@ CommandResult newScene(Application& app) {
 }
 
 CommandResult file(Application& app, const ParsedCall& call) {
-  const int modes = int(call.has("import")) + int(call.has("export") || call.has("exportSelected") || call.has("exportAll")) +
+  const int modes = int(call.has("import")) +
+                    int(call.has("export") || call.has("exportSelected") || call.has("exportAll")) +
                     int(call.has("new"));
   if (modes != 1) return fail("file", "Give one of -import, -export, -exportSelected or -new");
   if (call.has("new")) {
@@ -180,17 +191,24 @@ CommandResult file(Application& app, const ParsedCall& call) {
     if (call.objects.size() > 1) return fail("file", "-import takes one file name");
     return importObj(app, call, path);
   }
-  return exportObj(app, call, path, std::vector<Value>(call.objects.begin() + 1, call.objects.end()));
+  return exportObj(app, call, path,
+                   std::vector<Value>(call.objects.begin() + 1, call.objects.end()));
 }
 
 void install(Application& app) {
   mel::CommandSpec spec;
   spec.name = "file";
   spec.undoable = true;
-  spec.flags = {flag("i", "import"),       flag("ex", "export"),    flag("es", "exportSelected"),
-                flag("ea", "exportAll"),    flag("new", "new"),      flag("f", "force"),
-                flag("typ", "type", {ArgType::String}),             flag("op", "options", {ArgType::String}),
-                flag("rnn", "returnNewNodes"), flag("pr", "preserveReferences")};
+  spec.flags = {flag("i", "import"),
+                flag("ex", "export"),
+                flag("es", "exportSelected"),
+                flag("ea", "exportAll"),
+                flag("new", "new"),
+                flag("f", "force"),
+                flag("typ", "type", {ArgType::String}),
+                flag("op", "options", {ArgType::String}),
+                flag("rnn", "returnNewNodes"),
+                flag("pr", "preserveReferences")};
   spec.objects = {ArgType::String, 0, -1};
   spec.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return file(app, call); };
   app.addCommand(std::move(spec));

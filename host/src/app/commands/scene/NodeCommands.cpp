@@ -32,7 +32,8 @@ CommandResult createNode(Application& app, const ParsedCall& call) {
     auto p = findNode(app.scene(), call.stringValue("parent"), &error);
     if (!p) return fail("createNode", error);
     parent = std::dynamic_pointer_cast<DagNode>(p);
-    if (!parent || !parent->isTransform()) return fail("createNode", p->name() + " is not a transform");
+    if (!parent || !parent->isTransform())
+      return fail("createNode", p->name() + " is not a transform");
   }
   const auto before = SelectionState::of(app);
   MStatus s;
@@ -97,7 +98,8 @@ CommandResult rename(Application& app, const ParsedCall& call) {
     for (const auto& child : dag->children()) {
       if (!child->isShape() || child->name() != Scene::shapeNameFor(oldName)) continue;
       std::string old;
-      if (app.scene().rename(*child, Scene::shapeNameFor(node->name()), &old)) renamed.push_back({child, old});
+      if (app.scene().rename(*child, Scene::shapeNameFor(node->name()), &old))
+        renamed.push_back({child, old});
     }
   }
   std::vector<std::pair<std::shared_ptr<Node>, std::string>> now;
@@ -106,7 +108,8 @@ CommandResult rename(Application& app, const ParsedCall& call) {
   recordStep(
       app, "rename",
       [=] {
-        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) scene->rename(*it->first, it->second);
+        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it)
+          scene->rename(*it->first, it->second);
       },
       [=] {
         for (const auto& [n, name] : now) scene->rename(*n, name);
@@ -158,7 +161,8 @@ CommandResult parent(Application& app, const ParsedCall& call) {
     auto p = findNode(scene, call.objects.back().asString(), &error);
     if (!p) return fail("parent", error);
     newParent = std::dynamic_pointer_cast<DagNode>(p);
-    if (!newParent || !newParent->isTransform()) return fail("parent", p->name() + " is not a transform");
+    if (!newParent || !newParent->isTransform())
+      return fail("parent", p->name() + " is not a transform");
   }
   std::vector<std::shared_ptr<DagNode>> children;
   for (size_t i = 0; i < childCount; ++i) {
@@ -172,7 +176,8 @@ CommandResult parent(Application& app, const ParsedCall& call) {
     for (const auto& child : children)
       if (auto* t = dynamic_cast<TransformNode*>(child.get()))
         for (const char* channel : {"translate", "rotate", "scale"})
-          if (std::string why = blockedChannel(*t, channel); !why.empty()) return fail("parent", why);
+          if (std::string why = blockedChannel(*t, channel); !why.empty())
+            return fail("parent", why);
   struct Move {
     ReparentRecord record;
     std::shared_ptr<TransformNode> transform;  // set when its local transform was adjusted
@@ -223,10 +228,14 @@ CommandResult objExists(Application& app, const ParsedCall& call) {
   const std::string name = call.objects[0].asString();
   Scene& scene = app.scene();
   bool exists;
-  if (isComponentName(name)) exists = parseVertexComponent(scene, name, nullptr).has_value();
-  else if (name.find('.') != std::string::npos) exists = !scene.findPlug(name).isNull();
-  else if (isPattern(name)) exists = !nodesMatching(scene, name).empty();
-  else exists = !scene.findAll(name).empty();
+  if (isComponentName(name))
+    exists = parseVertexComponent(scene, name, nullptr).has_value();
+  else if (name.find('.') != std::string::npos)
+    exists = !scene.findPlug(name).isNull();
+  else if (isPattern(name))
+    exists = !nodesMatching(scene, name).empty();
+  else
+    exists = !scene.findAll(name).empty();
   return CommandResult::success(Value(exists ? 1 : 0));
 }
 
@@ -242,7 +251,8 @@ CommandResult nodeType(Application& app, const ParsedCall& call) {
   if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
   auto node = findNode(app.scene(), name, &error);
   if (!node) return fail("nodeType", error);
-  if (call.has("apiType")) return CommandResult::success(Value(std::string(fnTypeName(node->apiType()))));
+  if (call.has("apiType"))
+    return CommandResult::success(Value(std::string(fnTypeName(node->apiType()))));
   return CommandResult::success(Value(node->typeName()));
 }
 
@@ -275,7 +285,8 @@ CommandResult listRelatives(Application& app, const ParsedCall& call) {
     for (const auto& r : relatives) {
       if (shapes && !r->isShape()) continue;
       if (call.has("noIntermediate") && r->isIntermediate()) continue;
-      if (!types.empty() && std::find(types.begin(), types.end(), r->typeName()) == types.end()) continue;
+      if (!types.empty() && std::find(types.begin(), types.end(), r->typeName()) == types.end())
+        continue;
       if (std::find(found.begin(), found.end(), r) == found.end()) found.push_back(r);
     }
   }
@@ -297,7 +308,8 @@ CommandResult scriptNode(Application& app, const ParsedCall& call) {
   if (call.has("scriptType")) set("scriptType", double(call.intValue("scriptType")));
   if (call.has("beforeScript")) set("before", call.stringValue("beforeScript"));
   if (call.has("afterScript")) set("after", call.stringValue("afterScript"));
-  if (call.has("sourceType")) set("sourceType", call.stringValue("sourceType") == "python" ? 1.0 : 0.0);
+  if (call.has("sourceType"))
+    set("sourceType", call.stringValue("sourceType") == "python" ? 1.0 : 0.0);
   recordCreation(app, "scriptNode", {node}, before);
   return CommandResult::success(Value(node->name()));
 }
@@ -310,21 +322,26 @@ void install(Application& app) {
     spec.flags = std::move(flags);
     spec.objects = {ArgType::String, minObjects, maxObjects};
     spec.undoable = undoable;
-    spec.handler = [&app, run](const ParsedCall& call, mel::Interpreter&) { return run(app, call); };
+    spec.handler = [&app, run](const ParsedCall& call, mel::Interpreter&) {
+      return run(app, call);
+    };
     app.addCommand(std::move(spec));
   };
   add("createNode",
-      {flag("n", "name", {ArgType::String}), flag("p", "parent", {ArgType::String}), flag("ss", "skipSelect")}, 1, 1,
-      true, createNode);
+      {flag("n", "name", {ArgType::String}), flag("p", "parent", {ArgType::String}),
+       flag("ss", "skipSelect")},
+      1, 1, true, createNode);
   add("delete", {}, 0, -1, true, deleteCommand);
   add("rename", {flag("is", "ignoreShape")}, 1, 2, true, rename);
-  add("parent", {flag("w", "world"), flag("r", "relative"), flag("s", "shape"), flag("a", "absolute")}, 1, -1, true,
-      parent);
+  add("parent",
+      {flag("w", "world"), flag("r", "relative"), flag("s", "shape"), flag("a", "absolute")}, 1, -1,
+      true, parent);
   add("objExists", {}, 1, 1, false, objExists);
   add("nodeType", {flag("api", "apiType")}, 1, 1, false, nodeType);
   add("listRelatives",
-      {flag("c", "children"), flag("s", "shapes"), flag("p", "parent"), flag("ad", "allDescendents"),
-       flag("f", "fullPath"), flag("ni", "noIntermediate"), flag("typ", "type", {ArgType::String}, false, true)},
+      {flag("c", "children"), flag("s", "shapes"), flag("p", "parent"),
+       flag("ad", "allDescendents"), flag("f", "fullPath"), flag("ni", "noIntermediate"),
+       flag("typ", "type", {ArgType::String}, false, true)},
       0, -1, false, listRelatives);
   add("scriptNode",
       {flag("n", "name", {ArgType::String}), flag("st", "scriptType", {ArgType::Int}),

@@ -28,14 +28,16 @@ struct Primitive {
   const char* baseName;  // "pPlane" → pPlane1 / pPlaneShape1
 };
 
-bool sizeOk(const ParsedCall& call, const char* flagName, double fallback, double& out, std::string& error) {
+bool sizeOk(const ParsedCall& call, const char* flagName, double fallback, double& out,
+            std::string& error) {
   out = call.floatValue(flagName, fallback);
   if (std::isfinite(out) && out > 0.0) return true;
   error = std::string("-") + flagName + " must be a positive number";
   return false;
 }
 
-bool countOk(const ParsedCall& call, const char* flagName, int fallback, int low, int& out, std::string& error) {
+bool countOk(const ParsedCall& call, const char* flagName, int fallback, int low, int& out,
+             std::string& error) {
   out = call.intValue(flagName, fallback);
   if (out >= low && out <= kMaxSubdivisions) return true;
   error = std::string("-") + flagName + " must be between " + std::to_string(low) + " and " +
@@ -44,22 +46,27 @@ bool countOk(const ParsedCall& call, const char* flagName, int fallback, int low
 }
 
 // Makes the mesh the call asks for; nothing (with the reason) for bad sizes.
-std::optional<Mesh> buildMesh(const std::string& command, const ParsedCall& call, std::string& error) {
+std::optional<Mesh> buildMesh(const std::string& command, const ParsedCall& call,
+                              std::string& error) {
   double w, h, d, r;
   int sx, sy, sz;
   if (command == "polyPlane") {
     if (!sizeOk(call, "width", 1, w, error) || !sizeOk(call, "height", 1, h, error) ||
-        !countOk(call, "subdivisionsX", 10, 1, sx, error) || !countOk(call, "subdivisionsY", 10, 1, sy, error))
+        !countOk(call, "subdivisionsX", 10, 1, sx, error) ||
+        !countOk(call, "subdivisionsY", 10, 1, sy, error))
       return std::nullopt;
-    if ((sx + 1.0) * (sy + 1.0) > kMaxVertices) return error = "too many subdivisions", std::nullopt;
+    if ((sx + 1.0) * (sy + 1.0) > kMaxVertices)
+      return error = "too many subdivisions", std::nullopt;
     return makePlane(w, h, sx, sy);
   }
   if (command == "polyCube") {
     if (!sizeOk(call, "width", 1, w, error) || !sizeOk(call, "height", 1, h, error) ||
         !sizeOk(call, "depth", 1, d, error) || !countOk(call, "subdivisionsX", 1, 1, sx, error) ||
-        !countOk(call, "subdivisionsY", 1, 1, sy, error) || !countOk(call, "subdivisionsZ", 1, 1, sz, error))
+        !countOk(call, "subdivisionsY", 1, 1, sy, error) ||
+        !countOk(call, "subdivisionsZ", 1, 1, sz, error))
       return std::nullopt;
-    if (2.0 * ((sx + 1.0) * (sy + 1.0) + (sy + 1.0) * (sz + 1.0) + (sx + 1.0) * (sz + 1.0)) > kMaxVertices)
+    if (2.0 * ((sx + 1.0) * (sy + 1.0) + (sy + 1.0) * (sz + 1.0) + (sx + 1.0) * (sz + 1.0)) >
+        kMaxVertices)
       return error = "too many subdivisions", std::nullopt;
     return makeCube(w, h, d, sx, sy, sz);
   }
@@ -74,7 +81,8 @@ std::optional<Mesh> buildMesh(const std::string& command, const ParsedCall& call
 // a main axis swap coordinates exactly, so a plane facing Z stays exactly flat.
 bool orient(Mesh& mesh, const MVector& axis, std::string& error) {
   const double length = axis.length();
-  if (!std::isfinite(length) || length < 1e-12) return error = "-axis must be a non-zero direction", false;
+  if (!std::isfinite(length) || length < 1e-12)
+    return error = "-axis must be a non-zero direction", false;
   const MVector to = axis / length;
   using Turn = Vec3f (*)(const Vec3f&);
   struct MainAxis {
@@ -83,11 +91,26 @@ bool orient(Mesh& mesh, const MVector& axis, std::string& error) {
   };
   static const MainAxis kMainAxes[] = {
       {{0, 1, 0}, [](const Vec3f& p) { return p; }},
-      {{0, -1, 0}, [](const Vec3f& p) { return Vec3f{p.x, -p.y, -p.z}; }},
-      {{1, 0, 0}, [](const Vec3f& p) { return Vec3f{p.y, -p.x, p.z}; }},
-      {{-1, 0, 0}, [](const Vec3f& p) { return Vec3f{-p.y, p.x, p.z}; }},
-      {{0, 0, 1}, [](const Vec3f& p) { return Vec3f{p.x, -p.z, p.y}; }},
-      {{0, 0, -1}, [](const Vec3f& p) { return Vec3f{p.x, p.z, -p.y}; }},
+      {{0, -1, 0},
+       [](const Vec3f& p) {
+         return Vec3f{p.x, -p.y, -p.z};
+       }},
+      {{1, 0, 0},
+       [](const Vec3f& p) {
+         return Vec3f{p.y, -p.x, p.z};
+       }},
+      {{-1, 0, 0},
+       [](const Vec3f& p) {
+         return Vec3f{-p.y, p.x, p.z};
+       }},
+      {{0, 0, 1},
+       [](const Vec3f& p) {
+         return Vec3f{p.x, -p.z, p.y};
+       }},
+      {{0, 0, -1},
+       [](const Vec3f& p) {
+         return Vec3f{p.x, p.z, -p.y};
+       }},
   };
   std::vector<Vec3f> points = mesh.positions();
   Turn exact = nullptr;
@@ -111,11 +134,14 @@ CommandResult makePrimitive(Application& app, const Primitive& what, const Parse
   auto mesh = buildMesh(what.command, call, error);
   if (!mesh) return fail(what.command, error);
   if (call.has("axis") &&
-      !orient(*mesh, MVector(call.floatValue("axis", 0, 0), call.floatValue("axis", 0, 1), call.floatValue("axis", 0, 2)),
+      !orient(*mesh,
+              MVector(call.floatValue("axis", 0, 0), call.floatValue("axis", 0, 1),
+                      call.floatValue("axis", 0, 2)),
               error))
     return fail(what.command, error);
   const std::string requested = call.stringValue("name", std::string(what.baseName) + "#");
-  if (!Scene::isValidName(requested)) return fail(what.command, "Invalid object name: " + requested);
+  if (!Scene::isValidName(requested))
+    return fail(what.command, "Invalid object name: " + requested);
   const auto before = SelectionState::of(app);
   MStatus s;
   auto transform = app.scene().createNode("transform", requested, nullptr, &s);
@@ -129,7 +155,8 @@ CommandResult makePrimitive(Application& app, const Primitive& what, const Parse
   app.selection().adjust({selectionItemFor(MObject(transform))}, MGlobal::kAddToList);
   recordCreation(app, what.command, {transform}, before);
   auto* shapeNode = objectAs<Node>(shape);
-  return CommandResult::success(Value(std::vector<std::string>{transform->name(), shapeNode->name()}));
+  return CommandResult::success(
+      Value(std::vector<std::string>{transform->name(), shapeNode->name()}));
 }
 
 void install(Application& app) {
@@ -140,7 +167,8 @@ void install(Application& app) {
     spec.name = p.command;
     spec.undoable = true;
     spec.objects.max = 0;
-    spec.flags = {flag("n", "name", {ArgType::String}), flag("ch", "constructionHistory", {ArgType::Bool}),
+    spec.flags = {flag("n", "name", {ArgType::String}),
+                  flag("ch", "constructionHistory", {ArgType::Bool}),
                   flag("cuv", "createUVs", {ArgType::Int}),
                   flag("ax", "axis", {ArgType::Float, ArgType::Float, ArgType::Float})};
     const std::string command = p.command;
@@ -155,7 +183,9 @@ void install(Application& app) {
     spec.flags.push_back(flag("sy", "subdivisionsY", {ArgType::Int}));
     if (command == "polyCube") spec.flags.push_back(flag("sz", "subdivisionsZ", {ArgType::Int}));
     const Primitive* what = &p;
-    spec.handler = [&app, what](const ParsedCall& call, mel::Interpreter&) { return makePrimitive(app, *what, call); };
+    spec.handler = [&app, what](const ParsedCall& call, mel::Interpreter&) {
+      return makePrimitive(app, *what, call);
+    };
     app.addCommand(std::move(spec));
   }
 }

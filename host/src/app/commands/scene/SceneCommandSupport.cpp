@@ -9,8 +9,8 @@
 
 namespace host::scenecmd {
 
-FlagSpec flag(const char* shortName, const char* longName, std::vector<ArgType> args, bool queryable,
-              bool multiUse) {
+FlagSpec flag(const char* shortName, const char* longName, std::vector<ArgType> args,
+              bool queryable, bool multiUse) {
   FlagSpec f;
   f.shortName = shortName;
   f.longName = longName;
@@ -31,14 +31,15 @@ std::shared_ptr<Node> findNode(Scene& scene, std::string_view name, std::string*
   return node;
 }
 
-
 std::vector<std::shared_ptr<Node>> nodesMatching(const Scene& scene, std::string_view pattern) {
   std::vector<std::shared_ptr<Node>> out;
   const bool byPath = pattern.find('|') != std::string_view::npos;
-  const std::string full = byPath && pattern.front() != '|' ? "*|" + std::string(pattern) : std::string(pattern);
+  const std::string full =
+      byPath && pattern.front() != '|' ? "*|" + std::string(pattern) : std::string(pattern);
   for (const auto& n : scene.nodes()) {
     if (byPath && !n->isDag()) continue;
-    const std::string name = byPath ? Scene::fullPathName(static_cast<const DagNode&>(*n)) : n->name();
+    const std::string name =
+        byPath ? Scene::fullPathName(static_cast<const DagNode&>(*n)) : n->name();
     if (globMatch(full, name)) out.push_back(n);
   }
   return out;
@@ -124,7 +125,8 @@ bool parseIndex(std::string_view text, int& out) {
 
 }  // namespace
 
-std::optional<VertexComponent> parseVertexComponent(Scene& scene, std::string_view text, std::string* error) {
+std::optional<VertexComponent> parseVertexComponent(Scene& scene, std::string_view text,
+                                                    std::string* error) {
   auto failWith = [&](std::string message) -> std::optional<VertexComponent> {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -147,30 +149,33 @@ std::optional<VertexComponent> parseVertexComponent(Scene& scene, std::string_vi
     const auto colon = inside.find(':');
     const bool ok = colon == std::string_view::npos
                         ? parseIndex(inside, first) && (last = first, true)
-                        : parseIndex(inside.substr(0, colon), first) && parseIndex(inside.substr(colon + 1), last);
+                        : parseIndex(inside.substr(0, colon), first) &&
+                              parseIndex(inside.substr(colon + 1), last);
     if (!ok || last < first) return failWith("Bad vertex index in " + std::string(text));
     if (last >= count)
-      return failWith(std::string(text) + ": " + std::string(objectName) + " has " + std::to_string(count) +
-                      " vertices");
+      return failWith(std::string(text) + ": " + std::string(objectName) + " has " +
+                      std::to_string(count) + " vertices");
   }
   for (int v = first; v <= last; ++v) c.vertices.push_back(v);
   return c;
 }
 
-std::vector<std::string> vertexSetNames(const std::string& objectName, const std::vector<int>& sorted) {
+std::vector<std::string> vertexSetNames(const std::string& objectName,
+                                        const std::vector<int>& sorted) {
   std::vector<std::string> out;
   for (size_t i = 0; i < sorted.size();) {
     size_t j = i;
     while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
-    const std::string range =
-        i == j ? std::to_string(sorted[i]) : std::to_string(sorted[i]) + ":" + std::to_string(sorted[j]);
+    const std::string range = i == j ? std::to_string(sorted[i])
+                                     : std::to_string(sorted[i]) + ":" + std::to_string(sorted[j]);
     out.push_back(objectName + ".vtx[" + range + "]");
     i = j + 1;
   }
   return out;
 }
 
-bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& out, std::string* error) {
+bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& out,
+               std::string* error) {
   out = {};
   if (names.empty()) {
     for (const auto& item : app.selection().items()) {
@@ -216,8 +221,10 @@ std::string blockedChannel(const TransformNode& node, const char* channel) {
   for (const Attribute* a : plugs) {
     const PlugKey key = keyOf(a);
     if (node.isPlugLocked(key))
-      return "The attribute '" + node.name() + "." + a->longName + "' is locked and cannot be changed";
-    if (node.inputs.count(key)) return node.name() + "." + a->longName + " has an incoming connection";
+      return "The attribute '" + node.name() + "." + a->longName +
+             "' is locked and cannot be changed";
+    if (node.inputs.count(key))
+      return node.name() + "." + a->longName + " has an incoming connection";
   }
   return {};
 }
@@ -247,8 +254,8 @@ void SelectionState::apply(Application& app) const {
   app.selection().adjust(items, MGlobal::kAddToList);
 }
 
-void recordCreation(Application& app, const std::string& what, std::vector<std::shared_ptr<Node>> nodes,
-                    const SelectionState& before) {
+void recordCreation(Application& app, const std::string& what,
+                    std::vector<std::shared_ptr<Node>> nodes, const SelectionState& before) {
   if (!app.undoRecording()) return;
   auto record = std::make_shared<DeletionRecord>();
   SelectionState after = SelectionState::of(app);
@@ -266,13 +273,15 @@ void recordCreation(Application& app, const std::string& what, std::vector<std::
       });
 }
 
-void recordMeshChange(Application& app, const std::string& what, const std::shared_ptr<MeshShape>& shape,
-                      std::shared_ptr<const Mesh> before, std::shared_ptr<const Mesh> after) {
+void recordMeshChange(Application& app, const std::string& what,
+                      const std::shared_ptr<MeshShape>& shape, std::shared_ptr<const Mesh> before,
+                      std::shared_ptr<const Mesh> after) {
   // The shape gets a fresh copy each time, so later edits never reach the kept snapshots.
   auto put = [shape](const std::shared_ptr<const Mesh>& mesh) {
     setMeshOf(MObject(std::static_pointer_cast<Node>(shape)), std::make_shared<Mesh>(*mesh));
   };
-  recordStep(app, what, [=] { put(before); }, [=] { put(after); });
+  recordStep(
+      app, what, [=] { put(before); }, [=] { put(after); });
 }
 
 std::string joinNames(const std::vector<std::string>& names) {

@@ -14,8 +14,8 @@
 
 #include "app/Application.h"
 #include "mel/CommandTable.h"
-#include "scene/NamePattern.h"
 #include "scene/DagNode.h"
+#include "scene/NamePattern.h"
 #include "scene/Scene.h"
 
 namespace host::scenecmd {
@@ -57,9 +57,9 @@ std::shared_ptr<MeshShape> meshShapeOf(const std::shared_ptr<Node>& node);
 // Vertices of one mesh named as "obj.vtx[3]", "obj.vtx[0:8]" or "obj.vtx[*]" (obj a transform
 // with a mesh shape, or the shape).
 struct VertexComponent {
-    std::shared_ptr<Node> object;        // the node the text named
-    std::shared_ptr<MeshShape> shape;
-    std::vector<int> vertices;           // in the order given, each in range
+  std::shared_ptr<Node> object;  // the node the text named
+  std::shared_ptr<MeshShape> shape;
+  std::vector<int> vertices;  // in the order given, each in range
 };
 // The vertices of one mesh shape in the active selection (an item's component), sorted, unique.
 class VertexSetObject : public Object {
@@ -69,19 +69,22 @@ class VertexSetObject : public Object {
   std::vector<int> vertices;
 };
 // The names of a vertex set: runs of consecutive ids, "pPlane1.vtx[0:3]", "pPlane1.vtx[7]".
-std::vector<std::string> vertexSetNames(const std::string& objectName, const std::vector<int>& sorted);
+std::vector<std::string> vertexSetNames(const std::string& objectName,
+                                        const std::vector<int>& sorted);
 
 // Whether `text` has the form of a component name (".vtx[" in it).
 bool isComponentName(std::string_view text);
 // Parses and checks a vertex component; nothing with the reason in *error.
-std::optional<VertexComponent> parseVertexComponent(Scene& scene, std::string_view text, std::string* error);
+std::optional<VertexComponent> parseVertexComponent(Scene& scene, std::string_view text,
+                                                    std::string* error);
 
 // What a command acts on: vertex components and whole nodes, from names or the selection.
 struct Targets {
   std::vector<VertexComponent> components;
   std::vector<std::shared_ptr<Node>> nodes;
 };
-bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& out, std::string* error);
+bool targetsOf(Application& app, const std::vector<mel::Value>& names, Targets& out,
+               std::string* error);
 
 // The error for a transform channel ("translate", "rotate", "scale") that cannot change because
 // it or one of its x/y/z plugs is locked or driven by a connection; empty when it is free.
@@ -101,19 +104,20 @@ void recordStep(Application& app, const std::string& what, std::function<void()>
 
 // The active selection before and after an edit, so undo puts back exactly what was selected.
 struct SelectionState {
-    std::vector<SelectionItem> items;
-    static SelectionState of(Application& app) { return {app.selection().items()}; }
-    void apply(Application& app) const;
+  std::vector<SelectionItem> items;
+  static SelectionState of(Application& app) { return {app.selection().items()}; }
+  void apply(Application& app) const;
 };
 
 // Records that `nodes` were just created (undo deletes them with their subtrees, redo puts the
 // same nodes back); `before` is the selection before the command, the current one is its after.
-void recordCreation(Application& app, const std::string& what, std::vector<std::shared_ptr<Node>> nodes,
-                    const SelectionState& before);
+void recordCreation(Application& app, const std::string& what,
+                    std::vector<std::shared_ptr<Node>> nodes, const SelectionState& before);
 
 // Records a whole-mesh change of a shape: `before` and `after` are copies of its mesh.
-void recordMeshChange(Application& app, const std::string& what, const std::shared_ptr<MeshShape>& shape,
-                      std::shared_ptr<const Mesh> before, std::shared_ptr<const Mesh> after);
+void recordMeshChange(Application& app, const std::string& what,
+                      const std::shared_ptr<MeshShape>& shape, std::shared_ptr<const Mesh> before,
+                      std::shared_ptr<const Mesh> after);
 
 // Joins names for messages: "a, b, c".
 std::string joinNames(const std::vector<std::string>& names);

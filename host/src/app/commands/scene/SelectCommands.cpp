@@ -36,7 +36,8 @@ std::vector<std::shared_ptr<Node>> allObjects(Scene& scene) {
 }
 
 // Applies a vertex request to the selection: the shape's selected set is combined with `vertices`.
-void adjustVertices(ActiveSelection& selection, const VertexComponent& c, MGlobal::ListAdjustment mode) {
+void adjustVertices(ActiveSelection& selection, const VertexComponent& c,
+                    MGlobal::ListAdjustment mode) {
   const auto shapeNode = std::static_pointer_cast<Node>(c.shape);
   std::set<int> now;
   SelectionItem old;
@@ -59,8 +60,10 @@ void adjustVertices(ActiveSelection& selection, const VertexComponent& c, MGloba
   if (!old.node.isNull()) selection.adjust({old}, MGlobal::kRemoveFromList);
   if (now.empty()) return;
   SelectionItem item = selectionItemFor(MObject(shapeNode));
-  item.component = MObject(std::make_shared<VertexSetObject>(std::vector<int>(now.begin(), now.end())));
-  selection.adjust({item}, mode == MGlobal::kAddToHeadOfList ? MGlobal::kAddToHeadOfList : MGlobal::kAddToList);
+  item.component =
+      MObject(std::make_shared<VertexSetObject>(std::vector<int>(now.begin(), now.end())));
+  selection.adjust(
+      {item}, mode == MGlobal::kAddToHeadOfList ? MGlobal::kAddToHeadOfList : MGlobal::kAddToList);
 }
 
 CommandResult select(Application& app, const ParsedCall& call) {
@@ -95,7 +98,8 @@ CommandResult select(Application& app, const ParsedCall& call) {
   }
   const auto after = SelectionState::of(app);
   Application* a = &app;
-  recordStep(app, "select", [before, a] { before.apply(*a); }, [after, a] { after.apply(*a); });
+  recordStep(
+      app, "select", [before, a] { before.apply(*a); }, [after, a] { after.apply(*a); });
   return CommandResult::success();
 }
 
@@ -126,8 +130,10 @@ CommandResult ls(Application& app, const ParsedCall& call) {
     if (call.has("dag") && !n.isDag()) return false;
     if (call.has("shapes") && !n.hasFn(MFn::kShape)) return false;
     if (call.has("transforms") && !n.hasFn(MFn::kTransform)) return false;
-    if (call.has("noIntermediate") && n.isDag() && static_cast<const DagNode&>(n).isIntermediate()) return false;
-    if (!types.empty() && std::find(types.begin(), types.end(), n.typeName()) == types.end()) return false;
+    if (call.has("noIntermediate") && n.isDag() && static_cast<const DagNode&>(n).isIntermediate())
+      return false;
+    if (!types.empty() && std::find(types.begin(), types.end(), n.typeName()) == types.end())
+      return false;
     return true;
   };
   std::vector<std::string> out;
@@ -143,7 +149,8 @@ CommandResult ls(Application& app, const ParsedCall& call) {
   for (const auto& o : call.objects) {
     const std::string name = o.asString();
     if (isComponentName(name)) {
-      if (auto c = parseVertexComponent(scene, name, nullptr); c && keep(*c->shape) && !call.has("selection"))
+      if (auto c = parseVertexComponent(scene, name, nullptr);
+          c && keep(*c->shape) && !call.has("selection"))
         addVertexNames(componentOwnerName(scene, *c->shape, longNames), c->vertices, flatten, out);
       continue;
     }
@@ -151,15 +158,17 @@ CommandResult ls(Application& app, const ParsedCall& call) {
     named.insert(named.end(), found.begin(), found.end());
   }
   auto isNamed = [&](const Node* n) {
-    return !filterByName || std::any_of(named.begin(), named.end(), [&](const auto& m) { return m.get() == n; });
+    return !filterByName ||
+           std::any_of(named.begin(), named.end(), [&](const auto& m) { return m.get() == n; });
   };
   if (call.has("selection")) {
     for (const auto& item : app.selection().items()) {
       auto* n = objectAs<Node>(item.node);
       if (!n || !isNamed(n)) continue;
       if (auto* set = objectAs<VertexSetObject>(item.component)) {
-        if (keep(*n)) addVertexNames(componentOwnerName(scene, static_cast<const MeshShape&>(*n), longNames),
-                                     set->vertices, flatten, out);
+        if (keep(*n))
+          addVertexNames(componentOwnerName(scene, static_cast<const MeshShape&>(*n), longNames),
+                         set->vertices, flatten, out);
       } else {
         addNode(*n);
       }
@@ -175,8 +184,9 @@ void install(Application& app) {
   mel::CommandSpec sel;
   sel.name = "select";
   sel.undoable = true;
-  sel.flags = {flag("r", "replace"), flag("add", "add"),        flag("af", "addFirst"), flag("d", "deselect"),
-               flag("tgl", "toggle"), flag("cl", "clear"),      flag("all", "all"),     flag("ne", "noExpand")};
+  sel.flags = {flag("r", "replace"),  flag("add", "add"),    flag("af", "addFirst"),
+               flag("d", "deselect"), flag("tgl", "toggle"), flag("cl", "clear"),
+               flag("all", "all"),    flag("ne", "noExpand")};
   sel.objects = {ArgType::String, 0, -1};
   sel.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return select(app, call); };
   app.addCommand(std::move(sel));

@@ -19,7 +19,9 @@ namespace {
 using namespace scenecmd;
 using mel::Value;
 
-MObject handleOf(const std::shared_ptr<MeshShape>& shape) { return MObject(std::static_pointer_cast<Node>(shape)); }
+MObject handleOf(const std::shared_ptr<MeshShape>& shape) {
+  return MObject(std::static_pointer_cast<Node>(shape));
+}
 
 // The parent's world matrix of a DAG node (identity below the world).
 MMatrix parentWorldMatrix(const DagNode& node) {
@@ -48,7 +50,8 @@ void writeTrs(TransformNode& n, const double v[3][3]) {
   n.setVector3("scale", v[2]);
 }
 
-void recordTransforms(Application& app, const std::string& what, const std::vector<TransformEdit>& edits) {
+void recordTransforms(Application& app, const std::string& what,
+                      const std::vector<TransformEdit>& edits) {
   recordStep(
       app, what,
       [edits] {
@@ -60,8 +63,8 @@ void recordTransforms(Application& app, const std::string& what, const std::vect
 }
 
 // Transforms among the targets (shapes stand for their transform); fails for anything else.
-bool transformsOf(const std::vector<std::shared_ptr<Node>>& nodes, std::vector<std::shared_ptr<TransformNode>>& out,
-                  std::string& error) {
+bool transformsOf(const std::vector<std::shared_ptr<Node>>& nodes,
+                  std::vector<std::shared_ptr<TransformNode>>& out, std::string& error) {
   for (const auto& n : nodes) {
     auto dag = std::dynamic_pointer_cast<DagNode>(n);
     if (dag && dag->isShape() && dag->parent() && dag->parent()->isTransform())
@@ -75,11 +78,13 @@ bool transformsOf(const std::vector<std::shared_ptr<Node>>& nodes, std::vector<s
 
 // Moves the vertices of components: to `point` (absolute) or by `delta` (relative), in world
 // space unless `objectSpace`. One undo step per command; every shape is checked first.
-bool moveVertices(Application& app, const std::vector<VertexComponent>& components, const MVector& value,
-                  bool relative, bool objectSpace, const std::string& what, std::string& error) {
+bool moveVertices(Application& app, const std::vector<VertexComponent>& components,
+                  const MVector& value, bool relative, bool objectSpace, const std::string& what,
+                  std::string& error) {
   for (const auto& c : components)
     if (c.shape->inputs.count(keyOf(meshAttributes().inMesh.get())))
-      return error = c.shape->name() + " is driven by its input; its vertices cannot be moved here", false;
+      return error = c.shape->name() + " is driven by its input; its vertices cannot be moved here",
+             false;
   for (const auto& c : components) {
     const MObject handle = handleOf(c.shape);
     Mesh* mesh = editMeshOf(handle);
@@ -91,7 +96,8 @@ bool moveVertices(Application& app, const std::vector<VertexComponent>& componen
     const MPoint localPoint = objectSpace ? MPoint(value) : MPoint(value) * inverse;
     for (int v : c.vertices) {
       const Vec3f p = mesh->position(v);
-      MPoint q = relative ? MPoint(p.x + localDelta.x, p.y + localDelta.y, p.z + localDelta.z) : localPoint;
+      MPoint q = relative ? MPoint(p.x + localDelta.x, p.y + localDelta.y, p.z + localDelta.z)
+                          : localPoint;
       q.cartesianize();
       mesh->setPosition(v, Vec3f{float(q.x), float(q.y), float(q.z)});
     }
@@ -102,15 +108,17 @@ bool moveVertices(Application& app, const std::vector<VertexComponent>& componen
 }
 
 // The first transform whose `channel` cannot change, as an error; empty when all can.
-std::string blockedAmong(const std::vector<std::shared_ptr<TransformNode>>& nodes, const char* channel) {
+std::string blockedAmong(const std::vector<std::shared_ptr<TransformNode>>& nodes,
+                         const char* channel) {
   for (const auto& t : nodes)
     if (std::string why = blockedChannel(*t, channel); !why.empty()) return why;
   return {};
 }
 
 // Moves transforms: their world position to `value` (absolute) or by it (relative).
-void moveTransforms(Application& app, const std::vector<std::shared_ptr<TransformNode>>& nodes, const MVector& value,
-                    bool relative, bool objectSpace, const std::string& what) {
+void moveTransforms(Application& app, const std::vector<std::shared_ptr<TransformNode>>& nodes,
+                    const MVector& value, bool relative, bool objectSpace,
+                    const std::string& what) {
   std::vector<TransformEdit> edits;
   for (const auto& t : nodes) {
     TransformEdit e{t, {}, {}};
@@ -118,7 +126,8 @@ void moveTransforms(Application& app, const std::vector<std::shared_ptr<Transfor
     readTrs(*t, e.after);
     const MMatrix parentInverse = parentWorldMatrix(*t).inverse();
     MVector v = value;
-    if (!objectSpace) v = relative ? directionInto(parentInverse, value) : MVector(MPoint(value) * parentInverse);
+    if (!objectSpace)
+      v = relative ? directionInto(parentInverse, value) : MVector(MPoint(value) * parentInverse);
     for (int i = 0; i < 3; ++i) e.after[0][i] = relative ? e.before[0][i] + v[i] : v[i];
     writeTrs(*t, e.after);
     edits.push_back(e);
@@ -127,7 +136,8 @@ void moveTransforms(Application& app, const std::vector<std::shared_ptr<Transfor
 }
 
 // The three numbers at the start of the objects; the rest are the names.
-bool splitVector(const ParsedCall& call, MVector& v, std::vector<Value>& names, std::string& error) {
+bool splitVector(const ParsedCall& call, MVector& v, std::vector<Value>& names,
+                 std::string& error) {
   size_t count = 0;
   while (count < call.objects.size() && count < 3 && call.objects[count].isNumber()) ++count;
   if (count != 3) return error = "Give three numbers: x y z", false;
@@ -145,11 +155,14 @@ CommandResult move(Application& app, const ParsedCall& call) {
   if (!targetsOf(app, names, targets, &error)) return fail("move", error);
   std::vector<std::shared_ptr<TransformNode>> transforms;
   if (!transformsOf(targets.nodes, transforms, error)) return fail("move", error);
-  if (targets.components.empty() && transforms.empty()) return fail("move", "Nothing to move: name objects or select them");
-  if (std::string why = blockedAmong(transforms, "translate"); !why.empty()) return fail("move", why);
+  if (targets.components.empty() && transforms.empty())
+    return fail("move", "Nothing to move: name objects or select them");
+  if (std::string why = blockedAmong(transforms, "translate"); !why.empty())
+    return fail("move", why);
   const bool relative = call.has("relative");
   const bool objectSpace = call.has("objectSpace");
-  if (!moveVertices(app, targets.components, v, relative, objectSpace, "move", error)) return fail("move", error);
+  if (!moveVertices(app, targets.components, v, relative, objectSpace, "move", error))
+    return fail("move", error);
   if (!transforms.empty()) moveTransforms(app, transforms, v, relative, objectSpace, "move");
   return CommandResult::success();
 }
@@ -159,7 +172,8 @@ Value vectorValue(const double v[3]) { return Value(std::vector<double>{v[0], v[
 CommandResult xformQuery(Application& app, const ParsedCall& call, const Targets& targets) {
   const bool world = call.has("worldSpace");
   if (!targets.components.empty()) {
-    if (!call.has("translation")) return fail("xform", "Components can only be queried for -translation");
+    if (!call.has("translation"))
+      return fail("xform", "Components can only be queried for -translation");
     std::vector<double> out;
     for (const auto& c : targets.components) {
       const Mesh* mesh = meshOf(handleOf(c.shape));
@@ -201,7 +215,8 @@ CommandResult xform(Application& app, const ParsedCall& call) {
   Targets targets;
   std::string error;
   if (!targetsOf(app, call.objects, targets, &error)) return fail("xform", error);
-  if (targets.components.empty() && targets.nodes.empty()) return fail("xform", "Name objects or select them");
+  if (targets.components.empty() && targets.nodes.empty())
+    return fail("xform", "Name objects or select them");
   if (call.isQuery()) return xformQuery(app, call, targets);
   const bool relative = call.has("relative");
   const bool world = call.has("worldSpace");
@@ -214,15 +229,18 @@ CommandResult xform(Application& app, const ParsedCall& call) {
       {"translation", "translate"}, {"rotation", "rotate"}, {"scale", "scale"}};
   for (const auto& [flagName, channel] : channels)
     if (call.has(flagName))
-      if (std::string why = blockedAmong(transforms, channel); !why.empty()) return fail("xform", why);
+      if (std::string why = blockedAmong(transforms, channel); !why.empty())
+        return fail("xform", why);
   if (!targets.components.empty()) {
-    if (call.has("rotation") || call.has("scale")) return fail("xform", "Components can only be given -translation");
-    if (call.has("translation") &&
-        !moveVertices(app, targets.components, vec("translation"), relative, !world, "xform", error))
+    if (call.has("rotation") || call.has("scale"))
+      return fail("xform", "Components can only be given -translation");
+    if (call.has("translation") && !moveVertices(app, targets.components, vec("translation"),
+                                                 relative, !world, "xform", error))
       return fail("xform", error);
   }
   if (transforms.empty()) return CommandResult::success();
-  if (call.has("translation")) moveTransforms(app, transforms, vec("translation"), relative, !world, "xform");
+  if (call.has("translation"))
+    moveTransforms(app, transforms, vec("translation"), relative, !world, "xform");
   if (call.has("rotation") || call.has("scale")) {
     std::vector<TransformEdit> edits;
     for (const auto& t : transforms) {
@@ -281,7 +299,8 @@ CommandResult polyEvaluate(Application& app, const ParsedCall& call) {
   if (asked.size() == 1) return CommandResult::success(Value(asked[0]));
   if (!asked.empty()) return CommandResult::success(Value(asked));
   std::string all;
-  for (const Count& c : counts) all += std::string(all.empty() ? "" : ", ") + c.flag + ": " + std::to_string(c.value);
+  for (const Count& c : counts)
+    all += std::string(all.empty() ? "" : ", ") + c.flag + ": " + std::to_string(c.value);
   return CommandResult::success(Value(all));
 }
 
@@ -289,7 +308,8 @@ void install(Application& app) {
   mel::CommandSpec mv;
   mv.name = "move";
   mv.undoable = true;
-  mv.flags = {flag("r", "relative"), flag("a", "absolute"), flag("os", "objectSpace"), flag("ws", "worldSpace")};
+  mv.flags = {flag("r", "relative"), flag("a", "absolute"), flag("os", "objectSpace"),
+              flag("ws", "worldSpace")};
   mv.objects = {ArgType::Any, 3, -1};
   mv.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return move(app, call); };
   app.addCommand(std::move(mv));
@@ -299,10 +319,14 @@ void install(Application& app) {
   xf.undoable = true;
   xf.queryMode = true;
   const std::vector<ArgType> three = {ArgType::Float, ArgType::Float, ArgType::Float};
-  xf.flags = {flag("t", "translation", three, true), flag("ro", "rotation", three, true),
-              flag("s", "scale", three, true),       flag("m", "matrix", {}, true),
-              flag("ws", "worldSpace", {}, true),    flag("os", "objectSpace", {}, true),
-              flag("r", "relative"),                 flag("a", "absolute")};
+  xf.flags = {flag("t", "translation", three, true),
+              flag("ro", "rotation", three, true),
+              flag("s", "scale", three, true),
+              flag("m", "matrix", {}, true),
+              flag("ws", "worldSpace", {}, true),
+              flag("os", "objectSpace", {}, true),
+              flag("r", "relative"),
+              flag("a", "absolute")};
   xf.objects = {ArgType::String, 0, -1};
   xf.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return xform(app, call); };
   app.addCommand(std::move(xf));
@@ -311,7 +335,9 @@ void install(Application& app) {
   pp.name = "pointPosition";
   pp.flags = {flag("l", "local"), flag("w", "world")};
   pp.objects = {ArgType::String, 1, 1};
-  pp.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return pointPosition(app, call); };
+  pp.handler = [&app](const ParsedCall& call, mel::Interpreter&) {
+    return pointPosition(app, call);
+  };
   app.addCommand(std::move(pp));
 
   mel::CommandSpec pe;
@@ -319,7 +345,9 @@ void install(Application& app) {
   pe.flags = {flag("v", "vertex"), flag("e", "edge"), flag("f", "face"), flag("t", "triangle"),
               flag("uv", "uvcoord")};
   pe.objects = {ArgType::String, 0, 1};
-  pe.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return polyEvaluate(app, call); };
+  pe.handler = [&app](const ParsedCall& call, mel::Interpreter&) {
+    return polyEvaluate(app, call);
+  };
   app.addCommand(std::move(pe));
 }
 
