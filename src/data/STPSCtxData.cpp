@@ -1,62 +1,14 @@
-// The settings record: defaults, the option-variable reader and the ramp entry strings.
+// The settings record: construction, the option-variable reader and the ramp entry strings.
 #include "data/STPSCtxData.h"
 
-#include <maya/MGlobal.h>
+#include "data/STPSSettingsTable.h"
+
 #include <maya/MStringArray.h>
 
 namespace {
 
 constexpr int kMaxCentres = 8;
 constexpr int kDirectionStackCapacity = 7;
-
-MString optionName(const char* setting) { return MString("KPOption_") + setting; }
-
-void readDouble(const char* setting, double& field) {
-  bool exists = false;
-  const double v = MGlobal::optionVarDoubleValue(optionName(setting), &exists);
-  if (exists) field = v;
-}
-
-void readFloat(const char* setting, float& field) {
-  bool exists = false;
-  const double v = MGlobal::optionVarDoubleValue(optionName(setting), &exists);
-  if (exists) field = float(v);
-}
-
-void readInt(const char* setting, int32_t& field) {
-  bool exists = false;
-  const int v = MGlobal::optionVarIntValue(optionName(setting), &exists);
-  if (exists) field = v;
-}
-
-void readShort(const char* setting, int16_t& field) {
-  bool exists = false;
-  const int v = MGlobal::optionVarIntValue(optionName(setting), &exists);
-  if (exists) field = int16_t(v);
-}
-
-void readBool(const char* setting, bool& field) {
-  bool exists = false;
-  const int v = MGlobal::optionVarIntValue(optionName(setting), &exists);
-  if (exists) field = v != 0;
-}
-
-void readString(const char* setting, MString& field) {
-  bool exists = false;
-  const MString v = MGlobal::optionVarStringValue(optionName(setting), &exists);
-  if (exists) field = v;
-}
-
-// A colour is only taken when its red component exists; green and blue are read as they are.
-void readColour(const char* setting, MColor& field) {
-  bool exists = false;
-  const MString base = optionName(setting);
-  const double r = MGlobal::optionVarDoubleValue(base + "R", &exists);
-  if (!exists) return;
-  const double g = MGlobal::optionVarDoubleValue(base + "G");
-  const double b = MGlobal::optionVarDoubleValue(base + "B");
-  field = MColor(float(r), float(g), float(b), 1.0f);
-}
 
 }  // namespace
 
@@ -65,7 +17,9 @@ STPSCtxData::STPSCtxData()
       normalStacks(kMaxCentres),
       averagedCenterNormals(kMaxCentres, MVector(0.0, 0.0, 0.0)),
       directionStacks(kMaxCentres, stu::STStackAvg<MVector>(kDirectionStackCapacity)),
-      brushNormals(kMaxCentres, MVector(0.0, 0.0, 0.0)) {}
+      brushNormals(kMaxCentres, MVector(0.0, 0.0, 0.0)) {
+  STPSSettingsTable::applyDefaults(*this);
+}
 
 STPSCtxData::~STPSCtxData() = default;
 
@@ -94,91 +48,12 @@ MVector STPSCtxData::getRotateVector(const MVector& a, const MVector& b,
 
 MStatus STPSCtxData::getSettings(MString& stencilImageFile, MString& stencilPolyNode,
                                  bool& useStencil) {
-  for (auto [name, field] : {std::pair<const char*, double*>{"radius", &radius},
-                             {"fallOff", &fallOff},
-                             {"value", &value},
-                             {"hValue", &hValue},
-                             {"accumCapValue", &accumCapValue},
-                             {"spacing", &spacing},
-                             {"smoothScale", &smoothScale},
-                             {"pinchScale", &pinchScale},
-                             {"smearScale", &smearScale},
-                             {"maskScale", &maskScale},
-                             {"flatScale", &flatScale},
-                             {"bulgeScale", &bulgeScale},
-                             {"tabletPressureValueScale", &tabletPressureValueScale},
-                             {"tabletPressureRadiusScale", &tabletPressureRadiusScale},
-                             {"tabletPressureSpacingScale", &tabletPressureSpacingScale},
-                             {"tabletPressureMaskScale", &tabletPressureMaskScale},
-                             {"dSubdivAreaTolerance", &dSubdivAreaTolerance},
-                             {"valueEnvelopeTime", &valueEnvelopeTime},
-                             {"radiusEnvelopeTime", &radiusEnvelopeTime},
-                             {"valueEnvelopeDistance", &valueEnvelopeDistance},
-                             {"radiusEnvelopeDistance", &radiusEnvelopeDistance},
-                             {"continuousThreshold", &continuousThreshold}})
-    readDouble(name, *field);
+  STPSSettingsTarget target{*this, stencilImageFile, stencilPolyNode, useStencil};
+  STPSSettingsTable::readGroup(STPSSettingGroup::kSettingsReader, target);
 
-  readColour("vertexColor", vertexColor);
-  readColour("maskColor", maskColor);
-  readColour("grabRotateColor", grabRotateColor);
-
-  readFloat("vertexSize", vertexSize);
-  readFloat("normalDisplayScale", normalDisplayScale);
-
-  readShort("cursorRadius", cursorRadius);
-  for (auto [name, field] :
-       {std::pair<const char*, int32_t*>{"centerNormalStackSize", &centerNormalStackSize},
-        {"valueEnvelopeMode", &valueEnvelopeMode},
-        {"radiusEnvelopeMode", &radiusEnvelopeMode},
-        {"mode", &mode},
-        {"vertexAreaSelection", &vertexAreaSelection},
-        {"vectorType", &vectorType},
-        {"reflectSpace", &reflectSpace.value},
-        {"grabRotateAxis", &grabRotateAxis.value},
-        {"vertexSearchArea", &vertexAreaSelection},
-        {"tabletPressureModeValue", &tabletPressureModeValue},
-        {"tabletPressureModeRadius", &tabletPressureModeRadius},
-        {"tabletPressureModeSpacing", &tabletPressureModeSpacing},
-        {"tabletPressureModeMask", &tabletPressureModeMask},
-        {"tabletAssignAttrValue", &tabletAssignAttrValue},
-        {"tabletAssignAttrRadius", &tabletAssignAttrRadius},
-        {"tabletAssignAttrSpacing", &tabletAssignAttrSpacing},
-        {"tabletAssignAttrMask", &tabletAssignAttrMask},
-        {"tabletAssignEraserTool", &tabletAssignEraserTool}})
-    readInt(name, *field);
-
-  readString("stencilImageFile", stencilImageFile);
-  readString("stencilPolyNode", stencilPolyNode);
-
-  for (auto [name, field] : {std::pair<const char*, bool*>{"useAccumulation", &useAccumulation},
-                             {"useAccumCap", &useAccumCap},
-                             {"useMask", &useMask},
-                             {"realtimeUpdate", &realtimeUpdate},
-                             {"reflectAxisX", &reflectAxisX},
-                             {"reflectAxisY", &reflectAxisY},
-                             {"reflectAxisZ", &reflectAxisZ}})
-    readBool(name, *field);
   // The mirror flags go in as X, Z, Y: the mirroring code numbers its axes that way.
   reflectAxis = getReflectAxis(reflectAxisX, reflectAxisZ, reflectAxisY);
-
-  readBool("grabScaleAxisX", grabScaleAxisX);
-  readBool("grabScaleAxisY", grabScaleAxisY);
-  readBool("grabScaleAxisZ", grabScaleAxisZ);
   grabScaleAxis = getReflectAxis(grabScaleAxisX, grabScaleAxisY, grabScaleAxisZ);
-
-  for (auto [name, field] :
-       {std::pair<const char*, bool*>{"flipReflectedGrabRotation", &flipReflectedGrabRotation},
-        {"projectReflection", &projectReflection},
-        {"useRadiusEnvelope", &useRadiusEnvelope},
-        {"useValueEnvelope", &useValueEnvelope},
-        {"displayCenterNormal", &displayCenterNormal},
-        {"useStencil", &useStencil},
-        {"continuousMouse", &continuousMouse},
-        {"tabletPressureToValue", &tabletPressureToValue},
-        {"tabletPressureToRadius", &tabletPressureToRadius},
-        {"tabletPressureToSpacing", &tabletPressureToSpacing},
-        {"tabletPressureToMask", &tabletPressureToMask}})
-    readBool(name, *field);
 
   baseValue = value;
   baseRadius = radius;

@@ -58,65 +58,66 @@ class STPSCtxData {
   STPSCtxData(const STPSCtxData&) = delete;
   STPSCtxData& operator=(const STPSCtxData&) = delete;
 
-  // Settings, in declaration order (each read from "KPOption_" + its name unless noted).
-  int32_t vertexAreaSelection = 0;  // also from "KPOption_vertexSearchArea", which wins
+  // Settings, in declaration order. Each one read from an option variable has its row, with its
+  // default, in STPSSettingsTable; the constructor applies those defaults.
+  int32_t vertexAreaSelection{};  // also from "KPOption_vertexSearchArea", which wins
   STSpace reflectSpace;
-  int32_t mode = 0;
-  int32_t vectorType = 1;
-  int32_t valueEnvelopeMode = 1;
-  int32_t radiusEnvelopeMode = 1;
+  int32_t mode{};
+  int32_t vectorType{};
+  int32_t valueEnvelopeMode{};
+  int32_t radiusEnvelopeMode{};
   STReflectAxis reflectAxis = kReflectNone;  // from reflectAxisX, reflectAxisZ, reflectAxisY
   MString valueEnvelope;  // ramp entry strings, read when the envelopes are loaded
   MString radiusEnvelope;
   MString fallOffRamp;
-  double valueEnvelopeTime = 3.0;
-  double radiusEnvelopeTime = 3.0;
-  double valueEnvelopeDistance = 90.0;
-  double radiusEnvelopeDistance = 90.0;
-  int16_t cursorRadius = 20;
-  float vertexSize = 3.0f;
+  double valueEnvelopeTime{};
+  double radiusEnvelopeTime{};
+  double valueEnvelopeDistance{};
+  double radiusEnvelopeDistance{};
+  int16_t cursorRadius{};
+  float vertexSize{};
   float lineWidth = 2.0f;  // not an option variable
-  float normalDisplayScale = 20.0f;
-  bool displayCenterNormal = false;
-  MColor vertexColor{0.0f, 0.5f, 1.0f, 1.0f};
-  MColor maskColor{1.0f, 0.5f, 0.0f, 1.0f};
-  MColor grabRotateColor{0.25f, 0.85f, 0.05f, 1.0f};
-  STPSToolVector grabRotateAxis{3};
+  float normalDisplayScale{};
+  bool displayCenterNormal{};
+  MColor vertexColor{};
+  MColor maskColor{};
+  MColor grabRotateColor{};
+  STPSToolVector grabRotateAxis;
   STReflectAxis grabScaleAxis = kReflectXYZ;  // from grabScaleAxisX, grabScaleAxisY, grabScaleAxisZ
-  int32_t centerNormalStackSize = 10;
-  double value = 1.0;  // working copies during a stroke: value, radius, spacing, maskScale
-  double hValue = 1.0;
-  double fallOff = 1.0;
-  double radius = 20.0;
-  double spacing = 1.0;
-  double smoothScale = double(0.4f);
-  double pinchScale = double(0.025f);
-  double smearScale = 5.0;
-  double flatScale = 0.1;
-  double bulgeScale = 0.0;
-  double maskScale = 1.0;
-  double accumCapValue = 20.0;
-  bool reflectAxisX = false, reflectAxisY = false, reflectAxisZ = false;
-  bool grabScaleAxisX = true, grabScaleAxisY = true, grabScaleAxisZ = true;
-  bool projectReflection = false;
-  bool flipReflectedGrabRotation = true;
-  bool useAccumCap = false;
-  bool useAccumulation = true;
-  bool useMask = false;
-  bool realtimeUpdate = false;
-  bool useValueEnvelope = false, useRadiusEnvelope = false;
-  bool continuousMouse = false;
-  bool tabletPressureToValue = false, tabletPressureToRadius = false;
-  bool tabletPressureToSpacing = false, tabletPressureToMask = false;
-  double tabletPressureValueScale = 1.0, tabletPressureRadiusScale = 1.0;
-  double tabletPressureSpacingScale = 1.0, tabletPressureMaskScale = 1.0;
-  int32_t tabletPressureModeValue = 0, tabletPressureModeRadius = 1;
-  int32_t tabletPressureModeSpacing = 1, tabletPressureModeMask = 0;
-  int32_t tabletAssignEraserTool = 1;
-  int32_t tabletAssignAttrValue = 0, tabletAssignAttrRadius = 0;
-  int32_t tabletAssignAttrSpacing = 0, tabletAssignAttrMask = 0;
-  double continuousThreshold = 1.0;
-  double dSubdivAreaTolerance = 10.0;
+  int32_t centerNormalStackSize{};
+  double value{};  // working copies during a stroke: value, radius, spacing, maskScale
+  double hValue{};
+  double fallOff{};
+  double radius{};
+  double spacing{};
+  double smoothScale{};
+  double pinchScale{};
+  double smearScale{};
+  double flatScale{};
+  double bulgeScale{};
+  double maskScale{};
+  double accumCapValue{};
+  bool reflectAxisX{}, reflectAxisY{}, reflectAxisZ{};
+  bool grabScaleAxisX{}, grabScaleAxisY{}, grabScaleAxisZ{};
+  bool projectReflection{};
+  bool flipReflectedGrabRotation{};
+  bool useAccumCap{};
+  bool useAccumulation{};
+  bool useMask{};
+  bool realtimeUpdate{};
+  bool useValueEnvelope{}, useRadiusEnvelope{};
+  bool continuousMouse{};
+  bool tabletPressureToValue{}, tabletPressureToRadius{};
+  bool tabletPressureToSpacing{}, tabletPressureToMask{};
+  double tabletPressureValueScale{}, tabletPressureRadiusScale{};
+  double tabletPressureSpacingScale{}, tabletPressureMaskScale{};
+  int32_t tabletPressureModeValue{}, tabletPressureModeRadius{};
+  int32_t tabletPressureModeSpacing{}, tabletPressureModeMask{};
+  int32_t tabletAssignEraserTool{};
+  int32_t tabletAssignAttrValue{}, tabletAssignAttrRadius{};
+  int32_t tabletAssignAttrSpacing{}, tabletAssignAttrMask{};
+  double continuousThreshold{};
+  double dSubdivAreaTolerance{};
 
   // Base copies: set at the end of every settings read, restored after every stroke.
   int32_t baseMode = 0;
@@ -164,9 +165,9 @@ class STPSCtxData {
   // The grab rotation axis: the X, Y or Z unit vector for 0, 1, 2; `a` for 3; `b` otherwise.
   static MVector getRotateVector(const MVector& a, const MVector& b, const STPSToolVector& axis);
 
-  // Copies the existing "KPOption_" variables into the record, and the three stencil settings
-  // into the given fields; then sets the base copies. Missing variables leave their field.
-  // Never fails.
+  // Copies the existing "KPOption_" variables of the settings reader's rows into the record,
+  // and the three stencil settings into the given fields; then computes the mirror-axis codes
+  // and sets the base copies. Missing variables leave their field. Never fails.
   MStatus getSettings(MString& stencilImageFile, MString& stencilPolyNode, bool& useStencil);
 
   // Splits a ramp entry string ("value,position,interpolation" groups, comma separated).

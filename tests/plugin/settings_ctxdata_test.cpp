@@ -1,10 +1,14 @@
 // Tool settings: defaults, reading the option variables with their conversions, the colour
-// rule, the mirror-axis codes and the ramp entry strings.
+// rule, the mirror-axis codes, the settings rows looked up by name and the ramp entry strings.
 #include <gtest/gtest.h>
 
 #include <maya/MGlobal.h>
 
+#include <string>
+#include <vector>
+
 #include "data/STPSCtxData.h"
+#include "data/STPSSettingsTable.h"
 #include "kelpra_fixture.h"
 
 namespace {
@@ -129,6 +133,209 @@ TEST_F(SettingsTest, DirectionStacksKeepTheLastSevenVectors) {
   EXPECT_DOUBLE_EQ(mean.x, 5.0);
   EXPECT_EQ(ctx.brushNormals.length(), 8u);
   EXPECT_EQ(ctx.scaleSquare.size(), 4u);
+}
+
+std::vector<std::string> rowNames(STPSSettingGroup group) {
+  std::vector<std::string> names;
+  for (const STPSSetting& row : STPSSettingsTable::rows())
+    if (row.group == group) names.push_back(row.name);
+  return names;
+}
+
+TEST(SettingsTable, RowsFollowTheReadingOrderOfTheOptionVariables) {
+  const std::vector<std::string> reader = {"radius",
+                                           "fallOff",
+                                           "value",
+                                           "hValue",
+                                           "accumCapValue",
+                                           "spacing",
+                                           "smoothScale",
+                                           "pinchScale",
+                                           "smearScale",
+                                           "maskScale",
+                                           "flatScale",
+                                           "bulgeScale",
+                                           "tabletPressureValueScale",
+                                           "tabletPressureRadiusScale",
+                                           "tabletPressureSpacingScale",
+                                           "tabletPressureMaskScale",
+                                           "dSubdivAreaTolerance",
+                                           "valueEnvelopeTime",
+                                           "radiusEnvelopeTime",
+                                           "valueEnvelopeDistance",
+                                           "radiusEnvelopeDistance",
+                                           "continuousThreshold",
+                                           "vertexColor",
+                                           "maskColor",
+                                           "grabRotateColor",
+                                           "vertexSize",
+                                           "normalDisplayScale",
+                                           "cursorRadius",
+                                           "centerNormalStackSize",
+                                           "valueEnvelopeMode",
+                                           "radiusEnvelopeMode",
+                                           "mode",
+                                           "vertexAreaSelection",
+                                           "vectorType",
+                                           "reflectSpace",
+                                           "grabRotateAxis",
+                                           "vertexSearchArea",
+                                           "tabletPressureModeValue",
+                                           "tabletPressureModeRadius",
+                                           "tabletPressureModeSpacing",
+                                           "tabletPressureModeMask",
+                                           "tabletAssignAttrValue",
+                                           "tabletAssignAttrRadius",
+                                           "tabletAssignAttrSpacing",
+                                           "tabletAssignAttrMask",
+                                           "tabletAssignEraserTool",
+                                           "stencilImageFile",
+                                           "stencilPolyNode",
+                                           "useAccumulation",
+                                           "useAccumCap",
+                                           "useMask",
+                                           "realtimeUpdate",
+                                           "reflectAxisX",
+                                           "reflectAxisY",
+                                           "reflectAxisZ",
+                                           "grabScaleAxisX",
+                                           "grabScaleAxisY",
+                                           "grabScaleAxisZ",
+                                           "flipReflectedGrabRotation",
+                                           "projectReflection",
+                                           "useRadiusEnvelope",
+                                           "useValueEnvelope",
+                                           "displayCenterNormal",
+                                           "useStencil",
+                                           "continuousMouse",
+                                           "tabletPressureToValue",
+                                           "tabletPressureToRadius",
+                                           "tabletPressureToSpacing",
+                                           "tabletPressureToMask"};
+  EXPECT_EQ(rowNames(STPSSettingGroup::kSettingsReader), reader);
+  EXPECT_EQ(rowNames(STPSSettingGroup::kEnvelopes),
+            (std::vector<std::string>{"valueEnvelope", "radiusEnvelope", "fallOffRamp"}));
+}
+
+// A value of the row's form that differs from its default and survives every conversion.
+STPSSettingValue probeValue(const STPSSetting& row) {
+  switch (row.kind) {
+    case STPSSettingKind::kDouble:
+    case STPSSettingKind::kFloat: return 7.25;
+    case STPSSettingKind::kInt:
+    case STPSSettingKind::kShort: return 37;
+    case STPSSettingKind::kBool: return std::get<int>(STPSSettingsTable::defaultValue(row)) ? 0 : 1;
+    case STPSSettingKind::kColour: return MColor(0.25f, 0.5f, 0.75f, 1.0f);
+    case STPSSettingKind::kString: return MString("probe ") + row.name;
+  }
+  return 0;
+}
+
+void setOptionVar(const STPSSetting& row, const STPSSettingValue& v) {
+  const MString name = STPSSettingsTable::optionName(row);
+  if (const double* d = std::get_if<double>(&v)) MGlobal::setOptionVarValue(name, *d);
+  if (const int* i = std::get_if<int>(&v)) MGlobal::setOptionVarValue(name, *i);
+  if (const MString* s = std::get_if<MString>(&v)) MGlobal::setOptionVarValue(name, *s);
+  if (const MColor* c = std::get_if<MColor>(&v)) {
+    MGlobal::setOptionVarValue(name + "R", double(c->r));
+    MGlobal::setOptionVarValue(name + "G", double(c->g));
+    MGlobal::setOptionVarValue(name + "B", double(c->b));
+  }
+}
+
+void removeOptionVar(const STPSSetting& row) {
+  const MString name = STPSSettingsTable::optionName(row);
+  for (const char* suffix : {"", "R", "G", "B"}) MGlobal::removeOptionVar(name + suffix);
+}
+
+// Each option variable alone changes its own field and nothing else; a fresh record (and fresh
+// stencil settings) hold every row's default.
+TEST_F(SettingsTest, EachOptionVariableFillsItsOwnFieldOnly) {
+  for (const STPSSetting& row : STPSSettingsTable::rows()) {
+    STPSCtxData fresh;
+    MString file, node;
+    bool stencil = false;
+    STPSSettingsTarget target{fresh, file, node, stencil};
+    const STPSSettingValue probe = probeValue(row);
+    setOptionVar(row, probe);
+    if (row.group == STPSSettingGroup::kSettingsReader)
+      fresh.getSettings(file, node, stencil);
+    else
+      STPSSettingsTable::readGroup(STPSSettingGroup::kEnvelopes, target);
+    removeOptionVar(row);
+
+    for (const STPSSetting& other : STPSSettingsTable::rows()) {
+      const STPSSettingValue expected =
+          other.field == row.field ? probe : STPSSettingsTable::defaultValue(other);
+      EXPECT_TRUE(STPSSettingsTable::value(other, target) == expected)
+          << "KPOption_" << row.name << " set, " << other.name << " read";
+    }
+  }
+}
+
+TEST_F(SettingsTest, SettingsAreFoundByNameAndStoredAsTheReaderStoresThem) {
+  STPSSettingsTarget target{ctx, stencilFile, stencilNode, useStencil};
+  const STPSSetting* radiusRow = STPSSettingsTable::find("radius");
+  ASSERT_NE(radiusRow, nullptr);
+  EXPECT_TRUE(STPSSettingsTable::store(*radiusRow, target, 5));
+  EXPECT_EQ(ctx.radius, 5.0) << "a double setting takes an int";
+  EXPECT_TRUE(STPSSettingsTable::value(*radiusRow, target) == STPSSettingValue(5.0));
+
+  const struct {
+    const char* name;
+    STPSSettingValue given;
+    STPSSettingValue stored;
+  } cases[] = {
+      {"useMask", -2, 1},
+      {"cursorRadius", 70000, 70000 - 65536},
+      {"vertexSize", 1.0000001, double(float(1.0000001))},
+      {"reflectSpace", 4, 4},
+      {"grabRotateAxis", 1, 1},
+      {"maskColor", MColor(0.1f, 0.2f, 0.3f, 0.0f), MColor(0.1f, 0.2f, 0.3f, 1.0f)},
+      {"stencilPolyNode", MString("pPlane2"), MString("pPlane2")},
+      {"useStencil", 3, 1},
+      {"fallOffRamp", MString("1,0,1"), MString("1,0,1")},
+  };
+  for (const auto& c : cases) {
+    const STPSSetting* row = STPSSettingsTable::find(c.name);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_TRUE(STPSSettingsTable::store(*row, target, c.given)) << c.name;
+    EXPECT_TRUE(STPSSettingsTable::value(*row, target) == c.stored) << c.name;
+  }
+  EXPECT_EQ(ctx.grabRotateAxis.value, 1);
+  EXPECT_EQ(stencilNode, "pPlane2");
+  EXPECT_TRUE(useStencil);
+
+  // A value of the wrong form is refused and changes nothing.
+  for (const auto& [name, wrong] :
+       {std::pair<const char*, STPSSettingValue>{"radius", MString("5")},
+        {"mode", 2.5},
+        {"useMask", MColor()},
+        {"vertexColor", 1.0},
+        {"stencilImageFile", 1}}) {
+    const STPSSetting* row = STPSSettingsTable::find(name);
+    ASSERT_NE(row, nullptr) << name;
+    const STPSSettingValue before = STPSSettingsTable::value(*row, target);
+    EXPECT_EQ(STPSSettingsTable::store(*row, target, wrong).statusCode(), MS::kInvalidParameter)
+        << name;
+    EXPECT_TRUE(STPSSettingsTable::value(*row, target) == before) << name;
+  }
+
+  EXPECT_EQ(STPSSettingsTable::find("vertexSearchArea")->field,
+            STPSSettingsTable::find("vertexAreaSelection")->field);
+  for (const char* unknown : {"RADIUS", "KPOption_radius", "lineWidth", "reflectAxis", ""})
+    EXPECT_EQ(STPSSettingsTable::find(unknown), nullptr) << unknown;
+}
+
+TEST_F(SettingsTest, RampStringsAreLeftToTheEnvelopeWalk) {
+  MGlobal::setOptionVarValue("KPOption_valueEnvelope", MString("1,0,1,0,1,1"));
+  read();
+  EXPECT_EQ(ctx.valueEnvelope, "") << "the settings reader does not read the ramps";
+  STPSSettingsTarget target{ctx, stencilFile, stencilNode, useStencil};
+  ctx.radiusEnvelope = "0,0,1";
+  STPSSettingsTable::readGroup(STPSSettingGroup::kEnvelopes, target);
+  EXPECT_EQ(ctx.valueEnvelope, "1,0,1,0,1,1");
+  EXPECT_EQ(ctx.radiusEnvelope, "0,0,1") << "a missing variable leaves its field";
 }
 
 TEST(ReflectAxis, EveryFlagCombinationHasItsCode) {
