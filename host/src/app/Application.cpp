@@ -5,7 +5,8 @@
 #include <cassert>
 #include <system_error>
 
-#include "app/commands/HostCommands.h"
+#include "app/LayerInstall.h"
+#include "app/commands/AppCommands.h"
 #include "core/Messages.h"
 
 namespace host {
@@ -92,7 +93,8 @@ Application::Application(Options options) : options_(std::move(options)) {
   interpreter_ = std::make_unique<mel::Interpreter>();
   plugins_ = std::make_unique<PluginManager>(*this);
   for (const auto& f : options_.pluginFolders) plugins_->addSearchFolder(f);
-  installHostCommands(*this);
+  app::installCommands(*this);
+  installUpperLayers(*this);
 }
 
 Application::~Application() {

@@ -5,8 +5,8 @@
 #include <QtWidgets/QWidget>
 
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
 #include "render/QtApplication.h"
+#include "render/commands/RenderCommands.h"
 #include "view/PointerState.h"
 #include "view/ViewSession.h"
 #include "view/Viewport.h"
@@ -49,9 +49,8 @@ void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& 
   QCoreApplication::sendEvent(window, &event);
 }
 
-void install(Application&) { view::setTabletListener(sendTabletEvent); }
-
-HostCommandModule module("viewTabletEvents", install);
-
 }  // namespace
+
+void installTabletEvents(Application&) { view::setTabletListener(sendTabletEvent); }
+
 }  // namespace host::render

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 
 namespace host {
 
@@ -95,7 +95,9 @@ CommandResult run(Application& app, const ParsedCall& call) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installOptionVarCommand(Application& app) {
   mel::CommandSpec spec;
   spec.name = "optionVar";
   spec.flags = {
@@ -117,9 +119,5 @@ void install(Application& app) {
   spec.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return run(app, call); };
   app.addCommand(std::move(spec));
 }
-
-HostCommandModule module("optionVar", install);
-
-}  // namespace
 
 }  // namespace host

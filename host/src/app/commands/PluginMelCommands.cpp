@@ -2,7 +2,7 @@
 //   loadPlugin KelpraPlugin;  unloadPlugin -force KelpraPlugin;
 //   pluginInfo -q -loaded KelpraPlugin;  pluginInfo -q -version KelpraPlugin;  pluginInfo -q -listPlugins;
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "scene/NodeTypes.h"
 
 namespace host {
@@ -74,7 +74,9 @@ CommandResult info(Application& app, const ParsedCall& call) {
   return CommandResult::failure("pluginInfo: nothing to query");
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installPluginCommands(Application& app) {
   mel::CommandSpec l;
   l.name = "loadPlugin";
   l.flags = {flag("qt", "quiet")};
@@ -101,9 +103,5 @@ void install(Application& app) {
   i.handler = [&app](const ParsedCall& c, mel::Interpreter&) { return info(app, c); };
   app.addCommand(std::move(i));
 }
-
-HostCommandModule module("pluginInfo", install);
-
-}  // namespace
 
 }  // namespace host

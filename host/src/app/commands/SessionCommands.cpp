@@ -1,7 +1,7 @@
 // quit, savePrefs and changeSelectMode.
 //   quit -force;  quit -exitCode 3;  savePrefs;  changeSelectMode -object;  changeSelectMode -q -component;
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 
 namespace host {
 
@@ -47,7 +47,9 @@ CommandResult changeSelectMode(Application& app, const ParsedCall& call) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installSessionCommands(Application& app) {
   mel::CommandSpec quit;
   quit.name = "quit";
   FlagSpec force;
@@ -90,9 +92,5 @@ void install(Application& app) {
   };
   app.addCommand(std::move(mode));
 }
-
-HostCommandModule module("quit", install);
-
-}  // namespace
 
 }  // namespace host

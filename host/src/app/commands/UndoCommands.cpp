@@ -1,7 +1,7 @@
 // undo, redo, flushUndo and undoInfo: the undo queue from MEL.
 //   undoInfo -q -infinity (0/1)   undoInfo -q -length   undoInfo -length 100   undoInfo -state off
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "core/Messages.h"
 
 namespace host {
@@ -84,7 +84,9 @@ CommandResult undoInfo(Application& app, const ParsedCall& call) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installUndoCommands(Application& app) {
   mel::CommandSpec undo;
   undo.name = "undo";
   undo.objects.max = 0;
@@ -125,9 +127,5 @@ void install(Application& app) {
   info.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return undoInfo(app, call); };
   app.addCommand(std::move(info));
 }
-
-HostCommandModule module("undo", install);
-
-}  // namespace
 
 }  // namespace host

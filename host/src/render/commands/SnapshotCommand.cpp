@@ -4,10 +4,10 @@
 //   overrides instead of their legacy draw; -wireframe draws polygon outlines over the shaded
 //   meshes. Returns the file name.
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
 #include "mel/CommandTable.h"
 #include "render/PngWriter.h"
 #include "render/ViewRender.h"
+#include "render/commands/RenderCommands.h"
 
 namespace host::render {
 namespace {
@@ -30,7 +30,9 @@ CommandResult viewSnapshot(const mel::ParsedCall& call, mel::Interpreter&) {
   return CommandResult::success(path);
 }
 
-void install(Application& app) {
+}  // namespace
+
+void installSnapshotCommand(Application& app) {
   mel::CommandSpec spec;
   spec.name = "viewSnapshot";
   spec.flags = {
@@ -38,8 +40,4 @@ void install(Application& app) {
   spec.handler = viewSnapshot;
   app.addCommand(std::move(spec));
 }
-
-HostCommandModule module("viewSnapshot", install);
-
-}  // namespace
 }  // namespace host::render

@@ -22,10 +22,10 @@
 #include "app/CommandRuntime.h"
 #include "app/PluginManager.h"
 #include "app/Registries.h"
-#include "app/commands/HostCommands.h"
 #include "scene/Scene.h"
 #include "view/ContextState.h"
 #include "view/Tools.h"
+#include "view/commands/ViewCommands.h"
 
 namespace host::view {
 namespace {
@@ -150,7 +150,9 @@ void installCommandFor(Application& app, const ContextCommandEntry& entry) {
   app.addCommand(std::move(spec));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void installContextCommands(Application& app) {
   ContextCommandRegistry& registry = app.contextCommands();
   for (const std::string& name : registry.names())
     if (const ContextCommandEntry* entry = registry.find(name)) installCommandFor(app, *entry);
@@ -160,8 +162,4 @@ void install(Application& app) {
     app.removeCommand(entry.name);
   });
 }
-
-HostCommandModule module("contextCommands", install);
-
-}  // namespace
 }  // namespace host::view

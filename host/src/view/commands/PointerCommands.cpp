@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
 #include "mel/CommandTable.h"
 #include "view/PointerDispatch.h"
 #include "view/StrokePath.h"
+#include "view/commands/ViewCommands.h"
 
 namespace host::view {
 namespace {
@@ -106,7 +106,9 @@ CommandResult viewStroke(const mel::ParsedCall& call, mel::Interpreter&) {
   return CommandResult::success(static_cast<int>(drags.size() + 2));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void installPointerCommands(Application& app) {
   mel::CommandSpec event;
   event.name = "viewEvent";
   event.flags = {{"pr", "press", {}},
@@ -128,8 +130,4 @@ void install(Application& app) {
   stroke.handler = viewStroke;
   app.addCommand(std::move(stroke));
 }
-
-HostCommandModule module("viewEvent", install);
-
-}  // namespace
 }  // namespace host::view

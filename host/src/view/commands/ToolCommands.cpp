@@ -2,9 +2,9 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
 #include "mel/CommandTable.h"
 #include "view/Tools.h"
+#include "view/commands/ViewCommands.h"
 
 namespace host::view {
 namespace {
@@ -26,7 +26,9 @@ CommandResult currentCtx(const mel::ParsedCall&, mel::Interpreter&) {
   return CommandResult::success(tools().currentName());
 }
 
-void install(Application& app) {
+}  // namespace
+
+void installToolCommands(Application& app) {
   mel::CommandSpec set;
   set.name = "setToolTo";
   set.objects = {ArgType::String, 1, 1};
@@ -39,8 +41,4 @@ void install(Application& app) {
   current.handler = currentCtx;
   app.addCommand(std::move(current));
 }
-
-HostCommandModule module("setToolTo", install);
-
-}  // namespace
 }  // namespace host::view

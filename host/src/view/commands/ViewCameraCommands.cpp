@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/commands/HostCommands.h"
 #include "mel/CommandTable.h"
 #include "view/CameraNode.h"
 #include "view/ViewSession.h"
 #include "view/Viewport.h"
+#include "view/commands/ViewCommands.h"
 
 namespace host::view {
 namespace {
@@ -56,7 +56,9 @@ CommandResult viewSize(const mel::ParsedCall& call, mel::Interpreter&) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void installCameraCommands(Application& app) {
   const std::vector<ArgType> xyz = {ArgType::Float, ArgType::Float, ArgType::Float};
   mel::CommandSpec camera;
   camera.name = "viewCamera";
@@ -75,8 +77,4 @@ void install(Application& app) {
   size.handler = viewSize;
   app.addCommand(std::move(size));
 }
-
-HostCommandModule module("viewCamera", install);
-
-}  // namespace
 }  // namespace host::view

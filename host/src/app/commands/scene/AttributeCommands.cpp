@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "scene/Graph.h"
 #include "scene/MeshData.h"
@@ -436,7 +436,9 @@ CommandResult addAttr(Application& app, const ParsedCall& call) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installAttributeCommands(Application& app) {
   mel::CommandSpec get;
   get.name = "getAttr";
   get.flags = {flag("typ", "type"), flag("s", "size"), flag("l", "lock")};
@@ -475,9 +477,5 @@ void install(Application& app) {
   add.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return addAttr(app, call); };
   app.addCommand(std::move(add));
 }
-
-HostCommandModule module("scene.attributes", install);
-
-}  // namespace
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // Connection commands: connectAttr and disconnectAttr.
 //   connectAttr pPlane1.tx pCube1.tx;   connectAttr -f a.outMesh b.inMesh;   disconnectAttr a.tx b.tx;
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "scene/Graph.h"
 
@@ -61,7 +61,9 @@ CommandResult disconnectAttr(Application& app, const ParsedCall& call) {
   return CommandResult::success();
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installConnectionCommands(Application& app) {
   mel::CommandSpec connect;
   connect.name = "connectAttr";
   connect.undoable = true;
@@ -81,9 +83,5 @@ void install(Application& app) {
   };
   app.addCommand(std::move(disconnect));
 }
-
-HostCommandModule module("scene.connections", install);
-
-}  // namespace
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // deformer: puts a deformer of a registered deformer type on a mesh.
 //   deformer -type KPRorAred pPlane2;   deformer -type KPRorAred -n follow pPlane2;
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "scene/Deformers.h"
 
@@ -42,7 +42,9 @@ CommandResult deformer(Application& app, const ParsedCall& call) {
   return CommandResult::success(mel::Value(std::vector<std::string>{madeName}));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installDeformerCommand(Application& app) {
   mel::CommandSpec spec;
   spec.name = "deformer";
   spec.undoable = true;
@@ -51,9 +53,5 @@ void install(Application& app) {
   spec.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return deformer(app, call); };
   app.addCommand(std::move(spec));
 }
-
-HostCommandModule module("scene.deformer", install);
-
-}  // namespace
 
 }  // namespace host

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "core/Messages.h"
 #include "mesh/Mesh.h"
@@ -195,7 +195,9 @@ CommandResult file(Application& app, const ParsedCall& call) {
                    std::vector<Value>(call.objects.begin() + 1, call.objects.end()));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installFileCommand(Application& app) {
   mel::CommandSpec spec;
   spec.name = "file";
   spec.undoable = true;
@@ -213,9 +215,5 @@ void install(Application& app) {
   spec.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return file(app, call); };
   app.addCommand(std::move(spec));
 }
-
-HostCommandModule module("scene.file", install);
-
-}  // namespace
 
 }  // namespace host

@@ -7,7 +7,7 @@
 #include <maya/MTransformationMatrix.h>
 #include <maya/MVector.h>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "scene/NodeTypes.h"
 
@@ -314,7 +314,9 @@ CommandResult scriptNode(Application& app, const ParsedCall& call) {
   return CommandResult::success(Value(node->name()));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installNodeCommands(Application& app) {
   auto add = [&app](const char* name, std::vector<FlagSpec> flags, int minObjects, int maxObjects,
                     bool undoable, CommandResult (*run)(Application&, const ParsedCall&)) {
     mel::CommandSpec spec;
@@ -349,9 +351,5 @@ void install(Application& app) {
        flag("stp", "sourceType", {ArgType::String})},
       0, 0, true, scriptNode);
 }
-
-HostCommandModule module("scene.nodes", install);
-
-}  // namespace
 
 }  // namespace host

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "mesh/Mesh.h"
 #include "mesh/Primitives.h"
@@ -159,7 +159,9 @@ CommandResult makePrimitive(Application& app, const Primitive& what, const Parse
       Value(std::vector<std::string>{transform->name(), shapeNode->name()}));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installPrimitiveCommands(Application& app) {
   static const Primitive kPrimitives[] = {
       {"polyPlane", "pPlane"}, {"polyCube", "pCube"}, {"polySphere", "pSphere"}};
   for (const Primitive& p : kPrimitives) {
@@ -189,9 +191,5 @@ void install(Application& app) {
     app.addCommand(std::move(spec));
   }
 }
-
-HostCommandModule module("scene.primitives", install);
-
-}  // namespace
 
 }  // namespace host

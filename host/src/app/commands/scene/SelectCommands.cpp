@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 
 namespace host {
@@ -180,7 +180,9 @@ CommandResult ls(Application& app, const ParsedCall& call) {
   return CommandResult::success(Value(out));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installSelectCommands(Application& app) {
   mel::CommandSpec sel;
   sel.name = "select";
   sel.undoable = true;
@@ -201,9 +203,5 @@ void install(Application& app) {
   list.handler = [&app](const ParsedCall& call, mel::Interpreter&) { return ls(app, call); };
   app.addCommand(std::move(list));
 }
-
-HostCommandModule module("scene.select", install);
-
-}  // namespace
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
-#include "app/commands/HostCommands.h"
+#include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "mesh/Mesh.h"
 #include "scene/BuiltInTypes.h"
@@ -304,7 +304,9 @@ CommandResult polyEvaluate(Application& app, const ParsedCall& call) {
   return CommandResult::success(Value(all));
 }
 
-void install(Application& app) {
+}  // namespace
+
+void app::installTransformCommands(Application& app) {
   mel::CommandSpec mv;
   mv.name = "move";
   mv.undoable = true;
@@ -350,9 +352,5 @@ void install(Application& app) {
   };
   app.addCommand(std::move(pe));
 }
-
-HostCommandModule module("scene.transforms", install);
-
-}  // namespace
 
 }  // namespace host

@@ -1,0 +1,14 @@
+// The layers above app, in layer order, as every new Application installs them. The render
+// layer is the top of the host library, so it is the one place that knows them all.
+#include "app/LayerInstall.h"
+#include "render/commands/RenderCommands.h"
+#include "view/commands/ViewCommands.h"
+
+namespace host {
+
+void installUpperLayers(Application& app) {
+  view::installCommands(app);
+  render::installCommands(app);
+}
+
+}  // namespace host

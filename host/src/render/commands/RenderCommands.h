@@ -1,0 +1,16 @@
+// The render layer's part of an application: tablet readings sent to the Qt main window, and
+// its MEL commands. installCommands calls each file's install function in the order listed.
+#pragma once
+
+namespace host {
+class Application;
+}
+
+namespace host::render {
+
+void installCommands(Application& app);
+
+void installTabletEvents(Application& app);
+void installSnapshotCommand(Application& app);
+
+}  // namespace host::render
