@@ -19,6 +19,8 @@
 #include "data/STPos.h"
 #include "data/STStackAvg.h"
 
+class KelpraManipNode;
+
 // A set of mirror axes.
 enum STReflectAxis : int32_t {
   kReflectNone = 0,
@@ -169,6 +171,10 @@ class STPSCtxData {
   // and the three stencil settings into the given fields; then computes the mirror-axis codes
   // and sets the base copies. Missing variables leave their field. Never fails.
   MStatus getSettings(MString& stencilImageFile, MString& stencilPolyNode, bool& useStencil);
+
+  // Recomputes the working value, radius, spacing and mask rate of the next dab from the base
+  // copies, the envelopes and the manipulator's tablet sample (null: no tablet). Never fails.
+  MStatus doParameterScaling(KelpraManipNode* manip);
 
   // Splits a ramp entry string ("value,position,interpolation" groups, comma separated).
   // Fails for fewer than three pieces; pieces after the last complete group are counted in

@@ -1,13 +1,17 @@
 // The plug-in's process-wide objects, defined in one place so they are constructed in this
 // order when the library loads and destroyed in reverse order when it goes away. Objects of
-// classes not yet in the plug-in (the stroke engine and manipulator pointers, the manipulator's
-// type id and attribute handles, the URL fetcher's buffer, the stencil) take their place in the order
-// when those classes arrive.
+// classes not yet in the plug-in (the stroke engine instance, the URL fetcher's buffer, the
+// stencil) take their place in the order when those classes arrive.
 #include "data/KPSculptData.h"
 #include "links/KPRorAred.h"
 #include "net/VTProgramInfo.h"
 #include "shell/KPErrorCodes.h"
+#include "stroke/KPMeshOps.h"
 #include "ui/KPDataNode.h"
+#include "ui/KelpraManipNode.h"
+
+// The live manipulator's host object, null until a sculpt context makes one.
+MObject KPMeshOps::manipObj;
 
 // The message table; entry 4 names the install directory in use.
 MString KPErrorCodes::errorStr[KPErrorCodes::kNumCodes] = {
@@ -38,3 +42,11 @@ MTypeId KPRorAred::id(0x11CE41);
 // The sculpt singletons, in their order: (stencil,) context, meshes.
 STPSCtxData KPSculptData::Context;
 STPSMeshStack KPSculptData::Meshes;
+
+// The manipulator node's type id, draw classification, registrant and ramp attributes.
+MTypeId KelpraManipNode::id(0x11CE42);
+MString KelpraManipNode::drawDbClass("drawdb/geometry/KelpraManipNode");
+MString KelpraManipNode::drawRegId("KelpraPlugin");
+MObject KelpraManipNode::valueEnvelopeObj;
+MObject KelpraManipNode::radiusEnvelopeObj;
+MObject KelpraManipNode::fallOffRampObj;

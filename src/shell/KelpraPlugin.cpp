@@ -17,6 +17,7 @@
 #include "net/VTProgramInfo.h"
 #include "shell/KPErrorCodes.h"
 #include "ui/KPDataNode.h"
+#include "ui/KelpraManipNode.h"
 
 namespace {
 
@@ -69,8 +70,11 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
   status = plugin.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", "");
   reportIfFailed(status, "registerUIScripts");
 
-  // Node "KelpraManipNode" (id 0x11CE42, manipulator, "drawdb/geometry/KelpraManipNode"):
-  // not yet in the plug-in. Its failure message: "Error registering KelpraManipNode".
+  status = plugin.registerNode("KelpraManipNode", KelpraManipNode::id, KelpraManipNode::creator,
+                               KelpraManipNode::initialize, MPxNode::kManipulatorNode,
+                               &KelpraManipNode::drawDbClass);
+  reportIfFailed(status, "Error registering KelpraManipNode");
+
   // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
   // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
 
@@ -119,9 +123,13 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   status = plugin.deregisterNode(KPDataNode::id);
   reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
 
-  // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"), KelpraManipNode
-  // ("Error deregistering KelpraManipNode") and the context command ("deregisterContextCommand"):
-  // not yet in the plug-in.
+  // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"): not yet in the
+  // plug-in.
+
+  status = plugin.deregisterNode(KelpraManipNode::id);
+  reportIfFailed(status, "Error deregistering KelpraManipNode");
+
+  // The context command ("deregisterContextCommand"): not yet in the plug-in.
 
   // The status of the last deregistration made.
   return status;
