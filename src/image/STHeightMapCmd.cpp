@@ -1,6 +1,7 @@
 // STHeightMap: argument parsing and the import, export, convert and query modes.
 #include "image/STHeightMapCmd.h"
 
+#include "image/STHeightMapArgs.h"
 #include "image/STImage.h"
 #include "image/STImageConverter.h"
 #include "util/VTApiError.h"
@@ -13,7 +14,6 @@
 #include <maya/MSelectionList.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,22 +22,12 @@ namespace {
 
 const char* const kSource = "src/STHeightMapCmd";
 
-enum class Mode { Import, Export, Convert, Query };
+using Mode = STHeightMapArgs::Mode;
 
-// Everything one invocation works on.
-struct Request {
-  Mode mode = Mode::Import;
+// Everything one invocation works on: the parsed arguments and the two pictures.
+struct Request : STHeightMapArgs {
   STImage input;
   STImage output;
-  MSelectionList meshes;
-  bool crop = false;
-  int cropWidth = 0, cropHeight = 0, cropX = 0, cropY = 0;
-  double heightScale = 1.0;
-  double rangeMin = 0.0;
-  double rangeMax = 0.0;
-  int interpMode = 0;
-  int smoothRadius = 0;
-  int smoothWeight = 0;
 };
 
 // Rows of height samples; every row of a grid has the same length.
@@ -48,245 +38,18 @@ MStatus showError(const MString& text, MStatus status = MS::kFailure) {
   return status;
 }
 
-// --- argument parsing --------------------------------------------------------------------------
-
-// Reads the values of one flag; i is the flag's index and moves past the values it takes.
-using FlagParser = MStatus (*)(const MArgList& args, unsigned int& i, Request& request);
-
-struct Flag {
-  std::array<const char*, 4> names;
-  FlagParser parse;
-};
-
-MStatus readInt(const MArgList& args, unsigned int& i, int& value, const char* error) {
-  if (!args.get(i + 1, value)) return showError(error);
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus readDouble(const MArgList& args, unsigned int& i, double& value, const char* error) {
-  if (!args.get(i + 1, value)) return showError(error);
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus readFileName(const MArgList& args, unsigned int index, MString& name, const char* error) {
-  const MStatus status = args.get(index, name);
-  if (!status) return showError(error, status);
-  if (name.length() < 2) return showError("Error in STHeightMap: invalid filename.");
-  return MS::kSuccess;
-}
-
-MStatus parseImageDepth(const MArgList& args, unsigned int& i, Request& r) {
-  int v = 0;
-  MStatus s = readInt(
-      args, i, v,
-      "HeightMapImport/Export: Error parsing arguments, \"-imageDepth\" flag with no integer?");
-  r.output.bitDepth = uint32_t(v);
-  return s;
-}
-
-MStatus parseOpen(const MArgList& args, unsigned int& i, Request& r) {
-  MString name;
-  MStatus s = readFileName(
-      args, i + 1, name, "Syntax error in STHeightMap: \"-fileOpen\" flag found with no filename.");
-  if (!s) return s;
-  r.input.fileName = name;
-  r.mode = Mode::Import;
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus parseSave(const MArgList& args, unsigned int& i, Request& r) {
-  MString name;
-  MStatus s = readFileName(
-      args, i + 1, name, "Syntax error in STHeightMap: \"-fileSave\" flag found with no filename.");
-  if (!s) return s;
-  r.output.fileName = name;
-  r.mode = Mode::Export;
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus parseConvert(const MArgList& args, unsigned int& i, Request& r) {
-  const char* error =
-      "Syntax error in STHeightMap: \"-convertImage\" flag found with no input / output filenames.";
-  MString in, out;
-  MStatus s = args.get(i + 1, in);
-  if (s) s = args.get(i + 2, out);
-  if (!s) return showError(error, s);
-  if (in.length() < 2 || out.length() < 2)
-    return showError("Error in STHeightMap: invalid filename.");
-  r.input.fileName = in;
-  r.output.fileName = out;
-  r.mode = Mode::Convert;
-  i += 2;
-  return MS::kSuccess;
-}
-
-MStatus parseMeshNode(const MArgList& args, unsigned int& i, Request& r) {
-  MString name;
-  if (args.get(i + 1, name)) {
-    const MStatus s = r.meshes.add(name);
-    if (!s) return showError("HeightMapImport/Export: No mesh supplied.", s);
-  }
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus parseMeshWidth(const MArgList& args, unsigned int& i, Request&) {
-  int v = 0;
-  return readInt(args, i, v,
-                 "HeightMapImport: Error parsing arguments, \"-width\" flag with no integer?");
-}
-
-MStatus parseMeshHeight(const MArgList& args, unsigned int& i, Request&) {
-  int v = 0;
-  return readInt(args, i, v,
-                 "HeightMapImport: Error parsing arguments, \"-height\" flag with no integer?");
-}
-
-MStatus parseExportWidth(const MArgList& args, unsigned int& i, Request& r) {
-  int v = 0;
-  MStatus s =
-      readInt(args, i, v,
-              "HeightMapExport: Error parsing arguments, \"-exportWidth\" flag with no integer?");
-  r.output.width = uint32_t(v);
-  return s;
-}
-
-MStatus parseExportHeight(const MArgList& args, unsigned int& i, Request& r) {
-  int v = 0;
-  MStatus s =
-      readInt(args, i, v,
-              "HeightMapExport: Error parsing arguments, \"-exportHeight\" flag with no integer?");
-  r.output.height = uint32_t(v);
-  return s;
-}
-
-MStatus parseCrop(const MArgList& args, unsigned int& i, Request& r) {
-  int v[4] = {};
-  for (unsigned int k = 0; k < 4; ++k)
-    if (!args.get(i + 1 + k, v[k]))
-      return showError(
-          "HeightMapExport: Error parsing arguments, \"-crop\" flag needs four intergers "
-          "(width, height, topLeftCornerX, topLeftCornerY).");
-  r.crop = true;
-  r.cropWidth = v[0];
-  r.cropHeight = v[1];
-  r.cropX = v[2];
-  r.cropY = v[3];
-  i += 4;
-  return MS::kSuccess;
-}
-
-MStatus parseChannels(const MArgList& args, unsigned int& i, Request& r) {
-  int v = 0;
-  MStatus s =
-      readInt(args, i, v,
-              "HeightMapExport: Error parsing arguments, \"-imageChannels\" flag with no integer?");
-  r.output.channels = uint32_t(v);
-  return s;
-}
-
-MStatus parseAscii(const MArgList& args, unsigned int& i, Request& r) {
-  bool v = false;
-  if (!args.get(i + 1, v))
-    return showError(
-        "HeightMapExport: Error parsing arguments, \"-asciiPGM\" flag with no boolean?");
-  r.output.asciiPnm = v;
-  i += 1;
-  return MS::kSuccess;
-}
-
-MStatus parseRangeMin(const MArgList& args, unsigned int& i, Request& r) {
-  return readDouble(args, i, r.rangeMin,
-                    "HeightMapExport: Error parsing arguments, \"-rangeMin\" flag with no float?");
-}
-
-MStatus parseRangeMax(const MArgList& args, unsigned int& i, Request& r) {
-  return readDouble(args, i, r.rangeMax,
-                    "HeightMapExport: Error parsing arguments, \"-rangeMax\" flag with no float?");
-}
-
-MStatus parsePlaneSize(const MArgList& args, unsigned int& i, Request&) {
-  double v = 0.0;
-  return readDouble(args, i, v,
-                    "HeightMapImport: Error parsing arguments, \"-planeSize\" flag with no float?");
-}
-
-MStatus parseHeightScale(const MArgList& args, unsigned int& i, Request& r) {
-  return readDouble(
-      args, i, r.heightScale,
-      "HeightMapImport/Export: Error parsing arguments, \"-heightScale\" flag with no float?");
-}
-
-MStatus parseInterp(const MArgList& args, unsigned int& i, Request& r) {
-  return readInt(args, i, r.interpMode,
-                 "HeightMapImport: Error parsing arguments, \"-interpMode\" flag with no integer?");
-}
-
-MStatus parseSmooth(const MArgList& args, unsigned int& i, Request& r) {
-  if (!args.get(i + 1, r.smoothRadius))
-    return showError(
-        "HeightMapImport: Error parsing arguments, \"-averageVtx\" flag missing both values?");
-  // The weight is optional: whatever follows the radius is taken as it, and 1 when unreadable.
-  if (!args.get(i + 2, r.smoothWeight)) r.smoothWeight = 1;
-  i += 2;
-  return MS::kSuccess;
-}
-
-// In the order they are compared.
-const Flag kFlags[] = {
-    {{"-imagedepth", "-imd", "-bitdepth", "-bd"}, parseImageDepth},
-    {{"-open", "-o", "-import", nullptr}, parseOpen},
-    {{"-save", "-s", "-export", nullptr}, parseSave},
-    {{"-convertimage", "-cim", "-convert", nullptr}, parseConvert},
-    {{"-mn", "-meshnode", nullptr, nullptr}, parseMeshNode},
-    {{"-mw", "-meshwidth", nullptr, nullptr}, parseMeshWidth},
-    {{"-mh", "-meshheight", nullptr, nullptr}, parseMeshHeight},
-    {{"-siw", "-saveimagewidth", "-exportwidth", "-ew"}, parseExportWidth},
-    {{"-sih", "-saveimageheight", "-exportheight", "-eh"}, parseExportHeight},
-    {{"-crop", "-cropimage", "-ci", nullptr}, parseCrop},
-    {{"-exportchannels", "-ech", "-savechannels", "-sch"}, parseChannels},
-    {{"-asciipgm", "-ascii", "-ap", nullptr}, parseAscii},
-    {{"-rmin", "-rangemin", "-heightmin", "-hmin"}, parseRangeMin},
-    {{"-rmax", "-rangemax", "-heightmax", "-hmax"}, parseRangeMax},
-    {{"-planesize", "-ps", nullptr, nullptr}, parsePlaneSize},
-    {{"-hscale", "-hs", "-heightscale", nullptr}, parseHeightScale},
-    {{"-pixelinterp", "-pi", "-in", "-interp"}, parseInterp},
-    {{"-smoothvtx", "-sv", "-av", "-averagevtx"}, parseSmooth},
-};
-
-const Flag* findFlag(const MString& argument) {
-  const MString lower = argument.toLowerCase();
-  for (const Flag& flag : kFlags)
-    for (const char* name : flag.names)
-      if (name && lower == name) return &flag;
-  return nullptr;
-}
-
-MStatus parseArguments(const MArgList& args, Request& request) {
-  const unsigned int count = args.length();
-  for (unsigned int i = 0; i < count; ++i) {
-    MString argument;
-    if (!args.get(i, argument)) continue;
-    if (const Flag* flag = findFlag(argument)) {
-      const MStatus status = flag->parse(args, i, request);
-      if (!status) return status;
-    }
-  }
-  return MS::kSuccess;
-}
-
-MStatus showUsage() {
-  MString usage("Syntax: \"STHeightMap -imd [imageBitDepth] ");
-  usage += "-f [imageFileName] -mn [meshNode] -mw [meshVertexCountWidth] ";
-  usage += "-mh [meshVertexCountHeight] -s [heightScale] -in [pixelInterpolationMode]\"";
-  MPxCommand::displayError(usage);
-  MPxCommand::displayError(
-      "(eg: STHeightMap -imd 8 -f \"C:\\hm.tga\" -mn pPlane1 -mw 100 -mh 100 -s 1.0 -inm 1");
-  return MS::kFailure;
+// Reads the arguments and hands the pictures their file names and output settings.
+MStatus parseArguments(const MArgList& args, Request& r) {
+  const MStatus status = r.parse(args);
+  if (!status) return status;
+  r.input.fileName = r.inputFile;
+  r.output.fileName = r.outputFile;
+  r.output.bitDepth = uint32_t(r.bitDepth);
+  r.output.width = uint32_t(r.width);
+  r.output.height = uint32_t(r.height);
+  r.output.channels = uint32_t(r.channels);
+  r.output.asciiPnm = r.asciiPnm;
+  return status;
 }
 
 // --- grids -------------------------------------------------------------------------------------
@@ -623,19 +386,7 @@ MStatus queryPicture(Request& r) {
 void* STHeightMap::creator() { return new STHeightMap; }
 
 MStatus STHeightMap::doIt(const MArgList& args) {
-  if (args.length() < 2) return showUsage();
-
   Request request;
-  MString first;
-  args.get(0, first);
-  const MString flag = first.toLowerCase();
-  if (flag == "-q" || flag == "-query") {
-    MString name;
-    if (!args.get(1, name)) return showError("Missing image filename for -query mode.");
-    request.input.fileName = name;
-    return queryPicture(request);
-  }
-
   const MStatus parsed = parseArguments(args, request);
   if (!parsed) return parsed;
   switch (request.mode) {
