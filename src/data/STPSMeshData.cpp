@@ -6,32 +6,83 @@
 #include <maya/MFnMesh.h>
 #include <maya/MItMeshVertex.h>
 
+#include <cstring>
+#include <utility>
+
 #include "util/VTApiError.h"
 
 STPSMeshData::STPSMeshData() { VTGuidGenerate(sculptID); }
+
+namespace {
+
+// Positions read from the host before they are compared with the record's. One buffer for the
+// process (everything runs on the main thread), so repeated updates reuse its pages.
+MPointArray& readBuffer() {
+  static MPointArray buffer;
+  return buffer;
+}
+
+bool sameBits(const MPoint& a, const MPoint& b) { return std::memcmp(&a, &b, sizeof(MPoint)) == 0; }
+
+}  // namespace
 
 MStatus STPSMeshData::updateMeshData() {
   MStatus status;
   MFnMesh fnMesh(dagPath, &status);
   if (!status) return status;
-  fnMesh.getPoints(points, MSpace::kObject);
-  inclusiveMatrix = dagPath.inclusiveMatrix();
-  inclusiveMatrixInverse = dagPath.inclusiveMatrixInverse();
+  MPointArray& read = readBuffer();
+  fnMesh.getPoints(read, MSpace::kObject);
+  const MMatrix matrix = dagPath.inclusiveMatrix();
+  const MMatrix inverse = dagPath.inclusiveMatrixInverse();
+  const unsigned n = read.length();
+  const bool sameShape = n > 0 && int64_t(n) == int64_t(numVertices) && points.length() == n &&
+                         worldPoints.length() == n && prevWorldPoints.size() == n &&
+                         touched.size() == n && vertices.size() == n && accumulation.size() == n &&
+                         movedSinceUpdate_.size() == n;
+  if (sameShape && matrix == inclusiveMatrix && inverse == inclusiveMatrixInverse) {
+    takeChangedPoints(read);
+    return MStatus::kSuccess;
+  }
+  inclusiveMatrix = matrix;
+  inclusiveMatrixInverse = inverse;
+  return takeAllPoints(read);
+}
 
+void STPSMeshData::takeChangedPoints(const MPointArray& read) {
+  const unsigned n = read.length();
+  const MPoint* from = read.data();
+  MPoint* object = points.data();
+  MPoint* world = worldPoints.data();
+  for (unsigned i = 0; i < n; ++i) {
+    if (sameBits(from[i], object[i])) continue;
+    object[i] = from[i];
+    world[i] = from[i] * inclusiveMatrix;
+  }
+  // A moved vertex's world position was set directly; the update derives it from its points.
+  for (const int32_t v : movedSinceUpdate_.written()) world[v] = object[v] * inclusiveMatrix;
+  movedSinceUpdate_.reset();
+  prevWorldPoints.clear();
+  touched.reset();
+  vertices.reset();
+  accumulation.reset();
+}
+
+MStatus STPSMeshData::takeAllPoints(MPointArray& read) {
+  std::swap(points, read);
   const unsigned n = points.length();
   if (int64_t(n) == int64_t(numVertices)) {
-    touched.assign(n, false);
-    vertices.assign(n, STPSVertex());
+    touched.assign(n);
+    vertices.assign(n);
   } else {
-    vertices.assign(n, STPSVertex());
-    touched.assign(n, false);
+    vertices.assign(n);
+    touched.assign(n);
     maskBits.resize(n, false);
     maskWeights.resize(n, 1.0);
     getVertexIteratorInfo(dagPath);
-    vertexDisplacements.assign(n, MVector(0.0, 0.0, 0.0));
+    vertexDisplacements.assign(n);
     numVertices = int32_t(n);
   }
-  initDoubleArray(n, accumulation, 0.0);
+  accumulation.assign(n);
   return convertPointsToWorldSpace();
 }
 
@@ -40,20 +91,25 @@ MStatus STPSMeshData::convertPointsToWorldSpace() {
   // Sized by the points held, so a record whose count is stale never reads past them.
   const unsigned n = points.length();
   worldPoints.setLength(n);
-  for (unsigned i = 0; i < n; ++i) worldPoints[i] = points[i] * inclusiveMatrix;
-  prevWorldPoints = worldPoints;
+  const MPoint* object = points.data();
+  MPoint* world = worldPoints.data();
+  for (unsigned i = 0; i < n; ++i) world[i] = object[i] * inclusiveMatrix;
+  prevWorldPoints.assign(n);
+  movedSinceUpdate_.assign(n);
   return MStatus::kSuccess;
 }
 
 MStatus STPSMeshData::getVertexIteratorInfo(MDagPath& path) {
-  MItMeshVertex it(path.node());
-  const int count = it.count();
-  connectedVertices.assign(std::size_t(count > 0 ? count : 0), MIntArray());
-  for (it.reset(); !it.isDone(); it.next()) {
-    const int i = it.index();
-    if (i >= 0 && i < count) it.getConnectedVertices(connectedVertices[std::size_t(i)]);
-  }
+  connectedVertices.rebuild(path);
   return MStatus::kSuccess;
+}
+
+std::size_t STPSMeshData::heapBytes() const {
+  return vertexDisplacements.heapBytes() + std::size_t(points.length()) * sizeof(MPoint) +
+         std::size_t(worldPoints.length()) * sizeof(MPoint) + prevWorldPoints.heapBytes() +
+         accumulation.heapBytes() + touched.heapBytes() + movedSinceUpdate_.heapBytes() +
+         maskBits.capacity() / 8 + maskWeights.capacity() * sizeof(double) +
+         connectedVertices.heapBytes() + vertices.heapBytes();
 }
 
 void STPSMeshData::initDoubleArray(unsigned count, MDoubleArray& array, double value) {

@@ -15,13 +15,29 @@
 #include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/KPSurfaceLink.h"
 #include "data/STMeshHistoryStack.h"
-#include "data/STPSVertex.h"
+#include "data/STPSNeighbourTable.h"
+#include "data/STPSSavedPoints.h"
+#include "data/STPSTrackedArray.h"
+#include "data/STPSVertexSet.h"
 #include "data/VTGuid.h"
+
+// How the stroke engine works on a record, so that the start and end of a stroke cost what the
+// stroke changed, not the vertex count:
+// - Positions: read `points` / `worldPoints` (or the spans below) freely; move a vertex only
+//   with moveVertex(), which keeps its previous world position. prevWorldPoint(v) is the
+//   position at the last snapshotPrevWorldPoints() (every update takes one).
+// - `accumulation`, `touched`, `vertexDisplacements`: write through edit()/set(); reset() puts
+//   back exactly what was written (an update resets the first two, a dab the displacements).
+// - `vertices`: read vertices[v] (a default record unless edited), fill vertices.edit(v);
+//   vertices.reset() forgets the selection in time proportional to it.
+// - `connectedVertices[v]`: the neighbour ids of v as a span.
 
 class STPSMeshData {
  public:
@@ -34,20 +50,20 @@ class STPSMeshData {
   KPMultiSurfaceLink surfaceLinks;  // links whose parent is this mesh
   MDagPath dagPath;                 // the mesh shape
   MObject meshObject;
-  MMatrix inclusiveMatrix;         // object to world
-  MMatrix inclusiveMatrixInverse;  // world to object
-  std::vector<MVector> vertexDisplacements;
-  MPointArray points;  // object space
-  MPointArray worldPoints;
-  MPointArray prevWorldPoints;
-  MDoubleArray accumulation;
-  std::vector<bool> touched;
+  MMatrix inclusiveMatrix;                        // object to world
+  MMatrix inclusiveMatrixInverse;                 // world to object
+  STPSTrackedArray<MVector> vertexDisplacements;  // summed over the centres of one dab
+  MPointArray points;                             // object space; change through moveVertex
+  MPointArray worldPoints;                        // points x inclusiveMatrix
+  STPSSavedPoints prevWorldPoints;  // read through prevWorldPoint(); moved vertices only
+  STPSTrackedArray<double> accumulation;
+  STPSTrackedArray<bool> touched;   // moved by the stroke in progress
   std::vector<bool> maskBits;       // set where the weight is not 1.0
   std::vector<double> maskWeights;  // 1.0 free, 0.0 frozen
-  std::vector<MIntArray> connectedVertices;
+  STPSNeighbourTable connectedVertices;
   int32_t numCenters = 0;
   int32_t numVertices = 0;  // vertex count at the last update
-  std::vector<STPSVertex> vertices;
+  STPSVertexSet vertices;   // brush records, default unless edited
   MVectorArray centerNormals;
   MPointArray centers;  // world space
   MPointArray prevCenters;
@@ -55,6 +71,30 @@ class STPSMeshData {
   MPoint prevHitPoint{0.0, 0.0, 0.0, 1.0};
   MVector toolVector{0.0, 0.0, 0.0};
   MVector strokeNormal{0.0, 0.0, 0.0};
+
+  // Kernel access. Spans hold numVertices entries after a successful update.
+  std::span<const MPoint> objectSpan() const { return {points.data(), points.length()}; }
+  std::span<const MPoint> worldSpan() const { return {worldPoints.data(), worldPoints.length()}; }
+  // World position of v at the last snapshot of previous positions.
+  const MPoint& prevWorldPoint(std::size_t v) const {
+    const MPoint* saved = prevWorldPoints.find(v);
+    return saved ? *saved : worldPoints[unsigned(v)];
+  }
+  // Moves v to `world` (world space): worldPoints[v] and points[v] (by the inverse matrix);
+  // its previous world position is kept for prevWorldPoint().
+  void moveVertex(std::size_t v, const MPoint& world) {
+    prevWorldPoints.keep(v, worldPoints[unsigned(v)]);
+    movedSinceUpdate_.set(v, true);
+    worldPoints[unsigned(v)] = world;
+    points[unsigned(v)] = world * inclusiveMatrixInverse;
+  }
+  // The previous positions become the current ones; costs the vertices moved since the last.
+  void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
+  // Vertices moved since the last snapshot of previous positions.
+  std::span<const int32_t> movedVertices() const { return prevWorldPoints.vertices(); }
+
+  // Bytes the record holds on the heap for its per-vertex state (history excluded).
+  std::size_t heapBytes() const;
 
   // Re-reads positions and transforms and resets the per-vertex state; keeps the mask and
   // the neighbour lists when the vertex count did not change. Fails for a mesh without
@@ -86,4 +126,10 @@ class STPSMeshData {
 
  private:
   MStatus takeRestoredState(const STVertexMask& mask);
+
+  STPSTrackedArray<bool> movedSinceUpdate_;
+  // Same count, same transform: takes over only the positions that differ from `read`.
+  void takeChangedPoints(const MPointArray& read);
+  // Count or transform changed: every per-vertex array is rebuilt as after a first gathering.
+  MStatus takeAllPoints(MPointArray& read);
 };

@@ -6,6 +6,8 @@
 #include <maya/MFnMesh.h>
 #include <maya/MFnTransform.h>
 
+#include <cstring>
+
 #include "data/STPSMeshData.h"
 #include "data/STPSMeshStack.h"
 #include "kelpra_fixture.h"
@@ -39,17 +41,17 @@ TEST_F(RecordTest, GatheringANewRecordFillsEveryPerVertexArray) {
   EXPECT_EQ(record.connectedVertices.size(), n);
   EXPECT_EQ(record.maskBits, std::vector<bool>(n, false));
   EXPECT_EQ(record.maskWeights, std::vector<double>(n, 1.0));
-  EXPECT_EQ(record.touched, std::vector<bool>(n, false));
+  EXPECT_TRUE(record.touched.written().empty());
   EXPECT_EQ(record.points[5], MPoint(1.0, 0.0, 1.0));
   EXPECT_EQ(record.worldPoints[5], MPoint(11.0, 0.0, -4.0));
-  EXPECT_EQ(record.prevWorldPoints[5], record.worldPoints[5]);
+  EXPECT_EQ(record.prevWorldPoint(5), record.worldPoints[5]);
   EXPECT_EQ(record.inclusiveMatrix * record.inclusiveMatrixInverse, MMatrix());
 
   // A corner has two neighbours, an inner vertex four.
-  EXPECT_EQ(record.connectedVertices[0].length(), 2u);
-  EXPECT_EQ(record.connectedVertices[5].length(), 4u);
+  EXPECT_EQ(record.connectedVertices[0].size(), 2u);
+  EXPECT_EQ(record.connectedVertices[5].size(), 4u);
   for (unsigned i = 0; i < n; ++i) EXPECT_EQ(record.accumulation[i], 0.0);
-  EXPECT_EQ(record.vertices[3].centerPoints.length(), 8u);
+  EXPECT_EQ(record.vertices[3].numCenters, 0);
   EXPECT_EQ(record.vertices[3].stencilValue, 1.0);
 }
 
@@ -122,7 +124,7 @@ TEST_F(RecordTest, WorldConversionOfAnEmptyRecordFailsAndKeepsTheWorldArrays) {
   EXPECT_FALSE(record.convertPointsToWorldSpace());
   ASSERT_EQ(record.worldPoints.length(), 1u);
   EXPECT_EQ(record.worldPoints[0], MPoint(1.0, 2.0, 3.0));
-  EXPECT_EQ(record.prevWorldPoints.length(), 0u);
+  EXPECT_EQ(record.prevWorldPoints.size(), 0u);
 }
 
 TEST_F(RecordTest, GatheringSomethingThatIsNotAMeshFailsAndLeavesTheRecord) {
@@ -144,14 +146,73 @@ TEST_F(RecordTest, GatheringSomethingThatIsNotAMeshFailsAndLeavesTheRecord) {
 TEST_F(RecordTest, RefreshSurfaceWritesThePointsBack) {
   MDagPath path = makeGrid(1, 1);
   STPSMeshData record = gathered(path);
-  record.points[3] = MPoint(1.0, 4.0, 1.0);
-  record.accumulation[3] = 2.0;
+  record.moveVertex(3, MPoint(1.0, 4.0, 1.0));
+  record.accumulation.set(3, 2.0);
   EXPECT_TRUE(record.refreshSurface());
   MPoint p;
   MFnMesh(path).getPoint(3, p);
   EXPECT_EQ(p, MPoint(1.0, 4.0, 1.0));
   EXPECT_EQ(record.worldPoints[3], MPoint(1.0, 4.0, 1.0));
   EXPECT_EQ(record.accumulation[3], 0.0) << "the update after writing resets the accumulation";
+}
+
+// After a stroke's edits and whatever else changed the host mesh, an update must leave the record
+// exactly as a fresh gathering of the same mesh would: positions bit for bit, and every
+// per-vertex mark back at its default, however few entries the update itself visited.
+TEST_F(RecordTest, AnUpdateAfterAStrokeEqualsAFreshGathering) {
+  struct Case {
+    const char* name;
+    bool outsideEdit;    // a host edit of an unmoved vertex before the update
+    bool moveTransform;  // the transform moves before the update
+    bool writeBack;      // refreshSurface instead of updateMeshData
+  };
+  const Case cases[] = {
+      {"stroke, then written back", false, false, true},
+      {"stroke, not written back", false, false, false},
+      {"host edit of another vertex", true, false, false},
+      {"transform moved", false, true, true},
+  };
+  for (const Case& c : cases) {
+    MDagPath path = makeGrid(4, 3);  // 20 vertices
+    MFnTransform(path.transform()).setTranslation(MVector(0.5, 2.0, -1.0), MSpace::kTransform);
+    STPSMeshData record = gathered(path);
+    const MPoint before = record.worldPoints[6];
+
+    // A stroke: a vertex moved to a position no float holds, marks and a brush record.
+    record.moveVertex(6, MPoint(1.1, 2.3, -0.7));
+    record.moveVertex(6, MPoint(1.3, 2.4, -0.6));
+    EXPECT_EQ(record.prevWorldPoint(6), before) << c.name << ": the first move keeps the start";
+    record.touched.set(6, true);
+    record.accumulation.set(6, 0.4);
+    record.accumulation.set(9, -0.2);
+    record.vertices.edit(9).numCenters = 2;
+    record.vertices.edit(9).falloffs[1] = 0.5f;
+    record.vertexDisplacements.set(6, MVector(1.0, 0.0, 0.0));
+
+    if (c.outsideEdit) MFnMesh(path).setPoint(13, MPoint(7.0, 7.0, 7.0));
+    if (c.moveTransform)
+      MFnTransform(path.transform()).setTranslation(MVector(3.0, 0.0, 0.0), MSpace::kTransform);
+    ASSERT_TRUE(c.writeBack ? record.refreshSurface() : record.updateMeshData()) << c.name;
+
+    const STPSMeshData fresh = gathered(path);
+    ASSERT_EQ(record.points.length(), fresh.points.length()) << c.name;
+    for (unsigned i = 0; i < fresh.points.length(); ++i) {
+      EXPECT_EQ(std::memcmp(&record.points[i], &fresh.points[i], sizeof(MPoint)), 0)
+          << c.name << ": point " << i;
+      EXPECT_EQ(std::memcmp(&record.worldPoints[i], &fresh.worldPoints[i], sizeof(MPoint)), 0)
+          << c.name << ": world point " << i;
+      EXPECT_EQ(record.prevWorldPoint(i), record.worldPoints[i]) << c.name << ": " << i;
+      EXPECT_FALSE(record.touched[i]) << c.name << ": " << i;
+      EXPECT_EQ(record.accumulation[i], 0.0) << c.name << ": " << i;
+      EXPECT_EQ(record.vertices[i].numCenters, 0) << c.name << ": " << i;
+      EXPECT_EQ(record.vertices[i].falloffs[1], 0.0f) << c.name << ": " << i;
+    }
+    EXPECT_TRUE(record.touched.written().empty()) << c.name;
+    EXPECT_TRUE(record.vertices.editedVertices().empty()) << c.name;
+    EXPECT_TRUE(record.movedVertices().empty()) << c.name;
+    // Displacements belong to one dab: an update with the same count leaves them.
+    EXPECT_EQ(record.vertexDisplacements[6], MVector(1.0, 0.0, 0.0)) << c.name;
+  }
 }
 
 TEST_F(RecordTest, NewRecordsGetDistinctRandomIdentifiersWithAParsableText) {

@@ -1,0 +1,31 @@
+// Per-vertex brush records held only for the vertices a stroke edited.
+#include "data/STPSVertexSet.h"
+
+const STPSVertex STPSVertexSet::kDefault{};
+
+void STPSVertexSet::assign(std::size_t n) {
+  records_.clear();
+  editedIds_.clear();
+  slotOf_.assign(n, 0);
+}
+
+STPSVertex& STPSVertexSet::edit(std::size_t v) {
+  uint32_t& slot = slotOf_[v];
+  if (slot == 0) {
+    records_.emplace_back();
+    editedIds_.push_back(int32_t(v));
+    slot = uint32_t(records_.size());
+  }
+  return records_[slot - 1];
+}
+
+void STPSVertexSet::reset() {
+  for (const int32_t v : editedIds_) slotOf_[std::size_t(v)] = 0;
+  records_.clear();
+  editedIds_.clear();
+}
+
+std::size_t STPSVertexSet::heapBytes() const {
+  return slotOf_.capacity() * sizeof(uint32_t) + records_.capacity() * sizeof(STPSVertex) +
+         editedIds_.capacity() * sizeof(int32_t);
+}
