@@ -115,7 +115,7 @@ std::size_t STPSMeshData::heapBytes() const {
 void STPSMeshData::initDoubleArray(unsigned count, MDoubleArray& array, double value) {
   array.clear();
   const MStatus status = array.setLength(count);
-  if (!status) VTReportApiError("src/STPSMeshData", __LINE__, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kMeshDataArrayLength, status);
   for (unsigned i = 0; i < array.length(); ++i) array[i] = value;
 }
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kSource = "src/STHeightMapCmd";
-
 using Mode = STHeightMapArgs::Mode;
 
 // Everything one invocation works on: the parsed arguments and the two pictures.
@@ -192,12 +190,12 @@ MStatus importHeights(Request& r) {
     // Rows count from the bottom here: the picture is still bottom row first.
     const MStatus status = picture.crop(uint32_t(r.cropWidth), uint32_t(r.cropHeight),
                                         uint32_t(r.cropX), uint32_t(r.cropY));
-    if (!status) VTReportApiError(kSource, 773, status);
+    if (!status) VTReportApiError(VTApiErrorAt::kHeightMapCrop, status);
   }
 
   MDagPath path;
   MStatus status = r.meshes.getDagPath(0, path);
-  if (!status) VTReportApiError(kSource, 780, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kHeightMapMeshPath, status);
   if (!path.extendToShape()) return showError("STHeightMap Error: Problems reading mesh shape.");
   MFnMesh mesh(path, &status);
   const int vertexCount = status ? mesh.numVertices(&status) : 0;
@@ -205,7 +203,7 @@ MStatus importHeights(Request& r) {
     return showError("STHeightMap Error: Problems reading mesh vertices.");
   MPointArray points;
   status = mesh.getPoints(points, MSpace::kObject);
-  if (!status) VTReportApiError(kSource, 802, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kHeightMapPoints, status);
 
   const unsigned int columns = points.length()
                                    ? gridColumns(points)

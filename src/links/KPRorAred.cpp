@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr const char* kSource = "src/KPRorAred";
-
-// The lines the set-up reports for a failed host call, one per call, in their order.
-constexpr int kAddIdsLine = 48;
-constexpr int kAddParentLine = 53;
-constexpr int kParentAffectsLine = 59;
-constexpr int kIdsAffectLine = 60;
-
 MStatus fail(const char* text) {
   MStatus status(MS::kFailure);
   status.perror(text);
@@ -39,17 +31,17 @@ MStatus KPRorAred::initialize() {
       typed.create("matchedVtxIdsIn", "mvi", MFnData::kIntArray, MObject::kNullObj, &status);
   typed.setArray(true);
   status = addAttribute(mChildToParentIds);
-  if (!status) VTReportApiError(kSource, kAddIdsLine, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kRorAredAddIds, status);
 
   parentMeshIn =
       typed.create("parentGeometryIn", "pgi", MFnData::kMesh, MObject::kNullObj, &status);
   status = addAttribute(parentMeshIn);
-  if (!status) VTReportApiError(kSource, kAddParentLine, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kRorAredAddParent, status);
 
   status = attributeAffects(parentMeshIn, outputGeom);
-  if (!status) VTReportApiError(kSource, kParentAffectsLine, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kRorAredParentAffects, status);
   status = attributeAffects(mChildToParentIds, outputGeom);
-  if (!status) VTReportApiError(kSource, kIdsAffectLine, status);
+  if (!status) VTReportApiError(VTApiErrorAt::kRorAredIdsAffect, status);
 
   return MS::kSuccess;
 }
