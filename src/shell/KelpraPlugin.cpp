@@ -1,23 +1,13 @@
-// Plug-in entry and registration: initializePlugin publishes the program information, sources
-// the shelf scripts and registers the plug-in's commands, nodes and draw override;
-// uninitializePlugin removes them again in reverse groups.
-//
-// Each registration of the table stands in its place in the order below. A registration whose
-// class is not yet part of the plug-in is marked "not yet in the plug-in" and makes no call: the
-// host never learns a name that has no working class behind it.
+// Plug-in entry: initializePlugin publishes the program information, sources the shelf scripts
+// and walks the registration rows; uninitializePlugin walks them back in reverse.
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include "image/STHeightMapCmd.h"
-#include "links/KPPolyCompare.h"
-#include "links/KPRorAred.h"
-#include "net/KPCheckVersion.h"
 #include "net/VTProgramInfo.h"
 #include "shell/KPErrorCodes.h"
-#include "ui/KPDataNode.h"
-#include "ui/KelpraManipNode.h"
+#include "shell/KPRegistrations.h"
 
 namespace {
 
@@ -40,6 +30,17 @@ MString sourceShelfScriptsCommand() {
          "source ($d + \"scripts/VTDeleteShelfUI.mel\");";
 }
 
+// Registers the rows of one side of the shelf scripts; returns the last registration's status.
+MStatus registerRows(MFnPlugin& plugin, bool beforeShelfScripts) {
+  MStatus last;
+  for (const KPRegistration& row : KPRegistrations::rows()) {
+    if (row.beforeShelfScripts != beforeShelfScripts) continue;
+    last = row.add(plugin);
+    reportIfFailed(last, row.addFailure);
+  }
+  return last;
+}
+
 }  // namespace
 
 PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
@@ -56,81 +57,31 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
   MGlobal::setOptionVarValue("VTKPInfo_MLLBuildDate", kBuildDate);
 
   MFnPlugin plugin(obj, kVendor, kVersion, kRequiredApi);
-  MStatus status;
+  registerRows(plugin, true);
 
-  // Context command "KelpraContext" with tool command "KelpraToolCmd" (STVazaDudereCmd,
-  // STVazaDudereToolCmd): not yet in the plug-in. Its failure message: "registerContextCommand".
-
-  status = MGlobal::executeCommand(sourceShelfScriptsCommand(), false, false);
-  if (!status) {
-    status.perror(KPErrorCodes::errorStr[KPErrorCodes::kMissingMelFiles]);
-    return status;
+  const MStatus sourced = MGlobal::executeCommand(sourceShelfScriptsCommand(), false, false);
+  if (!sourced) {
+    sourced.perror(KPErrorCodes::errorStr[KPErrorCodes::kMissingMelFiles]);
+    return sourced;
   }
 
-  status = plugin.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", "");
-  reportIfFailed(status, "registerUIScripts");
-
-  status = plugin.registerNode("KelpraManipNode", KelpraManipNode::id, KelpraManipNode::creator,
-                               KelpraManipNode::initialize, MPxNode::kManipulatorNode,
-                               &KelpraManipNode::drawDbClass);
-  reportIfFailed(status, "Error registering KelpraManipNode");
-
-  // Draw override STPSDrawOverride for "drawdb/geometry/KelpraManipNode", registrant
-  // "KelpraPlugin": not yet in the plug-in. Its failure message: "Error registering STPSDrawOverride".
-
-  status = plugin.registerNode("KPSculptData", KPDataNode::id, KPDataNode::creator,
-                               KPDataNode::initialize, MPxNode::kDependNode);
-  reportIfFailed(status, "Error registering node KPDataNode");
-
-  status = plugin.registerNode("KPRorAred", KPRorAred::id, KPRorAred::creator,
-                               KPRorAred::initialize, MPxNode::kDeformerNode);
-  reportIfFailed(status, "Error registering KPRorAred");
-
-  status = plugin.registerCommand("STHeightMap", STHeightMap::creator);
-  reportIfFailed(status, "registerCommand: STHeightMap");
-
-  status =
-      plugin.registerCommand("KPPolyCompare", KPPolyCompare::creator, KPPolyCompare::cmdSyntax);
-  reportIfFailed(status, "registerCommand: KPPolyCompare");
-
-  // Only the last registration of the table, the command "KPCheckVersion", decides the
-  // returned status; the failures above are reported and loading goes on.
-  const MString checkVersionName = "KPCheckVersion";
-  const MStatus lastRegistration =
-      plugin.registerCommand(checkVersionName, KPCheckVersion::creator, KPCheckVersion::cmdSyntax);
-  reportIfFailed(lastRegistration, "registerCommand: " + checkVersionName);
+  // Only the last registration decides the returned status; the failures before it are
+  // reported and loading goes on.
+  const MStatus lastRegistration = registerRows(plugin, false);
 
   MGlobal::executeCommand("print \"Kelpra Sculpting Plugin Loaded OK.\";", false, false);
   return lastRegistration;
 }
 
+// Every removal runs whatever happened before; the status is that of the last one.
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj);
   MStatus status;
-
-  status = plugin.deregisterCommand("KPCheckVersion");
-  reportIfFailed(status, "deregisterCommand KPCheckVersion");
-
-  status = plugin.deregisterCommand("KPPolyCompare");
-  reportIfFailed(status, "deregisterCommand KPPolyCompare");
-
-  status = plugin.deregisterCommand("STHeightMap");
-  reportIfFailed(status, "deregisterCommand STHeightMap");
-
-  status = plugin.deregisterNode(KPRorAred::id);
-  reportIfFailed(status, "Error deregistering deformer node: KPRorAred");
-
-  status = plugin.deregisterNode(KPDataNode::id);
-  reportIfFailed(status, "Error deregistering deformer node: KPSculptData");
-
-  // The STPSDrawOverride creator ("Error deregistering STPSDrawOverride"): not yet in the
-  // plug-in.
-
-  status = plugin.deregisterNode(KelpraManipNode::id);
-  reportIfFailed(status, "Error deregistering KelpraManipNode");
-
-  // The context command ("deregisterContextCommand"): not yet in the plug-in.
-
-  // The status of the last deregistration made.
+  const auto rows = KPRegistrations::rows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    if (!row->remove) continue;
+    status = row->remove(plugin);
+    reportIfFailed(status, row->removeFailure);
+  }
   return status;
 }
