@@ -1,0 +1,20 @@
+// Accumulation cap of the brushes.
+#include "stroke/STAccumulationCap.h"
+
+#include <cmath>
+
+double clampVertexAtAccumCap(std::span<double> accumulation, int v, double amount, double cap) {
+  double& acc = accumulation[std::size_t(v)];
+  const double a = acc;
+  if (std::fabs(a + amount) < cap) {
+    acc = a + amount;
+    return amount;
+  }
+  const double rest = cap - std::fabs(a);
+  if (amount < 0) {
+    acc = a - rest;
+    return -rest;
+  }
+  acc = a + rest;
+  return rest;
+}

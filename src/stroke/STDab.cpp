@@ -1,0 +1,190 @@
+// The per-vertex work of a dab: the brush test against each centre and the mode's formula.
+// Every position is read from the snapshot and every displacement is summed in centre order,
+// so the visiting order of vertices cannot change a result.
+#include "stroke/STDab.h"
+
+#include <maya/MPlane.h>
+
+#include <algorithm>
+
+#include "stroke/STAccumulationCap.h"
+
+STDab makeDab(const STPSCtxData& s, const MPointArray& centers, const MVectorArray& centerNormals,
+              const MPointArray& prevCenters, const MMatrix& inclusiveMatrixInverse) {
+  STDab dab;
+  dab.mode = s.mode;
+  dab.vectorType = s.vectorType;
+  dab.value = s.value;
+  dab.radius = s.radius;
+  dab.maskScale = s.maskScale;
+  dab.smoothScale = s.smoothScale;
+  dab.bulgeScale = s.bulgeScale;
+  dab.flatScale = s.flatScale;
+  dab.pinchScale = s.pinchScale;
+  dab.smearScale = s.smearScale;
+  dab.useAccumulation = s.useAccumulation;
+  dab.useMask = s.useMask;
+  dab.controlHeld = s.controlHeld;
+  dab.inclusiveMatrixInverse = inclusiveMatrixInverse;
+  const unsigned m = std::min(centers.length(), 8u);
+  for (unsigned j = 0; j < m; ++j) {
+    STDabCentre c;
+    c.point = centers[j];
+    c.vectors.centreNormal = j < centerNormals.length() ? centerNormals[j] : MVector();
+    c.vectors.averagedNormal =
+        j < s.averagedCenterNormals.size() ? s.averagedCenterNormals[j] : MVector();
+    c.vectors.movement =
+        j < prevCenters.length() ? movementDirection(centers[j], prevCenters[j]) : MVector();
+    dab.centres.push_back(c);
+  }
+  dab.overlap = overlapFactor(dab.centres, dab.radius);
+  return dab;
+}
+
+double overlapFactor(std::span<const STDabCentre> centres, double r) {
+  const std::size_t m = centres.size();
+  if (!(r > 0.0) || m < 2) return 1.0;
+  const double inv = 1.0 / double(m);
+  double least = 1.0;
+  for (std::size_t i = 0; i + 1 < m; i += 2) {
+    const double apart = centres[i].point.distanceTo(centres[i + 1].point);
+    least = std::min(least, inv + (1.0 - inv) * apart / (2.0 * r));
+  }
+  return std::max(least, inv);
+}
+
+namespace {
+
+// State of one vertex while its centres are applied.
+struct VertexWork {
+  VertexWork(const STDab& d, const STDabMesh& m, int vertex)
+      : dab(d), mesh(m), v(vertex), p(m.snapshot[std::size_t(vertex)]) {}
+  const STDab& dab;
+  const STDabMesh& mesh;
+  int v;
+  MPoint p;
+  MVector D{0.0, 0.0, 0.0};
+  bool haveNormal = false;
+  MVector normal;
+  bool haveAverage = false;
+  MVector average;
+
+  const MVector& vertexNormal() {
+    if (!haveNormal) {
+      normal = dab.vertexNormal ? dab.vertexNormal(v) : MVector(0.0, 0.0, 0.0);
+      haveNormal = true;
+    }
+    return normal;
+  }
+  // The mean of the vertex and its edge neighbours, from the snapshot.
+  const MVector& neighbourAverage() {
+    if (!haveAverage) {
+      MVector sum(p);
+      const MIntArray& nb = mesh.neighbours[std::size_t(v)];
+      for (unsigned i = 0; i < nb.length(); ++i) sum += MVector(mesh.snapshot[std::size_t(nb[i])]);
+      average = sum / double(nb.length() + 1);
+      haveAverage = true;
+    }
+    return average;
+  }
+};
+
+void paintMask(const STDab& dab, const STDabMesh& mesh, int v, float f) {
+  double& w = mesh.maskWeights[std::size_t(v)];
+  auto bit = (*mesh.maskBits)[std::size_t(v)];
+  const double step = double(f) * dab.maskScale;
+  if (!dab.controlHeld) {
+    w = w > 0.0 ? std::max(0.0, w - step) : 0.0;
+    bit = true;
+  } else if (bit) {
+    w += step;
+    if (w >= 1.0) {
+      w = 1.0;
+      bit = false;
+    }
+  }
+}
+
+double flattenAmount(const STDab& dab, const MVector& N, const MPoint& p, const MPoint& c, double w,
+                     float f) {
+  MPlane plane;
+  plane.setPlane(N, 0.0);
+  const double dp = plane.directedDistance(MVector(p));
+  const double dc = plane.directedDistance(MVector(c));
+  const double tool = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
+  return w * tool * double(f) * (dp - dc) * dab.flatScale;
+}
+
+// The mode's contribution of centre j to the vertex's displacement.
+void applyMode(VertexWork& x, const STDabCentre& c, const MVector& u, double s, double a, double w,
+               float f) {
+  const STDab& dab = x.dab;
+  switch (dab.mode) {
+    case kModePush: x.D += u * (s * a); break;
+    case kModeSmooth:
+      x.D += (x.neighbourAverage() - MVector(x.p)) * (double(f) * w * dab.smoothScale);
+      break;
+    case kModeBulge: x.D += x.vertexNormal() * (s * a * dab.bulgeScale); break;
+    case kModeFlatten: x.D -= u * flattenAmount(dab, u, x.p, c.point, w, f); break;
+    case kModePinch: x.D -= (x.p - c.point) * (a * dab.pinchScale); break;
+    case kModeMaskPaint: paintMask(dab, x.mesh, x.v, f); break;
+    case kModeSmear: x.D += c.vectors.movement * (s * a * dab.smearScale); break;
+    default: break;
+  }
+}
+
+// One centre against the vertex; false when the centre does not reach it.
+bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
+  const STDab& dab = x.dab;
+  const STDabCentre& c = dab.centres[std::size_t(j)];
+  double t;
+  if (!insideBrush(x.p, c.point, dab.radius, t)) return false;
+  float f = 1.0f;
+  dab.falloff.valueAt(float(t), f);
+  const double s = dab.stencil ? dab.stencil(x.p) : 1.0;
+  double a = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
+  if (!dab.useAccumulation) a = clampVertexAtAccumCap(x.mesh.accumulation, x.v, a, dab.value);
+  double w = 1.0;
+  if (dab.useMask && dab.mode != kModeMaskPaint && (*x.mesh.maskBits)[std::size_t(x.v)]) {
+    w = x.mesh.maskWeights[std::size_t(x.v)];
+    if (w <= 0.0) return false;
+    a *= w;
+  }
+  static const MVector kNoNormal(0.0, 0.0, 0.0);
+  const MVector& n = vectorTypeUsesVertexNormal(dab.vectorType) ? x.vertexNormal() : kNoNormal;
+  const STVertexVector vec = vertexVector(dab.vectorType, c.vectors, n, f);
+  drawn.take(j, x.v, vec.drawn);
+  applyMode(x, c, vec.u, s, a, w, f);
+  return true;
+}
+
+}  // namespace
+
+bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn& drawn) {
+  VertexWork x(dab, mesh, v);
+  bool reached = false;
+  for (int j = 0; j < int(dab.centres.size()); ++j) reached |= applyCentre(x, j, drawn);
+  if (!reached) return false;
+  mesh.mark(v);
+  mesh.displacements[std::size_t(v)] = x.D;
+  MPoint& world = mesh.world[std::size_t(v)];
+  world += x.D * dab.overlap;
+  mesh.object[std::size_t(v)] = world * dab.inclusiveMatrixInverse;
+  return true;
+}
+
+STDabMesh STDabMesh::of(STPSMeshData& r) {
+  STDabMesh m;
+  const std::size_t n = r.worldPoints.length();
+  m.snapshot = {r.prevWorldPoints.data(), n};
+  m.world = {r.worldPoints.data(), n};
+  m.object = {r.points.data(), n};
+  m.displacements = {r.vertexDisplacements.data(), n};
+  m.accumulation = {r.accumulation.data(), n};
+  m.maskWeights = {r.maskWeights.data(), n};
+  m.maskBits = &r.maskBits;
+  m.touched = &r.touched;
+  m.vertices = {r.vertices.data(), n};
+  m.neighbours = {r.connectedVertices.data(), n};
+  return m;
+}

@@ -1,0 +1,120 @@
+// Hashed uniform grid of vertex positions.
+#include "stroke/STPointGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kCellLimit = (1 << 20) - 1;
+
+int32_t cellCoordinate(double c, double inv) {
+  const double f = std::floor(c * inv);
+  if (!(f > -kCellLimit)) return -kCellLimit;  // also NaN
+  if (f > kCellLimit) return kCellLimit;
+  return int32_t(f);
+}
+
+uint64_t mix(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdULL;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ULL;
+  return k ^ (k >> 33);
+}
+
+}  // namespace
+
+STPointGrid::Cell STPointGrid::cellOf(const MPoint& p) const {
+  return {cellCoordinate(p.x, inv_), cellCoordinate(p.y, inv_), cellCoordinate(p.z, inv_)};
+}
+
+uint64_t STPointGrid::pack(Cell c) {
+  return (uint64_t(uint32_t(c.x + kCellLimit + 1)) << 42) |
+         (uint64_t(uint32_t(c.y + kCellLimit + 1)) << 21) |
+         uint64_t(uint32_t(c.z + kCellLimit + 1));
+}
+
+STPointGrid::Cell STPointGrid::unpack(uint64_t key) {
+  const uint64_t m = (1u << 21) - 1;
+  return {int32_t((key >> 42) & m) - kCellLimit - 1, int32_t((key >> 21) & m) - kCellLimit - 1,
+          int32_t(key & m) - kCellLimit - 1};
+}
+
+int32_t STPointGrid::find(uint64_t key) const {
+  if (table_.empty()) return -1;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+    const int32_t b = table_[i];
+    if (b < 0) return -1;
+    if (buckets_[std::size_t(b)].key == key) return b;
+  }
+}
+
+void STPointGrid::growTable() {
+  std::size_t size = std::max<std::size_t>(64, table_.size() * 2);
+  table_.assign(size, -1);
+  const std::size_t mask = size - 1;
+  for (std::size_t b = 0; b < buckets_.size(); ++b) {
+    std::size_t i = mix(buckets_[b].key) & mask;
+    while (table_[i] >= 0) i = (i + 1) & mask;
+    table_[i] = int32_t(b);
+  }
+}
+
+int32_t STPointGrid::findOrAdd(uint64_t key) {
+  int32_t b = find(key);
+  if (b >= 0) return b;
+  if ((buckets_.size() + 1) * 2 > table_.size()) growTable();
+  b = int32_t(buckets_.size());
+  buckets_.push_back({key, {}});
+  bucketCount_ = buckets_.size();
+  const std::size_t mask = table_.size() - 1;
+  std::size_t i = mix(key) & mask;
+  while (table_[i] >= 0) i = (i + 1) & mask;
+  table_[i] = b;
+  return b;
+}
+
+void STPointGrid::file(int v, uint64_t key) {
+  const int32_t b = findOrAdd(key);
+  std::vector<int>& members = buckets_[std::size_t(b)].members;
+  cellOf_[std::size_t(v)] = key;
+  bucketOf_[std::size_t(v)] = b;
+  slotOf_[std::size_t(v)] = uint32_t(members.size());
+  members.push_back(v);
+}
+
+void STPointGrid::unfile(int v) {
+  std::vector<int>& members = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members;
+  const uint32_t slot = slotOf_[std::size_t(v)];
+  const int last = members.back();
+  members[slot] = last;
+  slotOf_[std::size_t(last)] = slot;
+  members.pop_back();
+}
+
+void STPointGrid::build(std::span<const MPoint> positions, double cellSize) {
+  cell_ = cellSize;
+  inv_ = 1.0 / cellSize;
+  buckets_.clear();
+  table_.clear();
+  bucketCount_ = 0;
+  const std::size_t n = positions.size();
+  cellOf_.assign(n, 0);
+  slotOf_.assign(n, 0);
+  bucketOf_.assign(n, -1);
+  for (std::size_t v = 0; v < n; ++v) file(int(v), pack(cellOf(positions[v])));
+}
+
+void STPointGrid::sync(std::span<const MPoint> positions) {
+  if (positions.size() != cellOf_.size()) return build(positions, cell_);
+  for (std::size_t v = 0; v < positions.size(); ++v) moved(int(v), positions[v]);
+}
+
+void STPointGrid::moved(int v, const MPoint& position) {
+  const uint64_t key = pack(cellOf(position));
+  if (key == cellOf_[std::size_t(v)]) return;
+  unfile(v);
+  file(v, key);
+}

@@ -1,0 +1,76 @@
+// STPointGrid: a uniform grid over world positions, hashed by cell, that answers "which
+// vertices may lie in this box" and follows vertices as they move, one vertex at a time.
+#pragma once
+
+#include <maya/MPoint.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class STPointGrid {
+ public:
+  // Files every position under its cell of side `cellSize` (> 0).
+  void build(std::span<const MPoint> positions, double cellSize);
+  // Refiles the vertices whose cell differs from the one they are filed under; a different
+  // vertex count rebuilds.
+  void sync(std::span<const MPoint> positions);
+  // Refiles one vertex at its new position.
+  void moved(int v, const MPoint& position);
+
+  bool empty() const { return cellOf_.empty(); }
+  std::size_t size() const { return cellOf_.size(); }
+  double cellSize() const { return cell_; }
+
+  // Calls visit(v) for every vertex filed in a cell that meets the box [lo, hi]; every vertex
+  // inside the box is visited once, others may be.
+  template <class Visit>
+  void query(const MPoint& lo, const MPoint& hi, Visit&& visit) const {
+    const Cell a = cellOf(lo), b = cellOf(hi);
+    const uint64_t count =
+        uint64_t(b.x - a.x + 1) * uint64_t(b.y - a.y + 1) * uint64_t(b.z - a.z + 1);
+    if (count > bucketCount_) return queryAllBuckets(a, b, visit);
+    for (int32_t z = a.z; z <= b.z; ++z)
+      for (int32_t y = a.y; y <= b.y; ++y)
+        for (int32_t x = a.x; x <= b.x; ++x) {
+          const int32_t bucket = find(pack({x, y, z}));
+          if (bucket < 0) continue;
+          for (int v : buckets_[std::size_t(bucket)].members) visit(v);
+        }
+  }
+
+ private:
+  struct Cell {
+    int32_t x, y, z;
+  };
+  struct Bucket {
+    uint64_t key = 0;
+    std::vector<int> members;
+  };
+
+  Cell cellOf(const MPoint& p) const;
+  static uint64_t pack(Cell c);
+  static Cell unpack(uint64_t key);
+  int32_t find(uint64_t key) const;
+  int32_t findOrAdd(uint64_t key);
+  void growTable();
+  void file(int v, uint64_t key);
+  void unfile(int v);
+
+  template <class Visit>
+  void queryAllBuckets(Cell a, Cell b, Visit&& visit) const {
+    for (const Bucket& bucket : buckets_) {
+      const Cell c = unpack(bucket.key);
+      if (c.x < a.x || c.x > b.x || c.y < a.y || c.y > b.y || c.z < a.z || c.z > b.z) continue;
+      for (int v : bucket.members) visit(v);
+    }
+  }
+
+  double cell_ = 1.0, inv_ = 1.0;
+  std::vector<uint64_t> cellOf_;   // per vertex: its cell's key
+  std::vector<uint32_t> slotOf_;   // per vertex: its place in the bucket's member list
+  std::vector<int32_t> bucketOf_;  // per vertex: its bucket
+  std::vector<Bucket> buckets_;
+  std::vector<int32_t> table_;  // open addressing: bucket index or -1
+  uint64_t bucketCount_ = 0;
+};

@@ -1,0 +1,35 @@
+// STRampCurve: the entries of a host curve ramp read once, evaluated as the host evaluates the
+// ramp. A dab asks the falloff ramp once per vertex under the brush; reading the entries once
+// per dab keeps that lookup a few comparisons instead of a walk over the node's plugs.
+#pragma once
+
+#include <maya/MRampAttribute.h>
+#include <maya/MStatus.h>
+
+#include <vector>
+
+class STRampCurve {
+ public:
+  struct Entry {
+    int index = 0;
+    float position = 0.0f;
+    float value = 0.0f;
+    int interpolation = MRampAttribute::kLinear;
+  };
+
+  // A curve the host could not answer for: every lookup reports no value.
+  STRampCurve() = default;
+  // The entries as given (any order); the curve answers every lookup.
+  explicit STRampCurve(std::vector<Entry> entries);
+  // The current entries of a bound ramp; an unbound ramp gives a curve that does not answer.
+  static STRampCurve fromRamp(MRampAttribute& ramp);
+
+  // Whether lookups have an answer (the ramp was bound).
+  bool answers() const { return answers_; }
+  // The ramp's value at `position`; `value` is left as it is when the curve does not answer.
+  void valueAt(float position, float& value) const;
+
+ private:
+  std::vector<Entry> sorted_;  // by position, then by index
+  bool answers_ = false;
+};
