@@ -3,6 +3,7 @@
 // these functions; the engine only holds a pointer to the node.
 #pragma once
 
+#include <maya/MRampAttribute.h>
 #include <maya/MStatus.h>
 
 #include <cstdint>
@@ -30,5 +31,8 @@ void setTabletActive(KelpraManipNode* node, bool active);
 // The value of one of the node's ramps at `position` (0 .. 1). Fails, leaving `value`, for a
 // null node or a ramp not bound to the node yet.
 MStatus rampValueAt(KelpraManipNode* node, KPBrushRamp ramp, float position, float& value);
+// One of the node's ramps, for reading its entries; null for a null node or a ramp not bound
+// to the node yet.
+MRampAttribute* rampOf(KelpraManipNode* node, KPBrushRamp ramp);
 
 }  // namespace KPManipReadings

@@ -25,12 +25,12 @@ double envelopeFactor(const STRampCurve& ramp, float position) {
   return double(v);
 }
 
-double tabletQuantity(const STTabletSample& tablet, int32_t assign) {
+double tabletQuantity(const KPTabletSample& tablet, int32_t assign) {
   if (assign == 1) return double(std::max(std::abs(tablet.xTilt), std::abs(tablet.yTilt))) / 60.0;
   return tablet.pressure;
 }
 
-double applyTablet(double p, const STTabletSample& tablet, int32_t mode, int32_t assign,
+double applyTablet(double p, const KPTabletSample& tablet, int32_t mode, int32_t assign,
                    double scale) {
   double f = tabletQuantity(tablet, assign) * scale;
   if (mode == 0) return tablet.active ? p * f : 0.0;
@@ -56,7 +56,7 @@ MStatus doParameterScaling(STPSCtxData& s, const STBrushReadings& readings) {
     r = envelopeFactor(readings.radiusEnvelope, s.radiusEnvelopePosition) * s.baseRadius;
   }
   double sp = s.baseSpacing, m = s.baseMaskScale;
-  const STTabletSample& t = readings.tablet;
+  const KPTabletSample& t = readings.tablet;
   if (s.tabletPressureToValue)
     v = applyTablet(v, t, s.tabletPressureModeValue, s.tabletAssignAttrValue,
                     s.tabletPressureValueScale);

@@ -1,23 +1,17 @@
 // STBrushReadings: what the stroke engine reads from the live manipulator before a dab: the
-// three brush ramps and the latest tablet sample. The manipulator node fills it; the engine
-// never reaches into the node itself.
+// three brush ramps, their entries read once, and the latest tablet sample.
 #pragma once
 
-#include <cstdint>
-
+#include "data/KPManipReadings.h"
 #include "stroke/STRampCurve.h"
-
-struct STTabletSample {
-  double pressure = 1.0;     // 0 … 1
-  int32_t xTilt = 0;         // degrees, -60 … 60
-  int32_t yTilt = 0;         // degrees, -60 … 60
-  bool active = false;       // the pen is in contact
-  int32_t pointerType = -1;  // 3 is the eraser end
-};
 
 struct STBrushReadings {
   STRampCurve valueEnvelope;
   STRampCurve radiusEnvelope;
   STRampCurve fallOff;
-  STTabletSample tablet;
+  KPTabletSample tablet;
+
+  // The node's ramps and tablet sample now; a null node gives ramps that do not answer and
+  // the default sample.
+  static STBrushReadings of(KelpraManipNode* node);
 };

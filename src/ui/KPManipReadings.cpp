@@ -34,4 +34,12 @@ MStatus rampValueAt(KelpraManipNode* node, KPBrushRamp ramp, float position, flo
   return status;
 }
 
+MRampAttribute* rampOf(KelpraManipNode* node, KPBrushRamp ramp) {
+  if (!node) return nullptr;
+  MRampAttribute* attr = &node->fallOffRampAttr;
+  if (ramp == KPBrushRamp::kValueEnvelope) attr = &node->valueEnvelopeAttr;
+  if (ramp == KPBrushRamp::kRadiusEnvelope) attr = &node->radiusEnvelopeAttr;
+  return attr->isCurveRamp() ? attr : nullptr;
+}
+
 }  // namespace KPManipReadings

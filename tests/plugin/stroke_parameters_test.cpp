@@ -66,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](STPSCtxData& s, STBrushReadings& r) {
                       s.tabletPressureToMask = true;
                       s.tabletAssignAttrMask = 1;
-                      r.tablet = {1.0, 30, -45, true, 1};
+                      r.tablet = {1.0, 30, -45, true, 1, true};
                     },
                     2.0, 10.0, 3.0, 0.375},
         ScalingCase{"eachParameterItsOwnScale",
                     [](STPSCtxData& s, STBrushReadings& r) {
                       s.tabletPressureToRadius = s.tabletPressureToSpacing = true;
                       s.tabletPressureRadiusScale = 2.0;  // add mode: 10 + 0.5·2·10
-                      r.tablet = {0.5, 0, 0, true, 1};
+                      r.tablet = {0.5, 0, 0, true, 1, true};
                     },
                     2.0, 20.0, 4.5, 0.5},
         ScalingCase{"timeEnvelopeHalfway",

@@ -1,0 +1,171 @@
+// The indexed dab against the full scan: random strokes over random meshes, in every mode,
+// mirror code and space and vector type, with masks, caps, control and stencils, leave both
+// records equal byte for byte.
+#include <gtest/gtest.h>
+
+#include <maya/MTransformationMatrix.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "stroke/STDabRunner.h"
+#include "stroke/STSymmetry.h"
+#include "stroke_fixture.h"
+
+namespace {
+
+using stroke_test::recordOf;
+
+bool sameBytes(const MPointArray& a, const MPointArray& b) {
+  return a.length() == b.length() &&
+         std::memcmp(a.data(), b.data(), sizeof(MPoint) * a.length()) == 0;
+}
+
+template <class T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0;
+}
+
+void expectSameRecords(const STPSMeshData& a, const STPSMeshData& b, const std::string& where) {
+  SCOPED_TRACE(where);
+  EXPECT_TRUE(sameBytes(a.worldPoints, b.worldPoints));
+  EXPECT_TRUE(sameBytes(a.points, b.points));
+  EXPECT_TRUE(sameBytes(a.prevWorldPoints, b.prevWorldPoints));
+  EXPECT_TRUE(sameBytes(a.vertexDisplacements, b.vertexDisplacements));
+  EXPECT_TRUE(sameBytes(a.maskWeights, b.maskWeights));
+  EXPECT_EQ(a.maskBits, b.maskBits);
+  EXPECT_EQ(a.touched, b.touched);
+  EXPECT_EQ(std::memcmp(a.accumulation.data(), b.accumulation.data(),
+                        sizeof(double) * a.accumulation.length()),
+            0);
+  for (std::size_t v = 0; v < a.vertices.size(); ++v)
+    ASSERT_EQ(a.vertices[v].selected, b.vertices[v].selected) << "vertex " << v;
+}
+
+// A cloud of vertices in a box, some clustered, each joined to a few others.
+STPSMeshData randomRecord(std::mt19937& rng, int n, const MMatrix& m) {
+  std::uniform_real_distribution<double> box(-5.0, 5.0);
+  std::vector<MPoint> pts;
+  std::vector<std::vector<int>> nb{std::size_t(n)};
+  for (int i = 0; i < n; ++i) {
+    if (i % 7 == 3 && i > 0)
+      pts.push_back(pts[std::size_t(i - 1)]);  // coinciding vertices
+    else
+      pts.emplace_back(box(rng), box(rng), box(rng));
+    for (int k = 0; k < 4; ++k) nb[std::size_t(i)].push_back(int(rng() % unsigned(n)));
+  }
+  return recordOf(pts, nb, m);
+}
+
+MMatrix randomMatrix(std::mt19937& rng) {
+  std::uniform_real_distribution<double> u(-1.5, 1.5);
+  MTransformationMatrix t;
+  const double r[3] = {u(rng), u(rng), u(rng)};
+  const double s[3] = {1.0 + 0.3 * u(rng), 1.0, 1.0 - 0.2 * u(rng)};
+  t.setRotation(r, MTransformationMatrix::kXYZ);
+  t.setScale(s, MSpace::kTransform);
+  t.setTranslation(MVector(u(rng), u(rng), u(rng)), MSpace::kTransform);
+  return t.asMatrix();
+}
+
+STRampCurve randomRamp(std::mt19937& rng) {
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  std::vector<STRampCurve::Entry> e;
+  for (int i = 0; i < 3; ++i) e.push_back({i, u(rng), u(rng), int(rng() % 4)});
+  return STRampCurve(e);
+}
+
+// Both records go through the same stroke start: marks and accumulation cleared, the
+// snapshot taken, as the record update at a press leaves them.
+void startStroke(STPSMeshData& r) {
+  r.touched.assign(r.touched.size(), false);
+  r.vertices.assign(r.vertices.size(), STPSVertex());
+  r.accumulation = MDoubleArray(r.accumulation.length(), 0.0);
+  r.prevWorldPoints = r.worldPoints;
+}
+
+struct Setting {
+  int mode, vectorType, axis, space;
+};
+
+void runRandomStrokes(const Setting& set, unsigned seed) {
+  std::mt19937 rng(seed);
+  const MMatrix m = randomMatrix(rng);
+  STPSMeshData full = randomRecord(rng, 400 + int(rng() % 300), m);
+  for (std::size_t v = 0; v < full.maskWeights.size(); v += 5) {
+    full.maskWeights[v] = double(rng() % 3) / 2.0;  // 0, 0.5 or 1
+    full.maskBits[v] = full.maskWeights[v] != 1.0 || v % 10 == 0;
+  }
+  STPSMeshData fast = full;
+  STDabRunner runner;
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    startStroke(full);
+    startStroke(fast);
+    STPSCtxData s;
+    s.mode = set.mode, s.vectorType = set.vectorType;
+    s.radius = 0.5 + 2.5 * (u(rng) + 1.0);
+    s.value = u(rng), s.maskScale = 0.5 + u(rng) / 2;
+    s.smoothScale = 0.4, s.bulgeScale = 0.3, s.flatScale = 0.1, s.pinchScale = 0.025,
+    s.smearScale = 5.0;
+    s.useAccumulation = rng() % 2, s.useMask = rng() % 2;
+    for (int j = 0; j < 8; ++j)
+      s.averagedCenterNormals[std::size_t(j)] = MVector(u(rng), u(rng), u(rng));
+    const STRampCurve ramp = randomRamp(rng);
+    const bool stencil = rng() % 2;
+    runner.beginStroke(fast, s.radius);
+    MPoint hit = full.worldPoints[rng() % full.worldPoints.length()];
+    MPointArray prev;
+    for (int dab = 0; dab < 12; ++dab) {
+      s.controlHeld = rng() % 3 == 0;
+      hit += MVector(u(rng), u(rng), u(rng)) * 0.6;
+      MPointArray centres;
+      MVectorArray normals;
+      getReflectionPointsAndNormals(hit, centres, MVector(u(rng), u(rng), u(rng)), normals, m,
+                                    STReflectAxis(set.axis), STSpace{set.space});
+      if (prev.length() != centres.length()) prev = centres;
+      STDab d = makeDab(s, centres, normals, prev, full.inclusiveMatrixInverse);
+      d.falloff = ramp;
+      d.vertexNormal = [](int v) { return MVector(std::sin(v), std::cos(v), 0.5); };
+      if (stencil) d.stencil = [](const MPoint& p) { return 0.5 + 0.5 * std::sin(p.x + p.z); };
+      const STDabDrawn a = runDabFullScan(d, full);
+      const STDabDrawn b = runner.run(d, fast);
+      prev = centres;
+      const std::string where = "stroke " + std::to_string(stroke) + " dab " + std::to_string(dab);
+      expectSameRecords(full, fast, where);
+      for (int j = 0; j < 8; ++j) {
+        ASSERT_EQ(a.writer[std::size_t(j)], b.writer[std::size_t(j)]) << where << " centre " << j;
+        ASSERT_EQ(a.vectors[std::size_t(j)], b.vectors[std::size_t(j)]) << where << " centre " << j;
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+class FastEqualsFull : public ::testing::TestWithParam<int> {};
+
+TEST_P(FastEqualsFull, OnRandomStrokesInEveryModeAndSymmetry) {
+  const int mode = GetParam();
+  unsigned seed = 100u * unsigned(mode);
+  for (int axis = 0; axis <= 7; ++axis)
+    for (int space : {0, 1}) {
+      const int vectorType = int(seed % 12);  // 11 acts as 4
+      SCOPED_TRACE("axis " + std::to_string(axis) + " space " + std::to_string(space) +
+                   " vector type " + std::to_string(vectorType));
+      runRandomStrokes({mode, vectorType, axis, space}, ++seed);
+      if (HasFailure()) return;
+    }
+}
+
+TEST_P(FastEqualsFull, OnEveryVectorType) {
+  for (int vectorType = 0; vectorType <= 11; ++vectorType) {
+    SCOPED_TRACE("vector type " + std::to_string(vectorType));
+    runRandomStrokes({GetParam(), vectorType, 7, vectorType % 2}, 9000u + unsigned(vectorType));
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FastEqualsFull, ::testing::Range(0, 10));
+
+}  // namespace
