@@ -1,11 +1,13 @@
 // The fixed report texts in one table: every API-error line with the file and line number it
-// quotes, and the load and unload failure texts of the registrations in their order.
+// quotes, the missing shelf scripts' text, and the load and unload failure texts of the
+// registrations in their order.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "shell/KPErrorCodes.h"
 #include "shell/KPRegistrations.h"
 #include "util/VTApiError.h"
 
@@ -30,6 +32,11 @@ TEST(ReportTexts, EveryFixedTextReadsAsScriptsAndLogsExpectIt) {
       {VTApiErrorAt::kRorAredIdsAffect, "\nAPI error detected in src/KPRorAred at line 60\n"},
   };
   for (const auto& [site, text] : apiErrors) EXPECT_EQ(VTApiErrorText(site), text);
+
+  EXPECT_EQ(KPErrorCodes::missingMelFilesText("/Users/Shared/Vantrel/Kelpra3dv1/"),
+            "\nKelpra Sculpting Plugin Loading Error, Missing or Corrupt MEL Files:\n"
+            "\"/Users/Shared/Vantrel/Kelpra3dv1/scripts/VTCreateShelfUI.mel\"\n"
+            "\"/Users/Shared/Vantrel/Kelpra3dv1/scripts/VTDeleteShelfUI.mel\"");
 
   // Loading order; unloading runs the same rows backwards.
   const Texts registrations = {
