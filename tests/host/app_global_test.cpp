@@ -257,14 +257,14 @@ TEST(AppUndo, ToolCommandDestructionIsAnnounced) {
   Application app(inMemory());
   std::vector<MPxToolCommand*> gone;
   auto previous =
-      host::setToolCommandDestroyedListener([&](MPxToolCommand* c) { gone.push_back(c); });
+      app.setToolCommandDestroyedListener([&](MPxToolCommand* c) { gone.push_back(c); });
   int value = 0;
   auto* stroke = new ProbeToolCommand(value);
   stroke->finalize();
   EXPECT_TRUE(gone.empty());
   ASSERT_TRUE(app.execute("flushUndo").ok);
   EXPECT_EQ(gone, std::vector<MPxToolCommand*>{stroke});
-  host::setToolCommandDestroyedListener(std::move(previous));
+  app.setToolCommandDestroyedListener(std::move(previous));
 }
 
 TEST(AppCommands, ResultsOfCommandObjects) {

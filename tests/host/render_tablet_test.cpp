@@ -1,15 +1,16 @@
 // Tablet readings of viewEvent reach event filters on MQtUtil::mainWindow() as real
-// QTabletEvents, before the tool sees the pointer event, and still reach the main window.
+// QTabletEvents, before the tool sees the pointer event, and go on to the window unless a filter
+// keeps them.
 #include <maya/MGlobal.h>
 #include <maya/MQtUtil.h>
 
 #include <QtCore/QObject>
 #include <QtGui/QTabletEvent>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "render/QtApplication.h"
 #include "view_fixture.h"
 
 namespace {
@@ -63,14 +64,19 @@ class RenderTabletTest : public view_test::ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     ASSERT_NE(MQtUtil::mainWindow(), nullptr);
-    host::render::clearTabletEventsReceived();
+    // Installed before the tests' filters, so it runs after them: it sees what they let through
+    // to the window.
+    atTheWindow_.emplace();
   }
 
   std::vector<int> received() {
     std::vector<int> out;
-    for (QEvent::Type t : host::render::tabletEventsReceived()) out.push_back(int(t));
+    for (const Reading& r : atTheWindow_->readings) out.push_back(r.type);
     return out;
   }
+
+ private:
+  std::optional<TabletFilter> atTheWindow_;
 };
 
 TEST_F(RenderTabletTest, FiltersSeePressMoveReleaseAsSentAndTheWindowGetsEach) {

@@ -97,14 +97,14 @@ const char* kGroup =
 const char* kLinked =
     "polyPlane; polyCube; polySphere; connectAttr pPlane1.tx pCube1.ty; select pCube1";
 
-class SceneUndo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!host::nodeTypes().find("scenecmdKeep")) {
-      ASSERT_TRUE(host::nodeTypes().registerPluginType(
-          "scenecmdKeep", MTypeId(0x7f1e1), KeepDeformer::creator, KeepDeformer::initialize,
-          MPxNode::kDeformerNode));
-    }
+class SceneUndo : public ::testing::Test {};
+
+// A session whose application knows the test's deformer type.
+struct Session : scenecmd_test::Session {
+  Session() {
+    EXPECT_TRUE(app.nodeTypes().registerPluginType("scenecmdKeep", MTypeId(0x7f1e1),
+                                                   KeepDeformer::creator, KeepDeformer::initialize,
+                                                   MPxNode::kDeformerNode));
   }
 };
 
@@ -151,7 +151,7 @@ TEST_F(SceneUndo, EachCommandIsOneStepThatUndoAndRedoRestoreExactly) {
       {kPlane, "deformer -type scenecmdKeep -n keep pPlane1"},
   };
   for (const Row& row : rows) {
-    scenecmd_test::Session s;
+    Session s;
     if (*row.setup) s.ok(row.setup);
     const std::string before = fingerprint(s);
     const size_t steps = s.app.undoQueue().undoCount();
@@ -172,7 +172,7 @@ TEST_F(SceneUndo, EachCommandIsOneStepThatUndoAndRedoRestoreExactly) {
 
 // Queries change nothing and leave no undo step.
 TEST_F(SceneUndo, QueriesRecordNothing) {
-  scenecmd_test::Session s;
+  Session s;
   s.ok(kPlane);
   const size_t steps = s.app.undoQueue().undoCount();
   for (const char* query : {"ls -sl", "getAttr pPlane1.tx", "objExists pPlane1", "nodeType pPlane1",
@@ -184,7 +184,7 @@ TEST_F(SceneUndo, QueriesRecordNothing) {
 
 // Undo of a deformer takes it off again; the shape shows its own mesh and has no Orig copy.
 TEST_F(SceneUndo, DeformerCommandWiresTheShape) {
-  scenecmd_test::Session s;
+  Session s;
   s.ok(kPlane);
   EXPECT_EQ(s.ok("deformer -type scenecmdKeep pPlane1"), "scenecmdKeep1");
   EXPECT_EQ(s.ok("listRelatives -s pPlane1"), "pPlaneShape1 pPlaneShape1Orig");

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "view/Camera.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -70,15 +71,21 @@ MPoint intersectPlane(const MPoint& origin, const MVector& dir, const MPoint& p,
   return origin + dir * t;
 }
 
+// An application of the test's own, whose view M3dView::active3dView() refers to.
+host::Application::Options inMemory() {
+  host::Application::Options options;
+  options.persistPrefs = false;
+  return options;
+}
+
 class ViewCamera : public ::testing::TestWithParam<CameraCase> {
  protected:
   void SetUp() override {
-    host::view::resetActiveViewport();
     auto view = host::view::activeViewport();
     ASSERT_FALSE(view->setCamera(GetParam().camera));
     ASSERT_FALSE(view->setSize(GetParam().width, GetParam().height));
   }
-  void TearDown() override { host::view::resetActiveViewport(); }
+  host::Application app_{inMemory()};
 };
 
 TEST_P(ViewCamera, PixelRayHitsPlaneAndProjectsBackToThePixel) {
@@ -144,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cameras, ViewCamera, ::testing::ValuesIn(cameraCases())
 
 class ViewCameraFixed : public ::testing::Test {
  protected:
-  void TearDown() override { host::view::resetActiveViewport(); }
+  host::Application app_{inMemory()};
 };
 
 // Values worked out by hand: they pin the pixel convention (origin bottom left, (x, y) exact).

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scene/DagNode.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 #include "view_fixture.h"
 

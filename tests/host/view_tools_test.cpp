@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "scene/Node.h"
+#include "scene/NodeTypes.h"
 #include "view/Manipulators.h"
 #include "view/PointerDispatch.h"
 #include "view/StrokePath.h"
 #include "view/Tools.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 #include "view_fixture.h"
 
@@ -34,6 +35,7 @@ class ViewTools : public view_test::ViewFixture {
   void clearLog() { run("recorderCtx -e -clear"); }
 
   size_t manipulatorNodes() { return scene().countNodesOfType("recorderManip"); }
+  host::view::ViewState& view() { return host::view::ViewState::of(app()); }
 };
 
 TEST_F(ViewTools, ContextsAreMadeByNameOrWithANumberedName) {
@@ -70,7 +72,7 @@ TEST_F(ViewTools, SetToolToSwitchesTheToolOffAndTheNewOneOn) {
   EXPECT_EQ(run("currentCtx").asString(), "rec");
   EXPECT_EQ(log(), (std::vector<std::string>{"setup"}));
   EXPECT_EQ(manipulatorNodes(), 1u);
-  EXPECT_EQ(host::view::activeManipulators().size(), 1u);
+  EXPECT_EQ(view().activeManipulators().size(), 1u);
 
   run("setToolTo selectSuperContext");
   EXPECT_EQ(log(), (std::vector<std::string>{"setup", "cleanup"}));
@@ -145,17 +147,17 @@ TEST_F(ViewTools, TabletReadingsReachTheListenerBeforeTheTool) {
   run("recorderCtx rec; setToolTo rec");
   clearLog();
   std::vector<std::string> seen;
-  host::view::setTabletListener(
+  view().pointer().setTabletListener(
       [&](const host::view::PointerInput& input, const host::view::TabletSample& s) {
         seen.push_back(std::to_string(input.x) + " " + std::to_string(s.pressure) + " " +
                        std::to_string(s.xTilt) + " " + std::to_string(s.yTilt) + " " +
                        std::to_string(s.pointerType) + " log " + std::to_string(log().size()));
       });
   run("viewEvent -press 9 9 -tablet 0.25 -10 20 3");
-  host::view::setTabletListener(nullptr);
+  view().pointer().setTabletListener(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"9 0.250000 -10 20 3 log 0"}));
-  ASSERT_TRUE(host::view::lastTabletSample().has_value());
-  EXPECT_EQ(host::view::lastTabletSample()->pointerType, 3);
+  ASSERT_TRUE(view().pointer().lastTablet().has_value());
+  EXPECT_EQ(view().pointer().lastTablet()->pointerType, 3);
   EXPECT_EQ(log(), (std::vector<std::string>{"press 9 9 none"}));
 }
 
@@ -168,8 +170,8 @@ TEST_F(ViewTools, UnloadingThePlugInRemovesItsContextsAndRestoresTheSelectTool) 
 
   run("unloadPlugin -force view_recorder");
   EXPECT_EQ(run("currentCtx").asString(), "selectSuperContext");
-  EXPECT_FALSE(host::view::tools().contains("rec"));
-  EXPECT_FALSE(host::view::tools().contains("other"));
+  EXPECT_FALSE(view().tools().contains("rec"));
+  EXPECT_FALSE(view().tools().contains("other"));
   fails("recorderCtx");
   // A stroke now goes to the select tool and finds nothing to do.
   run("viewStroke 0 0 3 3");
@@ -178,7 +180,44 @@ TEST_F(ViewTools, UnloadingThePlugInRemovesItsContextsAndRestoresTheSelectTool) 
   run("loadPlugin \"" + kRecorder + "\"");
   EXPECT_EQ(run("recorderCtx").asString(), "recorderCtx1");
   run("setToolTo recorderCtx1; setToolTo selectSuperContext; unloadPlugin view_recorder");
-  EXPECT_FALSE(host::view::tools().contains("recorderCtx1"));
+  EXPECT_FALSE(view().tools().contains("recorderCtx1"));
+}
+
+// Each application has a view, tools, pointer state and node types of its own: what one does is
+// not seen by another alive at the same time.
+TEST(ViewState, TwoApplicationsShareNoViewToolPointerOrNodeTypeState) {
+  host::Application::Options options;
+  options.persistPrefs = false;
+  auto run = [](host::Application& app, const std::string& text) {
+    host::mel::ExecuteOptions quiet;
+    quiet.reportErrors = false;
+    host::mel::ExecuteResult result = app.execute(text, quiet);
+    EXPECT_TRUE(result.ok) << text << "\n" << result.error;
+    return result.value;
+  };
+  host::Application first(options);
+  run(first, "loadPlugin \"" + kRecorder +
+                 "\"; recorderCtx rec; setToolTo rec; viewSize 10 20;"
+                 "viewEvent -move 3 4 -tablet 0.5 0 0 3");
+
+  host::Application second(options);
+  host::view::ViewState& secondView = host::view::ViewState::of(second);
+  EXPECT_EQ(M3dView::active3dView().portWidth(), 640);
+  EXPECT_EQ(run(second, "currentCtx").asString(), "selectSuperContext");
+  EXPECT_FALSE(secondView.tools().contains("rec"));
+  EXPECT_FALSE(secondView.pointer().lastTablet().has_value());
+  EXPECT_EQ(host::nodeTypes().find("recorderManip"), nullptr);
+  run(second, "viewSize 30 40; viewEvent -move 7 8 -tablet 1 0 0 1");
+
+  host::view::ViewState& firstView = host::view::ViewState::of(first);
+  ASSERT_NE(&firstView, &secondView);
+  EXPECT_EQ(firstView.activeViewport()->width(), 10);
+  EXPECT_EQ(firstView.tools().currentName(), "rec");
+  EXPECT_EQ(firstView.pointer().lastPosition().x, 3);
+  EXPECT_EQ(firstView.pointer().lastPosition().y, 4);
+  ASSERT_TRUE(firstView.pointer().lastTablet().has_value());
+  EXPECT_EQ(firstView.pointer().lastTablet()->pointerType, 3);
+  EXPECT_NE(first.nodeTypes().find("recorderManip"), nullptr);
 }
 
 // The positions of a batch stroke after its first point.

@@ -88,6 +88,8 @@ Application::Application(Options options) : options_(std::move(options)) {
   liveApplications().push_back(this);
   prefsFolder_ = options_.prefsFolder ? *options_.prefsFolder : defaultPrefsFolder();
   if (options_.persistPrefs) loadPreferences();
+  nodeTypes_ = std::make_unique<NodeTypeRegistry>();
+  setCurrentNodeTypes(nodeTypes_.get());
   scene_ = std::make_unique<Scene>();
   setCurrentScene(scene_.get());
   interpreter_ = std::make_unique<mel::Interpreter>();
@@ -101,8 +103,9 @@ Application::~Application() {
   shutdown();
   auto& apps = liveApplications();
   apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
-  // The scene of the application that is current again (or the default scene).
+  // The scene and node types of the application that is current again (or the scene layer's own).
   setCurrentScene(apps.empty() ? nullptr : &apps.back()->scene());
+  setCurrentNodeTypes(apps.empty() ? nullptr : &apps.back()->nodeTypes());
 }
 
 Application& Application::current() {
@@ -114,6 +117,11 @@ Application& Application::current() {
 Application* Application::currentOrNull() {
   auto& apps = liveApplications();
   return apps.empty() ? nullptr : apps.back();
+}
+
+void toolCommandDestroyed(MPxToolCommand* command) {
+  for (Application* app : liveApplications())
+    if (app->toolCommandDestroyed_) app->toolCommandDestroyed_(command);
 }
 
 bool Application::addCommand(mel::CommandSpec spec) {

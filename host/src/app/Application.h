@@ -1,6 +1,7 @@
 // host::Application: the running application. It owns the interpreter, the option variables,
-// the undo queue, the plug-ins and the registries, the selection masks and modes; MGlobal and the
-// host commands work on Application::current(). Programs and tests each create their own.
+// the undo queue, the plug-ins and the registries (node types among them), the selection masks
+// and modes, and the parts the layers above app keep per application (the view's state); MGlobal
+// and the host commands work on Application::current(). Programs and tests each create their own.
 #pragma once
 
 #include <maya/MGlobal.h>
@@ -14,15 +15,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ActiveSelection.h"
+#include "app/ApplicationPart.h"
 #include "app/OptionVars.h"
 #include "app/PluginManager.h"
 #include "app/Registries.h"
+#include "app/ToolCommandHooks.h"
 #include "app/UndoQueue.h"
 #include "mel/CommandTable.h"
 #include "mel/Interpreter.h"
+#include "scene/NodeTypes.h"
 #include "scene/Scene.h"
 
 namespace host {
@@ -66,6 +71,29 @@ class Application {
   PluginManager& plugins() { return *plugins_; }
   ContextCommandRegistry& contextCommands() { return contextCommands_; }
   DrawOverrideRegistry& drawOverrides() { return drawOverrides_; }
+  // The node types this application knows (host::nodeTypes() while it is current).
+  NodeTypeRegistry& nodeTypes() { return *nodeTypes_; }
+
+  // --- Parts of the layers above app -----------------------------------------------------------
+  // The part of type T, or null. Parts are added at construction by the layers' install functions.
+  template <class T>
+  T* part() {
+    for (const auto& p : parts_)
+      if (auto* found = dynamic_cast<T*>(p.get())) return found;
+    return nullptr;
+  }
+  template <class T>
+  T& addPart(std::unique_ptr<T> part) {
+    T& added = *part;
+    parts_.push_back(std::move(part));
+    return added;
+  }
+
+  // Called with every tool command object of this application's plug-ins that is destroyed,
+  // whoever deletes it; returns the previous listener.
+  ToolCommandListener setToolCommandDestroyedListener(ToolCommandListener listener) {
+    return std::exchange(toolCommandDestroyed_, std::move(listener));
+  }
 
   // --- MEL -----------------------------------------------------------------------------------
   // Adds a command to the interpreter's table. The handler of an undoable command runs inside an
@@ -137,6 +165,7 @@ class Application {
   OptionVars optionVars_;
   std::filesystem::path prefsFolder_;
   bool prefsCorrupt_ = false;  // the file could not be read; keep it aside before overwriting
+  std::unique_ptr<NodeTypeRegistry> nodeTypes_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<mel::Interpreter> interpreter_;
   UndoQueue undo_;
@@ -157,6 +186,10 @@ class Application {
     bool display;
   };
   std::deque<IdleCommand> idle_;
+  ToolCommandListener toolCommandDestroyed_;
+  friend void toolCommandDestroyed(MPxToolCommand* command);
+  // Last, so the parts go first, while everything they refer to still exists.
+  std::vector<std::unique_ptr<ApplicationPart>> parts_;
 };
 
 }  // namespace host

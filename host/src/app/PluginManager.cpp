@@ -255,7 +255,7 @@ void PluginManager::removeRegistrations(Plugin& plugin) {
   for (const auto& c : plugin.contextCommands)
     leftovers += app_.contextCommands().remove(c) ? 1 : 0;
   for (const auto& c : plugin.commands) leftovers += app_.removeCommand(c) ? 1 : 0;
-  for (const auto& id : plugin.nodeTypes) leftovers += nodeTypes().deregisterType(id) ? 1 : 0;
+  for (const auto& id : plugin.nodeTypes) leftovers += app_.nodeTypes().deregisterType(id) ? 1 : 0;
   for (const auto& [cls, reg] : plugin.drawOverrides)
     leftovers += app_.drawOverrides().remove(cls, reg) ? 1 : 0;
   plugin.contextCommands.clear();

@@ -11,7 +11,8 @@ namespace host {
 
 using ToolCommandListener = std::function<void(MPxToolCommand*)>;
 
-// Installs the listener called from ~MPxToolCommand; returns the previous one.
-ToolCommandListener setToolCommandDestroyedListener(ToolCommandListener listener);
+// Called from ~MPxToolCommand: tells the listener of every live application (see
+// Application::setToolCommandDestroyedListener).
+void toolCommandDestroyed(MPxToolCommand* command);
 
 }  // namespace host

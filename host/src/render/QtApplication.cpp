@@ -13,23 +13,6 @@
 namespace host::render {
 namespace {
 
-std::vector<QEvent::Type> gTabletReceived;
-
-// The main window notes the tablet events that reach it; every event then gets Qt's usual
-// handling.
-class MainWindow : public QWidget {
- public:
-  MainWindow() { setWindowTitle("Kelpra 3D"); }
-
- protected:
-  bool event(QEvent* e) override {
-    const QEvent::Type type = e->type();
-    if (type == QEvent::TabletPress || type == QEvent::TabletMove || type == QEvent::TabletRelease)
-      gTabletReceived.push_back(type);
-    return QWidget::event(e);
-  }
-};
-
 // Qt's own diagnostics go to the host's message sink like every other host message. Batch runs
 // often have no per-user runtime folder; Qt's note about it says nothing the user can act on.
 void forwardQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -54,12 +37,12 @@ QApplication* application() {
 
 QWidget* mainWindow() {
   static QWidget* window = nullptr;
-  if (!window && application()) window = new MainWindow;  // lives as long as the process
+  if (!window && application()) {
+    window = new QWidget;  // lives as long as the process
+    window->setWindowTitle("Kelpra 3D");
+  }
   return window;
 }
-
-const std::vector<QEvent::Type>& tabletEventsReceived() { return gTabletReceived; }
-void clearTabletEventsReceived() { gTabletReceived.clear(); }
 
 }  // namespace host::render
 

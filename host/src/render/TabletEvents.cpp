@@ -8,7 +8,7 @@
 #include "render/QtApplication.h"
 #include "render/commands/RenderCommands.h"
 #include "view/PointerState.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 
 namespace host::render {
@@ -16,7 +16,8 @@ namespace {
 
 using view::PointerAction;
 
-void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& sample) {
+void sendTabletEvent(const view::Viewport& view, const view::PointerInput& input,
+                     const view::TabletSample& sample) {
   QWidget* window = mainWindow();
   if (!window) return;
   QEvent::Type type = QEvent::TabletMove;
@@ -41,7 +42,7 @@ void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& 
   if (input.shift) modifiers |= Qt::ShiftModifier;
   if (input.control) modifiers |= Qt::ControlModifier;
   // Qt counts widget rows from the top; the port's pixels start at the bottom.
-  const QPointF position(input.x, view::activeViewport()->height() - input.y);
+  const QPointF position(input.x, view.height() - input.y);
   const int device =
       sample.pointerType == QTabletEvent::Cursor ? QTabletEvent::Puck : QTabletEvent::Stylus;
   QTabletEvent event(type, position, position, device, sample.pointerType, sample.pressure,
@@ -51,6 +52,12 @@ void sendTabletEvent(const view::PointerInput& input, const view::TabletSample& 
 
 }  // namespace
 
-void installTabletEvents(Application&) { view::setTabletListener(sendTabletEvent); }
+void installTabletEvents(Application& app) {
+  view::ViewState& state = view::ViewState::of(app);
+  state.pointer().setTabletListener(
+      [&state](const view::PointerInput& input, const view::TabletSample& sample) {
+        sendTabletEvent(*state.activeViewport(), input, sample);
+      });
+}
 
 }  // namespace host::render

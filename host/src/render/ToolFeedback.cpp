@@ -22,6 +22,7 @@
 #include "view/ContextState.h"
 #include "view/Manipulators.h"
 #include "view/Tools.h"
+#include "view/ViewState.h"
 
 namespace host::render {
 namespace {
@@ -118,7 +119,9 @@ void drawOverride(const DrawOverrideEntry& entry, const MObject& node, const Vie
 }  // namespace
 
 void drawToolFeedback(const ViewMatrices& matrices, bool viewport2) {
-  view::ToolEntry& entry = view::tools().currentEntry();
+  view::ViewState* state = view::ViewState::current();
+  if (!state) return;
+  view::ToolEntry& entry = state->tools().currentEntry();
   view::RunningGuard running(entry.owner);
   // A copy: drawing must not see the list change underneath it.
   const std::vector<MObject> manipulators = entry.context->hostState().manipulators;

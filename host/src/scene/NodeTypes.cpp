@@ -6,6 +6,7 @@
 #include "scene/DagNode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace host {
 
@@ -314,9 +315,23 @@ std::vector<std::string> NodeTypeRegistry::typeNames() const {
   return out;
 }
 
+namespace {
+
+NodeTypeRegistry*& currentRegistry() {
+  static NodeTypeRegistry* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
 NodeTypeRegistry& nodeTypes() {
-  static NodeTypeRegistry registry;
-  return registry;
+  if (NodeTypeRegistry* current = currentRegistry()) return *current;
+  static NodeTypeRegistry own;
+  return own;
+}
+
+NodeTypeRegistry* setCurrentNodeTypes(NodeTypeRegistry* registry) {
+  return std::exchange(currentRegistry(), registry);
 }
 
 }  // namespace host

@@ -77,7 +77,12 @@ class NodeTypeRegistry {
   NodeType* initializing_ = nullptr;
 };
 
-// The process-wide registry (node types outlive scenes, as plug-in registrations do).
+// The registry the scene layer works with: the one made current by the application that is
+// current (each application owns one; node types outlive its scenes, as plug-in registrations
+// do), or, with none set, one of the scene layer's own for code that runs without an
+// application.
 NodeTypeRegistry& nodeTypes();
+// Makes `registry` current (null: the scene layer's own); returns the previous one.
+NodeTypeRegistry* setCurrentNodeTypes(NodeTypeRegistry* registry);
 
 }  // namespace host

@@ -10,13 +10,8 @@
 namespace host::view {
 namespace {
 
-std::weak_ptr<CameraShape>& cameraSlot() {
-  static std::weak_ptr<CameraShape> camera;
-  return camera;
-}
-
-std::shared_ptr<CameraShape> existingCamera() {
-  std::shared_ptr<CameraShape> camera = cameraSlot().lock();
+std::shared_ptr<CameraShape> existingCamera(const Viewport& view) {
+  std::shared_ptr<CameraShape> camera = view.cameraNode().lock();
   if (!camera || camera->scene() != &currentScene()) return nullptr;
   return camera;
 }
@@ -38,8 +33,8 @@ void copyCamera(const Camera& from, CameraShape& to) {
 
 }  // namespace
 
-MStatus cameraPathOf(const Viewport& view, MDagPath& path) {
-  std::shared_ptr<CameraShape> camera = existingCamera();
+MStatus cameraPathOf(Viewport& view, MDagPath& path) {
+  std::shared_ptr<CameraShape> camera = existingCamera(view);
   if (!camera) {
     Scene& scene = currentScene();
     MStatus status;
@@ -52,14 +47,15 @@ MStatus cameraPathOf(const Viewport& view, MDagPath& path) {
       scene.deleteNodes({transform});
       return status ? MStatus(MS::kFailure, "the camera node could not be made") : status;
     }
-    cameraSlot() = camera;
+    view.cameraNode() = camera;
   }
   copyCamera(view.camera(), *camera);
   return MDagPath::getAPathTo(camera->handle(), path);
 }
 
 void syncCameraNode(const Viewport& view) {
-  if (std::shared_ptr<CameraShape> camera = existingCamera()) copyCamera(view.camera(), *camera);
+  if (std::shared_ptr<CameraShape> camera = existingCamera(view))
+    copyCamera(view.camera(), *camera);
 }
 
 }  // namespace host::view

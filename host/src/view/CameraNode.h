@@ -11,7 +11,7 @@ class Viewport;
 
 // The path to the view's camera shape in the current scene; the transform and shape are made
 // when the scene has none (or lost it, e.g. after file -new).
-MStatus cameraPathOf(const Viewport& view, MDagPath& path);
+MStatus cameraPathOf(Viewport& view, MDagPath& path);
 
 // Copies the view's camera into its camera node, when the current scene has one.
 void syncCameraNode(const Viewport& view);

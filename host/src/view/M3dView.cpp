@@ -3,7 +3,7 @@
 
 #include "view/Camera.h"
 #include "view/CameraNode.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -30,8 +30,10 @@ MStatus noView() { return MStatus(MS::kFailure, "the view no longer exists"); }
 }  // namespace
 
 M3dView M3dView::active3dView(MStatus* ReturnStatus) {
+  host::view::ViewState* state = host::view::ViewState::current();
+  if (!state) return setStatus(ReturnStatus, noView()), M3dView(nullptr);
   setStatus(ReturnStatus, MS::kSuccess);
-  return M3dView(host::view::activeViewport());
+  return M3dView(state->activeViewport());
 }
 
 unsigned int M3dView::numberOf3dViews() { return 1; }

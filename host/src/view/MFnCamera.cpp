@@ -1,13 +1,13 @@
 // MFnCamera over the host's camera shape node.
 #include <maya/MFnCamera.h>
 
+#include <maya/M3dView.h>
+
 #include <cmath>
 #include <numbers>
 
 #include "scene/DagNode.h"
 #include "scene/Object.h"
-#include "view/ViewSession.h"
-#include "view/Viewport.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ MVector forward(const host::CameraShape& c) {
 MVector right(const host::CameraShape& c) { return (forward(c) ^ unit(c.up)).normal(); }
 
 double viewAspect() {
-  auto view = host::view::activeViewport();
-  return double(view->width()) / double(view->height());
+  const M3dView view = M3dView::active3dView();
+  if (!view.viewport()) return 1.0;
+  return double(view.portWidth()) / double(view.portHeight());
 }
 
 }  // namespace

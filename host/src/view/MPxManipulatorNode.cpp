@@ -6,7 +6,7 @@
 #include "scene/Node.h"
 #include "scene/NodeTypes.h"
 #include "scene/Scene.h"
-#include "view/PointerState.h"
+#include "view/ViewState.h"
 
 MPxManipulatorNode::MPxManipulatorNode() = default;
 
@@ -64,8 +64,22 @@ MStatus MPxManipulatorNode::deregisterForMouseMove() {
   return MS::kSuccess;
 }
 
+namespace {
+
+// The latest pointer position of the current application's view, or null without one.
+const host::view::PointerState* pointerState() {
+  host::view::ViewState* state = host::view::ViewState::current();
+  return state ? &state->pointer() : nullptr;
+}
+
+MStatus noView() { return MStatus(MS::kFailure, "there is no view"); }
+
+}  // namespace
+
 MStatus MPxManipulatorNode::mouseRay(MPoint& linePoint, MVector& lineDirection) const {
-  const host::view::PointerPosition p = host::view::lastPointerPosition();
+  const host::view::PointerState* pointer = pointerState();
+  if (!pointer) return noView();
+  const host::view::PointerPosition p = pointer->lastPosition();
   return M3dView::active3dView().viewToWorld(p.x, p.y, linePoint, lineDirection);
 }
 
@@ -74,7 +88,9 @@ MStatus MPxManipulatorNode::mouseRayWorld(MPoint& linePoint, MVector& lineDirect
 }
 
 MStatus MPxManipulatorNode::mousePosition(short& x_pos, short& y_pos) {
-  const host::view::PointerPosition p = host::view::lastPointerPosition();
+  const host::view::PointerState* pointer = pointerState();
+  if (!pointer) return noView();
+  const host::view::PointerPosition p = pointer->lastPosition();
   x_pos = p.x;
   y_pos = p.y;
   return MS::kSuccess;

@@ -1,14 +1,11 @@
 // Manipulator nodes: lookup and removal.
 #include "view/Manipulators.h"
 
-#include <maya/MPxContext.h>
 #include <maya/MPxManipulatorNode.h>
 
 #include "scene/Node.h"
 #include "scene/Object.h"
 #include "scene/Scene.h"
-#include "view/ContextState.h"
-#include "view/Tools.h"
 
 namespace host::view {
 
@@ -25,7 +22,5 @@ void deleteManipulatorNode(const MObject& node) {
   if (!n || !n->scene()) return;
   n->scene()->deleteNodes({n});
 }
-
-std::vector<MObject> activeManipulators() { return tools().current().hostState().manipulators; }
 
 }  // namespace host::view

@@ -4,8 +4,6 @@
 
 #include <maya/MObject.h>
 
-#include <vector>
-
 class MPxManipulatorNode;
 
 namespace host::view {
@@ -15,7 +13,5 @@ MPxManipulatorNode* manipulatorOf(const MObject& node);
 bool isManipulatorNode(const MObject& node);
 // Deletes a manipulator node from its scene (nothing for a node already gone).
 void deleteManipulatorNode(const MObject& node);
-// The manipulator nodes of the active tool, in the order they were added (what the view draws).
-std::vector<MObject> activeManipulators();
 
 }  // namespace host::view

@@ -14,7 +14,7 @@
 #include "scene/MeshAccess.h"
 #include "scene/Scene.h"
 #include "view/Camera.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 
 namespace host::view {
@@ -69,11 +69,10 @@ std::optional<PickHit> pickMesh(const Viewport& view, const Scene& scene, short 
   return best;
 }
 
-MStatus selectFromScreen(short x, short y, MGlobal::ListAdjustment adjustment,
+MStatus selectFromScreen(Application& app, short x, short y, MGlobal::ListAdjustment adjustment,
                          MGlobal::SelectionMethod) {
-  Application* app = Application::currentOrNull();
-  const MSelectionMask mask = app ? app->objectSelectionMask() : MSelectionMask::allObjects();
-  const std::optional<PickHit> hit = pickMesh(*activeViewport(), currentScene(), x, y, mask);
+  const std::optional<PickHit> hit =
+      pickMesh(*ViewState::of(app).activeViewport(), app.scene(), x, y, app.objectSelectionMask());
   if (!hit) {
     if (adjustment == MGlobal::kReplaceList) return MGlobal::clearSelectionList();
     return MS::kSuccess;

@@ -12,8 +12,9 @@
 #include <optional>
 
 namespace host {
+class Application;
 class Scene;
-}
+}  // namespace host
 
 namespace host::view {
 
@@ -32,11 +33,11 @@ struct PickHit {
 std::optional<PickHit> pickMesh(const Viewport& view, const Scene& scene, short x, short y,
                                 const MSelectionMask& mask);
 
-// MGlobal::selectFromScreen for the active view and the current scene and application: the
+// MGlobal::selectFromScreen for the active view, the scene and the selection of `app`: the
 // transform of the object under the pixel is selected with `adjustment`. With nothing under
 // the pixel, replacing clears the selection and the other adjustments change nothing. Both
 // selection methods pick surfaces alike, as the host draws no wireframe-only objects.
-MStatus selectFromScreen(short x, short y, MGlobal::ListAdjustment adjustment,
+MStatus selectFromScreen(Application& app, short x, short y, MGlobal::ListAdjustment adjustment,
                          MGlobal::SelectionMethod method);
 
 }  // namespace host::view

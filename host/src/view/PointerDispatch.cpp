@@ -13,6 +13,7 @@
 #include "view/ContextState.h"
 #include "view/Manipulators.h"
 #include "view/Tools.h"
+#include "view/ViewState.h"
 
 namespace host::view {
 namespace {
@@ -26,8 +27,7 @@ MEvent makeEvent(const PointerInput& input) {
   return MEvent(input.x, input.y, modifiers, button);
 }
 
-MStatus hover(MPxContext& tool) {
-  M3dView view = M3dView::active3dView();
+MStatus hover(MPxContext& tool, M3dView view) {
   // A copy: a manipulator's doMove may replace the tool's manipulators.
   const std::vector<MObject> manipulators = tool.hostState().manipulators;
   MStatus last = MS::kSuccess;
@@ -43,13 +43,13 @@ MStatus hover(MPxContext& tool) {
 
 }  // namespace
 
-MStatus dispatchPointer(const PointerInput& input) {
-  recordPointer(input);
+MStatus dispatchPointer(ViewState& view, const PointerInput& input) {
+  view.pointer().record(input);
 
-  ToolEntry& entry = tools().currentEntry();
+  ToolEntry& entry = view.tools().currentEntry();
   RunningGuard running(entry.owner);
   MPxContext& tool = *entry.context;
-  if (input.action == PointerAction::Move) return hover(tool);
+  if (input.action == PointerAction::Move) return hover(tool, M3dView(view.activeViewport()));
 
   MEvent event = makeEvent(input);
   MHWRender::MUIDrawManager drawManager;

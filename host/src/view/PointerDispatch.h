@@ -9,10 +9,12 @@
 
 namespace host::view {
 
-// Delivers one pointer sample: the tablet listener first (so a tablet filter has recorded the
+class ViewState;
+
+// Delivers one pointer sample to the view of one window: the tablet listener first (so a tablet filter has recorded the
 // reading when the tool sees the event), then press / drag / hold / release to the active tool,
 // or, for a hover move, doMove to each manipulator of the active tool that registered for mouse
 // moves. Returns the status of the tool's handler (or the last manipulator's doMove).
-MStatus dispatchPointer(const PointerInput& input);
+MStatus dispatchPointer(ViewState& view, const PointerInput& input);
 
 }  // namespace host::view

@@ -29,21 +29,28 @@ struct PointerInput {
 struct PointerPosition {
   short x = 0, y = 0;
 };
-PointerPosition lastPointerPosition();
-
-// The latest tablet reading, if any sample carried one.
-std::optional<TabletSample> lastTabletSample();
 
 // Called with every sample that carries a tablet reading, before the tool sees it; the window
-// turns them into tablet events of its own. Returns the previous listener.
+// turns them into tablet events of its own.
 using TabletListener = std::function<void(const PointerInput& input, const TabletSample& sample)>;
-TabletListener setTabletListener(TabletListener listener);
 
-// Forgets the latest position and tablet reading (and keeps the listener); for tests.
-void resetPointerState();
+class PointerState {
+ public:
+  // Records a sample as the latest and hands its tablet reading, if any, to the listener.
+  // Called by dispatchPointer before the tool sees the sample.
+  void record(const PointerInput& input);
 
-// Records a sample as the latest and hands its tablet reading, if any, to the listener. Called by
-// dispatchPointer before the tool sees the sample.
-void recordPointer(const PointerInput& input);
+  PointerPosition lastPosition() const { return position_; }
+  // The latest tablet reading, if any sample carried one.
+  const std::optional<TabletSample>& lastTablet() const { return tablet_; }
+
+  // Returns the previous listener.
+  TabletListener setTabletListener(TabletListener listener);
+
+ private:
+  PointerPosition position_;
+  std::optional<TabletSample> tablet_;
+  TabletListener listener_;
+};
 
 }  // namespace host::view

@@ -35,7 +35,7 @@ ToolEntry::~ToolEntry() {
   command.reset();
 }
 
-Tools::Tools() {
+Tools::Tools(const PointerState& pointer) : pointer_(pointer) {
   auto select = std::make_unique<ToolEntry>();
   select->name = kSelectToolName;
   select->context = std::make_unique<SelectTool>();
@@ -104,7 +104,7 @@ MStatus Tools::setTool(const std::string& name) {
   current().toolOffCleanup();
   current_ = name;
   // The tool comes on where the pointer last was, with no button or key held.
-  const PointerPosition at = lastPointerPosition();
+  const PointerPosition at = pointer_.lastPosition();
   MEvent event(at.x, at.y, 0, 0);
   next->context->toolOnSetup(event);
   return MS::kSuccess;
@@ -144,23 +144,6 @@ RunningGuard::RunningGuard(Plugin* owner) : owner_(owner) {
 
 RunningGuard::~RunningGuard() {
   if (owner_) --owner_->running;
-}
-
-namespace {
-
-std::unique_ptr<Tools>& toolsSlot() {
-  static std::unique_ptr<Tools> slot = std::make_unique<Tools>();
-  return slot;
-}
-
-}  // namespace
-
-Tools& tools() { return *toolsSlot(); }
-
-void resetTools() {
-  auto& slot = toolsSlot();
-  slot->current().toolOffCleanup();
-  slot = std::make_unique<Tools>();
 }
 
 }  // namespace host::view

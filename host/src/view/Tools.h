@@ -37,9 +37,12 @@ struct ToolEntry {
   ToolEntry& operator=(const ToolEntry&) = delete;
 };
 
+class PointerState;
+
 class Tools {
  public:
-  Tools();
+  // `pointer` (which must outlive the tools) says where a tool comes on.
+  explicit Tools(const PointerState& pointer);
   ~Tools();
   Tools(const Tools&) = delete;
   Tools& operator=(const Tools&) = delete;
@@ -72,6 +75,7 @@ class Tools {
   void forgetToolCommand(MPxToolCommand* command);
 
  private:
+  const PointerState& pointer_;
   std::vector<std::unique_ptr<ToolEntry>> entries_;
   std::string current_;
 };
@@ -87,10 +91,5 @@ class RunningGuard {
  private:
   Plugin* owner_;
 };
-
-// The process-wide tools; resetTools() brings back just the selection tool (the active one
-// is switched off first).
-Tools& tools();
-void resetTools();
 
 }  // namespace host::view

@@ -1,13 +1,18 @@
-// The host's 3-D view: a camera looking through a port of some pixels, and the redraw requests
-// made of it. M3dView is a handle to one of these.
+// The host's 3-D view: a camera looking through a port of some pixels, the redraw requests made
+// of it, and the scene node that shows its camera. M3dView is a handle to one of these.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "view/Camera.h"
+
+namespace host {
+class CameraShape;
+}
 
 namespace host::view {
 
@@ -49,11 +54,16 @@ class Viewport {
   bool endGL();
   int glDepth() const { return glDepth_; }
 
+  // The camera node made for this view (see view/CameraNode.h); empty until one is made.
+  std::weak_ptr<CameraShape>& cameraNode() { return cameraNode_; }
+  const std::weak_ptr<CameraShape>& cameraNode() const { return cameraNode_; }
+
  private:
   Port port_;
   RefreshCounts refreshCounts_;
   RefreshListener refreshListener_;
   int glDepth_ = 0;
+  std::weak_ptr<CameraShape> cameraNode_;
 };
 
 }  // namespace host::view

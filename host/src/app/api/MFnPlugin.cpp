@@ -170,7 +170,7 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
                                 MCreatorFunction creatorFunction, MInitializeFunction initFunction,
                                 MPxNode::Type type, const MString* classification) {
   if (!plugin_) return detached();
-  MStatus s = host::nodeTypes().registerPluginType(
+  MStatus s = Application::current().nodeTypes().registerPluginType(
       typeName.asStdString(), typeId, creatorFunction, initFunction, type,
       classification ? classification->asStdString() : "");
   if (!s) return failure(s.errorString().asStdString());
@@ -183,7 +183,7 @@ MStatus MFnPlugin::deregisterNode(const MTypeId& typeId) {
   if (!eraseValue(plugin_->nodeTypes, typeId))
     return failure("no node type with id " + std::to_string(typeId.id()) +
                    " was registered by plug-in " + plugin_->name);
-  MStatus s = host::nodeTypes().deregisterType(typeId);
+  MStatus s = Application::current().nodeTypes().deregisterType(typeId);
   if (!s) return failure(s.errorString().asStdString());
   return MStatus();
 }

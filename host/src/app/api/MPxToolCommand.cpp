@@ -7,26 +7,9 @@
 #include "app/CommandRuntime.h"
 #include "app/ToolCommandHooks.h"
 
-namespace {
-
-host::ToolCommandListener& destroyedListener() {
-  static host::ToolCommandListener listener;
-  return listener;
-}
-
-}  // namespace
-
-host::ToolCommandListener host::setToolCommandDestroyedListener(ToolCommandListener listener) {
-  ToolCommandListener previous = std::move(destroyedListener());
-  destroyedListener() = std::move(listener);
-  return previous;
-}
-
 MPxToolCommand::MPxToolCommand() = default;
 
-MPxToolCommand::~MPxToolCommand() {
-  if (destroyedListener()) destroyedListener()(this);
-}
+MPxToolCommand::~MPxToolCommand() { host::toolCommandDestroyed(this); }
 
 MStatus MPxToolCommand::cancel() { return MStatus(); }
 

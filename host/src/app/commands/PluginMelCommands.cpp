@@ -68,7 +68,7 @@ CommandResult info(Application& app, const ParsedCall& call) {
   if (call.has("dependNode")) {
     std::vector<std::string> types;
     for (const MTypeId& id : p->nodeTypes)
-      if (auto t = nodeTypes().find(id)) types.push_back(t->name);
+      if (auto t = app.nodeTypes().find(id)) types.push_back(t->name);
     return CommandResult::success(Value(types));
   }
   return CommandResult::failure("pluginInfo: nothing to query");

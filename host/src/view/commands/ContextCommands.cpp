@@ -25,6 +25,7 @@
 #include "scene/Scene.h"
 #include "view/ContextState.h"
 #include "view/Tools.h"
+#include "view/ViewState.h"
 #include "view/commands/ViewCommands.h"
 
 namespace host::view {
@@ -76,13 +77,14 @@ CommandResult runFlags(MPxContextCommand& command, const MArgParser& parser, boo
   return CommandResult::success(state.result);
 }
 
-CommandResult create(const ContextCommandEntry& entry, std::unique_ptr<MPxContextCommand> command,
-                     const MArgParser& parser, std::string name) {
+CommandResult create(Tools& tools, const ContextCommandEntry& entry,
+                     std::unique_ptr<MPxContextCommand> command, const MArgParser& parser,
+                     std::string name) {
   if (name.empty()) {
-    name = tools().uniqueName(entry.name);
+    name = tools.uniqueName(entry.name);
   } else if (!Scene::isValidName(name)) {
     return CommandResult::failure(entry.name + ": '" + name + "' is not a valid context name");
-  } else if (tools().contains(name)) {
+  } else if (tools.contains(name)) {
     return CommandResult::failure(entry.name + ": a context named '" + name + "' already exists");
   }
   MPxContext* context = command->makeObj();
@@ -94,7 +96,7 @@ CommandResult create(const ContextCommandEntry& entry, std::unique_ptr<MPxContex
   tool->owner = entry.owner;
   tool->context.reset(context);
   tool->command = std::move(command);
-  ToolEntry& added = tools().add(std::move(tool), toolCommandMaker(entry));
+  ToolEntry& added = tools.add(std::move(tool), toolCommandMaker(entry));
   if (parser.numberOfFlagsUsed() > 0) {
     CommandResult edited = runFlags(*added.command, parser, false, entry.name);
     if (!edited.ok) return edited;
@@ -120,17 +122,19 @@ CommandResult runContextCommand(Application& app, const std::string& commandName
   parser.getObjects(objects);
   const std::string name = objects.length() > 0 ? objects[0].asChar() : "";
 
-  if (!parser.isEdit() && !parser.isQuery()) return create(*entry, std::move(fresh), parser, name);
+  Tools& tools = ViewState::of(app).tools();
+  if (!parser.isEdit() && !parser.isQuery())
+    return create(tools, *entry, std::move(fresh), parser, name);
 
   ToolEntry* target = nullptr;
   if (!name.empty()) {
-    target = tools().find(name);
+    target = tools.find(name);
     if (!target) return CommandResult::failure(commandName + ": no context named '" + name + "'");
     if (target->commandName != commandName)
       return CommandResult::failure(commandName + ": '" + name + "' is not a " + commandName +
                                     " context");
   } else {
-    ToolEntry* active = tools().find(tools().currentName());
+    ToolEntry* active = tools.find(tools.currentName());
     if (active && active->commandName == commandName) target = active;
   }
   if (!target) return runFlags(*fresh, parser, parser.isQuery(), commandName);
@@ -157,8 +161,9 @@ void installContextCommands(Application& app) {
   for (const std::string& name : registry.names())
     if (const ContextCommandEntry* entry = registry.find(name)) installCommandFor(app, *entry);
   registry.onAdded([&app](const ContextCommandEntry& entry) { installCommandFor(app, entry); });
-  registry.onRemoving([&app](const ContextCommandEntry& entry) {
-    tools().removeMadeBy(entry.name);
+  Tools& tools = ViewState::of(app).tools();
+  registry.onRemoving([&app, &tools](const ContextCommandEntry& entry) {
+    tools.removeMadeBy(entry.name);
     app.removeCommand(entry.name);
   });
 }

@@ -17,6 +17,7 @@
 #include "mel/CommandTable.h"
 #include "view/PointerDispatch.h"
 #include "view/StrokePath.h"
+#include "view/ViewState.h"
 #include "view/commands/ViewCommands.h"
 
 namespace host::view {
@@ -46,7 +47,7 @@ std::optional<std::string> readTablet(const mel::ParsedCall& call, TabletSample&
   return std::nullopt;
 }
 
-CommandResult viewEvent(const mel::ParsedCall& call, mel::Interpreter&) {
+CommandResult viewEvent(ViewState& view, const mel::ParsedCall& call) {
   static const std::pair<const char*, PointerAction> actions[] = {
       {"press", PointerAction::Press},
       {"drag", PointerAction::Drag},
@@ -73,11 +74,11 @@ CommandResult viewEvent(const mel::ParsedCall& call, mel::Interpreter&) {
       return CommandResult::failure("viewEvent: " + *problem);
     input.tablet = sample;
   }
-  const MStatus status = dispatchPointer(input);
+  const MStatus status = dispatchPointer(view, input);
   return CommandResult::success(status ? 1 : 0);
 }
 
-CommandResult viewStroke(const mel::ParsedCall& call, mel::Interpreter&) {
+CommandResult viewStroke(ViewState& view, const mel::ParsedCall& call) {
   if (call.objects.size() < 4 || call.objects.size() % 2 != 0)
     return CommandResult::failure("viewStroke: expected X0 Y0 X1 Y1 [X2 Y2 ...]");
   std::vector<StrokePoint> corners;
@@ -98,7 +99,7 @@ CommandResult viewStroke(const mel::ParsedCall& call, mel::Interpreter&) {
     input.action = action;
     input.x = p.x;
     input.y = p.y;
-    dispatchPointer(input);
+    dispatchPointer(view, input);
   };
   send(PointerAction::Press, corners.front());
   for (const StrokePoint& p : drags) send(PointerAction::Drag, p);
@@ -120,14 +121,19 @@ void installPointerCommands(Application& app) {
                  {"ct", "ctrl", {}},
                  {"tb", "tablet", {ArgType::Float, ArgType::Int, ArgType::Int, ArgType::Int}}};
   event.objects = {ArgType::Float, 2, 2};
-  event.handler = viewEvent;
+  ViewState& view = ViewState::of(app);
+  event.handler = [&view](const mel::ParsedCall& call, mel::Interpreter&) {
+    return viewEvent(view, call);
+  };
   app.addCommand(std::move(event));
 
   mel::CommandSpec stroke;
   stroke.name = "viewStroke";
   stroke.flags = {{"sh", "shift", {}}, {"ct", "ctrl", {}}, {"st", "step", {ArgType::Float}}};
   stroke.objects = {ArgType::Float, 4, -1};
-  stroke.handler = viewStroke;
+  stroke.handler = [&view](const mel::ParsedCall& call, mel::Interpreter&) {
+    return viewStroke(view, call);
+  };
   app.addCommand(std::move(stroke));
 }
 }  // namespace host::view

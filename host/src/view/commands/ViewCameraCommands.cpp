@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "mel/CommandTable.h"
 #include "view/CameraNode.h"
-#include "view/ViewSession.h"
+#include "view/ViewState.h"
 #include "view/Viewport.h"
 #include "view/commands/ViewCommands.h"
 
@@ -22,13 +22,13 @@ Vec3 vectorFlag(const mel::ParsedCall& call, const char* flag) {
   return {call.floatValue(flag, 0, 0), call.floatValue(flag, 0, 1), call.floatValue(flag, 0, 2)};
 }
 
-CommandResult viewCamera(const mel::ParsedCall& call, mel::Interpreter&) {
+CommandResult viewCamera(ViewState& state, const mel::ParsedCall& call) {
   if (!call.has("position") || !call.has("aim"))
     return CommandResult::failure("viewCamera: -position and -aim are required");
   if (call.has("fov") == call.has("ortho"))
     return CommandResult::failure("viewCamera: give exactly one of -fov and -ortho");
 
-  auto view = activeViewport();
+  const std::shared_ptr<Viewport> view = state.activeViewport();
   Camera camera = view->camera();
   camera.position = vectorFlag(call, "position");
   camera.aim = vectorFlag(call, "aim");
@@ -46,8 +46,8 @@ CommandResult viewCamera(const mel::ParsedCall& call, mel::Interpreter&) {
   return CommandResult::success();
 }
 
-CommandResult viewSize(const mel::ParsedCall& call, mel::Interpreter&) {
-  auto view = activeViewport();
+CommandResult viewSize(ViewState& state, const mel::ParsedCall& call) {
+  const std::shared_ptr<Viewport> view = state.activeViewport();
   if (call.objects.empty())
     return CommandResult::success(std::vector<int>{view->width(), view->height()});
   if (call.objects.size() != 2) return CommandResult::failure("viewSize: expected WIDTH HEIGHT");
@@ -68,13 +68,18 @@ void installCameraCommands(Application& app) {
                   {"fv", "fov", {ArgType::Float}},
                   {"o", "ortho", {ArgType::Float}}};
   camera.objects = {ArgType::String, 0, 0};
-  camera.handler = viewCamera;
+  ViewState& state = ViewState::of(app);
+  camera.handler = [&state](const mel::ParsedCall& call, mel::Interpreter&) {
+    return viewCamera(state, call);
+  };
   app.addCommand(std::move(camera));
 
   mel::CommandSpec size;
   size.name = "viewSize";
   size.objects = {ArgType::Int, 0, 2};
-  size.handler = viewSize;
+  size.handler = [&state](const mel::ParsedCall& call, mel::Interpreter&) {
+    return viewSize(state, call);
+  };
   app.addCommand(std::move(size));
 }
 }  // namespace host::view
