@@ -46,3 +46,12 @@ void STPSNeighbourTable::rebuildOutOfOrder(MItMeshVertex& it, std::size_t n) {
   for (std::size_t v = 0; v < n; ++v)
     for (unsigned k = 0; k < lists[v].length(); ++k) ids_[offsets_[v] + k] = lists[v][k];
 }
+
+void STPSNeighbourTable::assign(const std::vector<std::vector<int>>& lists) {
+  offsets_.assign(1, 0);
+  ids_.clear();
+  for (const std::vector<int>& list : lists) {
+    ids_.insert(ids_.end(), list.begin(), list.end());
+    offsets_.push_back(uint32_t(ids_.size()));
+  }
+}

@@ -17,6 +17,8 @@ class STPSNeighbourTable {
   void rebuild(const MDagPath& path);
   // n vertices, none with neighbours.
   void assign(std::size_t n);
+  // One list per vertex, as given.
+  void assign(const std::vector<std::vector<int>>& lists);
 
   std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
   // The neighbours of vertex v (v < size()).

@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-double clampVertexAtAccumCap(std::span<double> accumulation, int v, double amount, double cap) {
-  double& acc = accumulation[std::size_t(v)];
+double clampAtAccumCap(double& acc, double amount, double cap) {
   const double a = acc;
   if (std::fabs(a + amount) < cap) {
     acc = a + amount;

@@ -2,9 +2,14 @@
 // the signed sum of what it took since the record was last updated.
 #pragma once
 
-#include <span>
+#include "data/STPSMeshData.h"
 
-// The part of `amount` that vertex `v` may take under `cap`; raises accumulation[v] by it.
-// Below the cap the whole amount passes; at or past it the rest up to the cap (of the
-// amount's sign) does, which pulls the sum back when the cap shrank below it.
-double clampVertexAtAccumCap(std::span<double> accumulation, int v, double amount, double cap);
+// The part of `amount` that a vertex with the running sum `accumulation` may take under
+// `cap`; raises the sum by it. Below the cap the whole amount passes; at or past it the rest
+// up to the cap (of the amount's sign) does, which pulls the sum back when the cap shrank
+// below it.
+double clampAtAccumCap(double& accumulation, double amount, double cap);
+// The same for vertex v of a record.
+inline double clampVertexAtAccumCap(STPSMeshData& record, int v, double amount, double cap) {
+  return clampAtAccumCap(record.accumulation.edit(std::size_t(v)), amount, cap);
+}

@@ -58,7 +58,7 @@ namespace {
 // State of one vertex while its centres are applied.
 struct VertexWork {
   VertexWork(const STDab& d, const STDabMesh& m, int vertex)
-      : dab(d), mesh(m), v(vertex), p(m.snapshot[std::size_t(vertex)]) {}
+      : dab(d), mesh(m), v(vertex), p(m.snapshot(vertex)) {}
   const STDab& dab;
   const STDabMesh& mesh;
   int v;
@@ -80,9 +80,9 @@ struct VertexWork {
   const MVector& neighbourAverage() {
     if (!haveAverage) {
       MVector sum(p);
-      const MIntArray& nb = mesh.neighbours[std::size_t(v)];
-      for (unsigned i = 0; i < nb.length(); ++i) sum += MVector(mesh.snapshot[std::size_t(nb[i])]);
-      average = sum / double(nb.length() + 1);
+      const std::span<const int> nb = mesh.neighbours(v);
+      for (const int i : nb) sum += MVector(mesh.snapshot(i));
+      average = sum / double(nb.size() + 1);
       haveAverage = true;
     }
     return average;
@@ -90,17 +90,16 @@ struct VertexWork {
 };
 
 void paintMask(const STDab& dab, const STDabMesh& mesh, int v, float f) {
-  double& w = mesh.maskWeights[std::size_t(v)];
-  auto bit = (*mesh.maskBits)[std::size_t(v)];
+  double& w = mesh.maskWeight(v);
   const double step = double(f) * dab.maskScale;
   if (!dab.controlHeld) {
     w = w > 0.0 ? std::max(0.0, w - step) : 0.0;
-    bit = true;
-  } else if (bit) {
+    mesh.setMaskBit(v, true);
+  } else if (mesh.maskBit(v)) {
     w += step;
     if (w >= 1.0) {
       w = 1.0;
-      bit = false;
+      mesh.setMaskBit(v, false);
     }
   }
 }
@@ -143,10 +142,10 @@ bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
   dab.falloff.valueAt(float(t), f);
   const double s = dab.stencil ? dab.stencil(x.p) : 1.0;
   double a = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
-  if (!dab.useAccumulation) a = clampVertexAtAccumCap(x.mesh.accumulation, x.v, a, dab.value);
+  if (!dab.useAccumulation) a = clampAtAccumCap(x.mesh.accumulation(x.v), a, dab.value);
   double w = 1.0;
-  if (dab.useMask && dab.mode != kModeMaskPaint && (*x.mesh.maskBits)[std::size_t(x.v)]) {
-    w = x.mesh.maskWeights[std::size_t(x.v)];
+  if (dab.useMask && dab.mode != kModeMaskPaint && x.mesh.maskBit(x.v)) {
+    w = x.mesh.maskWeight(x.v);
     if (w <= 0.0) return false;
     a *= w;
   }
@@ -166,25 +165,6 @@ bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn
   for (int j = 0; j < int(dab.centres.size()); ++j) reached |= applyCentre(x, j, drawn);
   if (!reached) return false;
   mesh.mark(v);
-  mesh.displacements[std::size_t(v)] = x.D;
-  MPoint& world = mesh.world[std::size_t(v)];
-  world += x.D * dab.overlap;
-  mesh.object[std::size_t(v)] = world * dab.inclusiveMatrixInverse;
+  mesh.move(v, x.p + x.D * dab.overlap, x.D);
   return true;
-}
-
-STDabMesh STDabMesh::of(STPSMeshData& r) {
-  STDabMesh m;
-  const std::size_t n = r.worldPoints.length();
-  m.snapshot = {r.prevWorldPoints.data(), n};
-  m.world = {r.worldPoints.data(), n};
-  m.object = {r.points.data(), n};
-  m.displacements = {r.vertexDisplacements.data(), n};
-  m.accumulation = {r.accumulation.data(), n};
-  m.maskWeights = {r.maskWeights.data(), n};
-  m.maskBits = &r.maskBits;
-  m.touched = &r.touched;
-  m.vertices = {r.vertices.data(), n};
-  m.neighbours = {r.connectedVertices.data(), n};
-  return m;
 }

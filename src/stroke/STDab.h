@@ -69,26 +69,28 @@ STDab makeDab(const STPSCtxData& settings, const MPointArray& centers,
 // 1 for pairs at least two radii apart, 1 for a single centre or a radius of 0.
 double overlapFactor(std::span<const STDabCentre> centres, double radius);
 
-// The per-vertex arrays of a mesh record a dab works on. `snapshot` holds the positions at the
-// start of the dab; `world` and `object` receive the moved positions.
+// The mesh record as a dab's kernel sees it: positions at the start of the dab (the record's
+// previous world positions), moves through the record so the previous ones are kept, and the
+// marks, accumulation, displacements and mask it writes.
 struct STDabMesh {
-  std::span<const MPoint> snapshot;
-  std::span<MPoint> world;
-  std::span<MPoint> object;
-  std::span<MVector> displacements;
-  std::span<double> accumulation;
-  std::span<double> maskWeights;
-  std::vector<bool>* maskBits = nullptr;
-  std::vector<bool>* touched = nullptr;
-  std::span<STPSVertex> vertices;
-  std::span<const MIntArray> neighbours;
+  STPSMeshData* record = nullptr;
 
-  // A view of the record; `snapshot` is its prevWorldPoints.
-  static STDabMesh of(STPSMeshData& record);
-  int size() const { return int(world.size()); }
+  static STDabMesh of(STPSMeshData& r) { return STDabMesh{&r}; }
+  int size() const { return int(record->worldPoints.length()); }
+  const MPoint& snapshot(int v) const { return record->prevWorldPoint(std::size_t(v)); }
+  std::span<const int> neighbours(int v) const { return record->connectedVertices[std::size_t(v)]; }
+  double& accumulation(int v) const { return record->accumulation.edit(std::size_t(v)); }
+  double& maskWeight(int v) const { return record->maskWeights[std::size_t(v)]; }
+  bool maskBit(int v) const { return record->maskBits[std::size_t(v)]; }
+  void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
   void mark(int v) const {
-    (*touched)[std::size_t(v)] = true;
-    vertices[std::size_t(v)].selected = true;
+    record->touched.set(std::size_t(v), true);
+    record->vertices.edit(std::size_t(v)).selected = true;
+  }
+  // World position and summed displacement of a reached vertex.
+  void move(int v, const MPoint& world, const MVector& displacement) const {
+    record->vertexDisplacements.set(std::size_t(v), displacement);
+    record->moveVertex(std::size_t(v), world);
   }
 };
 

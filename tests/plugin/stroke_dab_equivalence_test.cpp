@@ -23,24 +23,28 @@ bool sameBytes(const MPointArray& a, const MPointArray& b) {
 }
 
 template <class T>
-bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+bool sameBytes(std::span<const T> a, std::span<const T> b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0;
+}
+template <class T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return sameBytes(std::span<const T>(a), std::span<const T>(b));
 }
 
 void expectSameRecords(const STPSMeshData& a, const STPSMeshData& b, const std::string& where) {
   SCOPED_TRACE(where);
   EXPECT_TRUE(sameBytes(a.worldPoints, b.worldPoints));
   EXPECT_TRUE(sameBytes(a.points, b.points));
-  EXPECT_TRUE(sameBytes(a.prevWorldPoints, b.prevWorldPoints));
-  EXPECT_TRUE(sameBytes(a.vertexDisplacements, b.vertexDisplacements));
   EXPECT_TRUE(sameBytes(a.maskWeights, b.maskWeights));
   EXPECT_EQ(a.maskBits, b.maskBits);
-  EXPECT_EQ(a.touched, b.touched);
-  EXPECT_EQ(std::memcmp(a.accumulation.data(), b.accumulation.data(),
-                        sizeof(double) * a.accumulation.length()),
-            0);
-  for (std::size_t v = 0; v < a.vertices.size(); ++v)
+  EXPECT_TRUE(sameBytes(a.touched.values(), b.touched.values()));
+  EXPECT_TRUE(sameBytes(a.accumulation.values(), b.accumulation.values()));
+  EXPECT_TRUE(sameBytes(a.vertexDisplacements.values(), b.vertexDisplacements.values()));
+  for (std::size_t v = 0; v < a.vertices.size(); ++v) {
     ASSERT_EQ(a.vertices[v].selected, b.vertices[v].selected) << "vertex " << v;
+    ASSERT_EQ(std::memcmp(&a.prevWorldPoint(v), &b.prevWorldPoint(v), sizeof(MPoint)), 0)
+        << "vertex " << v;
+  }
 }
 
 // A cloud of vertices in a box, some clustered, each joined to a few others.
@@ -79,10 +83,10 @@ STRampCurve randomRamp(std::mt19937& rng) {
 // Both records go through the same stroke start: marks and accumulation cleared, the
 // snapshot taken, as the record update at a press leaves them.
 void startStroke(STPSMeshData& r) {
-  r.touched.assign(r.touched.size(), false);
-  r.vertices.assign(r.vertices.size(), STPSVertex());
-  r.accumulation = MDoubleArray(r.accumulation.length(), 0.0);
-  r.prevWorldPoints = r.worldPoints;
+  r.touched.reset();
+  r.vertices.reset();
+  r.accumulation.reset();
+  r.snapshotPrevWorldPoints();
 }
 
 struct Setting {

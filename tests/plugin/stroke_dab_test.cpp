@@ -101,21 +101,21 @@ TEST(Dab, ModeEightVisitsNoVertex) {
   const MPointArray before = r.worldPoints;
   runDabFullScan(dabAt(s, {{0, 0, 0}}, kUp), r);
   EXPECT_EQ(r.worldPoints, before);
-  EXPECT_EQ(r.touched, std::vector<bool>(5, false));
+  EXPECT_TRUE(r.touched.written().empty());
 }
 
 TEST(AccumulationCap, LimitsAndPullsBack) {
-  MDoubleArray acc(1, 0.0);
-  std::span<double> a{acc.data(), 1};
-  EXPECT_DOUBLE_EQ(clampVertexAtAccumCap(a, 0, 0.4, 1.0), 0.4);
-  EXPECT_DOUBLE_EQ(clampVertexAtAccumCap(a, 0, 0.4, 1.0), 0.4);
-  EXPECT_NEAR(clampVertexAtAccumCap(a, 0, 0.4, 1.0), 0.2, 1e-15);
-  EXPECT_NEAR(acc[0], 1.0, 1e-15);
-  EXPECT_NEAR(clampVertexAtAccumCap(a, 0, -0.3, 1.0), -0.3, 1e-15);
-  EXPECT_NEAR(acc[0], 0.7, 1e-15);
+  STPSMeshData r = rowRecord();
+  EXPECT_DOUBLE_EQ(clampVertexAtAccumCap(r, 1, 0.4, 1.0), 0.4);
+  EXPECT_DOUBLE_EQ(clampVertexAtAccumCap(r, 1, 0.4, 1.0), 0.4);
+  EXPECT_NEAR(clampVertexAtAccumCap(r, 1, 0.4, 1.0), 0.2, 1e-15);
+  EXPECT_NEAR(r.accumulation[1], 1.0, 1e-15);
+  EXPECT_NEAR(clampVertexAtAccumCap(r, 1, -0.3, 1.0), -0.3, 1e-15);
+  EXPECT_NEAR(r.accumulation[1], 0.7, 1e-15);
   // A cap that shrank below the sum gives an amount of the other sign.
-  EXPECT_NEAR(clampVertexAtAccumCap(a, 0, 0.1, 0.5), -0.2, 1e-15);
-  EXPECT_NEAR(acc[0], 0.5, 1e-15);
+  EXPECT_NEAR(clampVertexAtAccumCap(r, 1, 0.1, 0.5), -0.2, 1e-15);
+  EXPECT_NEAR(r.accumulation[1], 0.5, 1e-15);
+  EXPECT_EQ(r.accumulation[0], 0.0);
 }
 
 TEST(Dab, WithoutAccumulationManyPassesMoveNoFartherThanOneDab) {
@@ -183,7 +183,7 @@ TEST(Dab, MaskPaintFreezesAndControlFrees) {
   // A frozen vertex is neither moved nor marked by the other modes.
   s.mode = kModePush;
   STPSMeshData pushed = r;
-  pushed.touched.assign(5, false);
+  pushed.touched.reset();
   pushed.maskWeights[1] = 0.5, pushed.maskBits[1] = true;
   STDab push = dabAt(s, {{0, 0, 0}}, kUp);
   push.falloff = flatRamp();

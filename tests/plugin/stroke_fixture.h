@@ -28,27 +28,21 @@ inline STPSMeshData recordOf(const std::vector<MPoint>& object,
                              const std::vector<std::vector<int>>& neighbours,
                              const MMatrix& matrix = MMatrix::identity) {
   STPSMeshData r;
-  const unsigned n = unsigned(object.size());
+  const std::size_t n = object.size();
   r.inclusiveMatrix = matrix;
   r.inclusiveMatrixInverse = matrix.inverse();
-  for (const MPoint& p : object) {
-    r.points.append(p);
-    r.worldPoints.append(p * matrix);
-  }
-  r.prevWorldPoints = r.worldPoints;
+  for (const MPoint& p : object) r.points.append(p);
   r.numVertices = int(n);
-  r.accumulation = MDoubleArray(n, 0.0);
-  r.touched.assign(n, false);
+  r.convertPointsToWorldSpace();
+  r.accumulation.assign(n);
+  r.touched.assign(n);
   r.maskBits.assign(n, false);
   r.maskWeights.assign(n, 1.0);
-  r.vertices.assign(n, STPSVertex());
-  r.vertexDisplacements.assign(n, MVector(0.0, 0.0, 0.0));
-  for (const auto& nb : neighbours) {
-    MIntArray a;
-    for (int i : nb) a.append(i);
-    r.connectedVertices.push_back(a);
-  }
-  r.connectedVertices.resize(n);
+  r.vertices.assign(n);
+  r.vertexDisplacements.assign(n);
+  std::vector<std::vector<int>> lists = neighbours;
+  lists.resize(n);
+  r.connectedVertices.assign(lists);
   return r;
 }
 
