@@ -1,17 +1,21 @@
 // The plug-in's process-wide objects, defined in one place so they are constructed in this
 // order when the library loads and destroyed in reverse order when it goes away. Objects of
-// classes not yet in the plug-in (the stroke engine instance, the URL fetcher's buffer, the
-// stencil) take their place in the order when those classes arrive.
+// classes not yet in the plug-in (the URL fetcher's buffer, the stencil) take their place in the
+// order when those classes arrive.
 #include "data/KPSculptData.h"
 #include "links/KPRorAred.h"
 #include "net/VTProgramInfo.h"
 #include "shell/KPErrorCodes.h"
 #include "stroke/KPMeshOps.h"
+#include "tool/STVazaDudereCmd.h"
 #include "ui/KPDataNode.h"
 #include "ui/KelpraManipNode.h"
 
 // The live manipulator's host object, null until a sculpt context makes one.
 MObject KPMeshOps::manipObj;
+
+// The one stroke engine.
+KPMeshOps STVazaDudereCmd::gMeshOps;
 
 // The message table; entry 4 names the install directory in use.
 MString KPErrorCodes::errorStr[KPErrorCodes::kNumCodes] = {

@@ -7,12 +7,24 @@
 #include "links/KPPolyCompare.h"
 #include "links/KPRorAred.h"
 #include "net/KPCheckVersion.h"
+#include "tool/STVazaDudereCmd.h"
+#include "tool/STVazaDudereToolCmd.h"
 #include "ui/KPDataNode.h"
 #include "ui/KelpraManipNode.h"
 
 namespace {
 
 constexpr KPRegistration kRows[] = {
+    {.beforeShelfScripts = true,
+     .add =
+         [](MFnPlugin& p) {
+           return p.registerContextCommand("KelpraContext", STVazaDudereCmd::creator,
+                                           "KelpraToolCmd", STVazaDudereToolCmd::creator);
+         },
+     .remove =
+         [](MFnPlugin& p) { return p.deregisterContextCommand("KelpraContext", "KelpraToolCmd"); },
+     .addFailure = "registerContextCommand",
+     .removeFailure = "deregisterContextCommand"},
     {.add = [](MFnPlugin& p) { return p.registerUI("VTCreateShelfUI", "VTDeleteShelfUI", "", ""); },
      .remove = nullptr,
      .addFailure = "registerUIScripts",

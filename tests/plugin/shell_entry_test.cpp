@@ -90,6 +90,7 @@ TEST_F(EntryTest, LoadingPublishesTheProgramAndRegistersWhatExists) {
   EXPECT_TRUE(procExists("VTDeleteShelfUI"));
   EXPECT_TRUE(commandExists("STHeightMap"));
   EXPECT_TRUE(commandExists("KPPolyCompare"));
+  EXPECT_TRUE(commandExists("KelpraContext") && commandExists("KelpraToolCmd"));
   run("createNode KPSculptData -n ramps; polyPlane -n target; deformer -type KPRorAred target; "
       "delete ramps");
   EXPECT_TRUE(capture.contains(MessageKind::Output, "Kelpra Sculpting Plugin Loaded OK."));
@@ -109,17 +110,20 @@ TEST_F(EntryTest, MissingShelfScriptsPrintEntry4AndStopLoading) {
   EXPECT_TRUE(capture.contains(MessageKind::Error, entry4()))
       << "the message names the directory in use";
   EXPECT_FALSE(commandExists("STHeightMap"));
+  EXPECT_TRUE(commandExists("KelpraContext")) << "registered before the scripts are sourced";
   EXPECT_TRUE(kelpra.plugin.uiCreate.empty());
   EXPECT_FALSE(capture.contains(MessageKind::Output, "Loaded OK"));
   EXPECT_EQ(MGlobal::optionVarStringValue("VTKPInfo_MLLVersion"), "v1.0025")
       << "published before the scripts";
 
-  // Unloading after the partial load still tries every deregistration and reports each one.
+  // Unloading after the partial load still tries every deregistration and reports each one;
+  // the last one, of the context command registered before the scripts, succeeds.
   capture.clear();
-  EXPECT_FALSE(kelpra.uninit());
-  for (const char* message : {"deregisterCommand KPPolyCompare", "deregisterCommand STHeightMap",
-                              "Error deregistering deformer node: KPRorAred",
-                              "Error deregistering deformer node: KPSculptData"})
+  EXPECT_TRUE(kelpra.uninit());
+  for (const char* message :
+       {"deregisterCommand KPPolyCompare", "deregisterCommand STHeightMap",
+        "Error deregistering deformer node: KPRorAred",
+        "Error deregistering deformer node: KPSculptData", "Error deregistering KelpraManipNode"})
     EXPECT_TRUE(capture.contains(MessageKind::Error, message)) << message;
 }
 
@@ -152,10 +156,12 @@ TEST_F(EntryTest, TakenNamesAndIdsAreReportedAndTheLastRegistrationDecides) {
     EXPECT_TRUE(kelpra.init());
     EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering node KPDataNode"));
     EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering KPRorAred"));
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "Error registering KelpraManipNode"));
     EXPECT_TRUE(commandExists("STHeightMap"));
     EXPECT_TRUE(capture.contains(MessageKind::Output, "Loaded OK"));
     capture.clear();
-    EXPECT_FALSE(kelpra.uninit());
+    EXPECT_TRUE(kelpra.uninit()) << "the last deregistration, of the context command, succeeds";
+    EXPECT_TRUE(capture.contains(MessageKind::Error, "Error deregistering KelpraManipNode"));
     EXPECT_TRUE(
         capture.contains(MessageKind::Error, "Error deregistering deformer node: KPSculptData"));
     EXPECT_TRUE(

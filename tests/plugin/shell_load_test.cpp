@@ -34,10 +34,10 @@ TEST_F(LoadTest, LoadUnloadAndLoadAgainInOneRun) {
     EXPECT_EQ(items[0],
               "Kelpra|" + dirText() + "scripts/icons/kelpra_ctx_button.png|VTKelpraSelectTool(-1)");
     EXPECT_EQ(items[6].substr(0, 5), "Grab|");
-    // A mode item stores its brush mode for the tool, which warns while it has no context.
+    // A mode item stores its brush mode for the tool and makes the sculpt tool current.
     run("VTKelpraSelectTool(3)");
     EXPECT_EQ(MGlobal::optionVarIntValue("KPOption_mode"), 3);
-    EXPECT_TRUE(capture.contains(MessageKind::Warning, "sculpt tool is not available"));
+    EXPECT_EQ(run("contextInfo -c `currentCtx`").asString(), "KelpraTool");
 
     MStatus unloaded = app.plugins().unload("KelpraPlugin");
     ASSERT_TRUE(unloaded) << unloaded.errorString();
