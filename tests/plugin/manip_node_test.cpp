@@ -7,14 +7,13 @@
 #include <maya/MQtUtil.h>
 #include <maya/MRampAttribute.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtGui/QMouseEvent>
+#include <QtCore/QObject>
+#include <QtGui/QTabletEvent>
 
 #include <string>
 #include <vector>
 
 #include "data/KPManipReadings.h"
-#include "render/QtApplication.h"
 #include "sculpt_tool_fixture.h"
 
 namespace {
@@ -118,23 +117,33 @@ TEST_F(ManipNodeTest, EngineReadsTheRampsThroughTheNode) {
   EXPECT_EQ(value, -1.0f);
 }
 
+// The tablet event types that reach the main window itself.
+class WindowRecorder : public QObject {
+ public:
+  WindowRecorder() { MQtUtil::mainWindow()->installEventFilter(this); }
+  ~WindowRecorder() override { MQtUtil::mainWindow()->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::TabletPress || t == QEvent::TabletMove || t == QEvent::TabletRelease)
+      types.push_back(t);
+    return false;
+  }
+  std::vector<QEvent::Type> types;
+};
+
 class TabletFilterTest : public SculptToolFixture {
  protected:
   static KPTabletSample reading(const KelpraManipNode* node) {
     return KPManipReadings::tabletSample(node);
   }
-  static void sendMousePress(Qt::MouseEventSource source) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, source);
-    QCoreApplication::sendEvent(MQtUtil::mainWindow(), &press);
-  }
 };
 
 TEST_F(TabletFilterTest, TwoNodesBothRecordPressMoveAndReleaseAndEveryEventPassesOn) {
+  // Installed first, so it runs after the nodes' filters and sees what they let through.
+  WindowRecorder atTheWindow;
   KelpraManipNode* first = makeManip();
   KelpraManipNode* second = makeManip();
   ASSERT_TRUE(first && second);
-  host::render::clearTabletEventsReceived();
 
   run("viewEvent -press 10 10 -tablet 0.25 10 -20 1");
   for (KelpraManipNode* node : {first, second}) {
@@ -160,7 +169,7 @@ TEST_F(TabletFilterTest, TwoNodesBothRecordPressMoveAndReleaseAndEveryEventPasse
 
   const std::vector<QEvent::Type> expected = {QEvent::TabletPress, QEvent::TabletMove,
                                               QEvent::TabletRelease, QEvent::TabletMove};
-  EXPECT_EQ(host::render::tabletEventsReceived(), expected);
+  EXPECT_EQ(atTheWindow.types, expected);
 }
 
 TEST_F(TabletFilterTest, MousePressRecordsAMouseButAPressMadeFromThePenKeepsThePen) {
@@ -168,13 +177,13 @@ TEST_F(TabletFilterTest, MousePressRecordsAMouseButAPressMadeFromThePenKeepsTheP
   ASSERT_NE(manip, nullptr);
   EXPECT_FALSE(reading(manip).pointerTypeSet);
 
+  // The host sends the eraser's press, then the mouse press Qt makes from it.
   run("viewEvent -press 10 10 -tablet 0.3 5 5 3");
-  sendMousePress(Qt::MouseEventSynthesizedByQt);
-  EXPECT_EQ(reading(manip).pointerType, 3) << "the press Qt made from the eraser's press";
+  EXPECT_EQ(reading(manip).pointerType, 3);
   EXPECT_EQ(reading(manip).pressure, 0.3);
   run("viewEvent -release 10 10 -tablet 0 0 0 3");
 
-  sendMousePress(Qt::MouseEventNotSynthesized);
+  run("viewEvent -press 10 10");
   const KPTabletSample mouse = reading(manip);
   EXPECT_TRUE(mouse.active && mouse.pointerTypeSet);
   EXPECT_EQ(mouse.pointerType, 0) << "not the eraser of the earlier pen stroke";

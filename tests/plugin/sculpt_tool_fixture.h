@@ -1,5 +1,5 @@
-// Shared set-up of the sculpt tool's tests: the manipulator node type registered in this
-// process, a view looking straight down at the origin, fresh sculpt singletons for each test,
+// Shared set-up of the sculpt tool's tests: the manipulator node type registered with the
+// test's application, a view looking straight down at the origin, fresh sculpt singletons for each test,
 // and planes of 10 x 10 units whose centre pixel (320, 240) lies on the first one made.
 #pragma once
 
@@ -23,15 +23,12 @@ namespace kelpra_test {
 
 class SculptToolFixture : public KelpraFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (host::nodeTypes().find("KelpraManipNode")) return;
+  void SetUp() override {
+    // Each application has node types of its own.
     ASSERT_TRUE(host::nodeTypes().registerPluginType(
         "KelpraManipNode", KelpraManipNode::id, KelpraManipNode::creator,
         KelpraManipNode::initialize, MPxNode::kManipulatorNode,
         KelpraManipNode::drawDbClass.asStdString()));
-  }
-
-  void SetUp() override {
     // The settings record as the library makes it.
     KPSculptData::Context.~STPSCtxData();
     new (&KPSculptData::Context) STPSCtxData();

@@ -40,6 +40,8 @@ QWidget* mainWindow() {
   if (!window && application()) {
     window = new QWidget;  // lives as long as the process
     window->setWindowTitle("Kelpra 3D");
+    // Hover moves reach the window (and its event filters) as a 3-D view's do.
+    window->setMouseTracking(true);
   }
   return window;
 }

@@ -1,6 +1,9 @@
-// Tablet readings of pointer samples become QTabletEvents sent to the main window through Qt's
-// event dispatch, before the tool sees the sample, as a tablet driver's events would arrive.
+// Pointer samples reach the main window through Qt's event dispatch before the tool sees them,
+// as a window system's would: a tablet reading as a QTabletEvent, then every sample as a
+// QMouseEvent (marked as made by Qt from the tablet event when a reading came with it, as Qt
+// does for tablet events nobody accepts).
 #include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTabletEvent>
 #include <QtWidgets/QWidget>
 
@@ -50,6 +53,36 @@ void sendTabletEvent(const view::Viewport& view, const view::PointerInput& input
   QCoreApplication::sendEvent(window, &event);
 }
 
+void sendMouseEvent(const view::Viewport& view, const view::PointerInput& input) {
+  QWidget* window = mainWindow();
+  if (!window) return;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::MouseButtons buttons = Qt::NoButton;
+  switch (input.action) {
+    case PointerAction::Press:
+      type = QEvent::MouseButtonPress;
+      button = Qt::LeftButton;
+      buttons = Qt::LeftButton;
+      break;
+    case PointerAction::Release:
+      type = QEvent::MouseButtonRelease;
+      button = Qt::LeftButton;
+      break;
+    case PointerAction::Drag:
+    case PointerAction::Hold: buttons = Qt::LeftButton; break;
+    case PointerAction::Move: break;
+  }
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  if (input.shift) modifiers |= Qt::ShiftModifier;
+  if (input.control) modifiers |= Qt::ControlModifier;
+  const QPointF position(input.x, view.height() - input.y);
+  const Qt::MouseEventSource source =
+      input.tablet ? Qt::MouseEventSynthesizedByQt : Qt::MouseEventNotSynthesized;
+  QMouseEvent event(type, position, position, position, button, buttons, modifiers, source);
+  QCoreApplication::sendEvent(window, &event);
+}
+
 }  // namespace
 
 void installTabletEvents(Application& app) {
@@ -58,6 +91,9 @@ void installTabletEvents(Application& app) {
       [&state](const view::PointerInput& input, const view::TabletSample& sample) {
         sendTabletEvent(*state.activeViewport(), input, sample);
       });
+  state.pointer().setSampleListener([&state](const view::PointerInput& input) {
+    sendMouseEvent(*state.activeViewport(), input);
+  });
 }
 
 }  // namespace host::render

@@ -1,4 +1,4 @@
-// The latest pointer sample and the tablet listener.
+// The latest pointer sample, and the listeners that see each sample before the tool does.
 #include "view/PointerState.h"
 
 #include <utility>
@@ -7,13 +7,19 @@ namespace host::view {
 
 void PointerState::record(const PointerInput& input) {
   position_ = {input.x, input.y};
-  if (!input.tablet) return;
-  tablet_ = input.tablet;
-  if (listener_) listener_(input, *input.tablet);
+  if (input.tablet) {
+    tablet_ = input.tablet;
+    if (listener_) listener_(input, *input.tablet);
+  }
+  if (sampleListener_) sampleListener_(input);
 }
 
 TabletListener PointerState::setTabletListener(TabletListener listener) {
   return std::exchange(listener_, std::move(listener));
+}
+
+SampleListener PointerState::setSampleListener(SampleListener listener) {
+  return std::exchange(sampleListener_, std::move(listener));
 }
 
 }  // namespace host::view

@@ -34,23 +34,29 @@ struct PointerPosition {
 // turns them into tablet events of its own.
 using TabletListener = std::function<void(const PointerInput& input, const TabletSample& sample)>;
 
+// Called with every sample, after the tablet listener; the window turns them into mouse events.
+using SampleListener = std::function<void(const PointerInput& input)>;
+
 class PointerState {
  public:
-  // Records a sample as the latest and hands its tablet reading, if any, to the listener.
-  // Called by dispatchPointer before the tool sees the sample.
+  // Records a sample as the latest, hands its tablet reading, if any, to the tablet listener
+  // and then the sample to the sample listener. Called by dispatchPointer before the tool sees
+  // the sample.
   void record(const PointerInput& input);
 
   PointerPosition lastPosition() const { return position_; }
   // The latest tablet reading, if any sample carried one.
   const std::optional<TabletSample>& lastTablet() const { return tablet_; }
 
-  // Returns the previous listener.
+  // Each returns the previous listener.
   TabletListener setTabletListener(TabletListener listener);
+  SampleListener setSampleListener(SampleListener listener);
 
  private:
   PointerPosition position_;
   std::optional<TabletSample> tablet_;
   TabletListener listener_;
+  SampleListener sampleListener_;
 };
 
 }  // namespace host::view

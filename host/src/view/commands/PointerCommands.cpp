@@ -4,9 +4,11 @@
 //             [-tablet PRESSURE XTILT YTILT POINTERTYPE]
 //       One sample; -move is a hover (no button). Returns 1 when the tool (or, for -move, the
 //       manipulators) handled it successfully, 0 otherwise.
-//   viewStroke [-shift] [-ctrl] [-step PIXELS] X0 Y0 X1 Y1 [X2 Y2 ...]
+//   viewStroke [-shift] [-ctrl] [-step PIXELS] [-tablet PRESSURE XTILT YTILT POINTERTYPE]
+//              X0 Y0 X1 Y1 [X2 Y2 ...]
 //       Press at the first point, drags in steps of at most PIXELS (default 1) along each
-//       segment, release at the last point. Returns the number of samples delivered.
+//       segment, release at the last point; with -tablet every sample carries that reading.
+//       Returns the number of samples delivered.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -95,6 +97,13 @@ CommandResult viewStroke(ViewState& view, const mel::ParsedCall& call) {
   PointerInput input;
   input.shift = call.has("shift");
   input.control = call.has("ctrl");
+  // One tablet reading for every sample of the stroke: a pen stroke is one command.
+  if (call.has("tablet")) {
+    TabletSample sample;
+    if (auto problem = readTablet(call, sample))
+      return CommandResult::failure("viewStroke: " + *problem);
+    input.tablet = sample;
+  }
   auto send = [&](PointerAction action, StrokePoint p) {
     input.action = action;
     input.x = p.x;
@@ -129,7 +138,10 @@ void installPointerCommands(Application& app) {
 
   mel::CommandSpec stroke;
   stroke.name = "viewStroke";
-  stroke.flags = {{"sh", "shift", {}}, {"ct", "ctrl", {}}, {"st", "step", {ArgType::Float}}};
+  stroke.flags = {{"sh", "shift", {}},
+                  {"ct", "ctrl", {}},
+                  {"st", "step", {ArgType::Float}},
+                  {"tb", "tablet", {ArgType::Float, ArgType::Int, ArgType::Int, ArgType::Int}}};
   stroke.objects = {ArgType::Float, 4, -1};
   stroke.handler = [&view](const mel::ParsedCall& call, mel::Interpreter&) {
     return viewStroke(view, call);

@@ -31,12 +31,12 @@ CommandResult setToolTo(Tools& tools, const mel::ParsedCall& call) {
 CommandResult currentCtx(Tools& tools) { return CommandResult::success(tools.currentName()); }
 
 // -exists answers for any name; -class and -title need the context to exist.
-CommandResult contextInfo(const mel::ParsedCall& call, mel::Interpreter&) {
+CommandResult contextInfo(Tools& tools, const mel::ParsedCall& call) {
   const int asked = int(call.has("exists")) + int(call.has("class")) + int(call.has("title"));
   if (asked != 1)
     return CommandResult::failure("contextInfo: give exactly one of -exists, -class, -title");
   const std::string name = call.objects[0].asString();
-  ToolEntry* entry = tools().find(name);
+  ToolEntry* entry = tools.find(name);
   if (call.has("exists")) return CommandResult::success(entry ? 1 : 0);
   if (!entry || !entry->context)
     return CommandResult::failure("contextInfo: no tool context named '" + name + "'");
@@ -70,7 +70,9 @@ void installToolCommands(Application& app) {
   info.name = "contextInfo";
   info.flags = {{"ex", "exists", {}}, {"c", "class", {}}, {"t", "title", {}}};
   info.objects = {ArgType::String, 1, 1};
-  info.handler = contextInfo;
+  info.handler = [&tools](const mel::ParsedCall& call, mel::Interpreter&) {
+    return contextInfo(tools, call);
+  };
   app.addCommand(std::move(info));
 }
 }  // namespace host::view
