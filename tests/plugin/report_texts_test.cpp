@@ -40,6 +40,7 @@ TEST(ReportTexts, EveryFixedTextReadsAsScriptsAndLogsExpectIt) {
 
   // Loading order; unloading runs the same rows backwards.
   const Texts registrations = {
+      {"registerContextCommand", "deregisterContextCommand"},
       {"registerUIScripts", "(none)"},
       {"Error registering KelpraManipNode", "Error deregistering KelpraManipNode"},
       {"Error registering node KPDataNode", "Error deregistering deformer node: KPSculptData"},
