@@ -153,6 +153,27 @@ TEST_F(SculptContextTest, ShiftAloneNeverInvertsWhileShiftWithControlDoes) {
   tool->doRelease(shiftOnly);
 }
 
+TEST_F(SculptContextTest, AStrokeScaledByPenPressureEndsWithTheSettingsAgain) {
+  run("optionVar -fv KPOption_value 0.8 -fv KPOption_radius 10 -fv KPOption_spacing 2 "
+      "-fv KPOption_maskScale 0.6 -iv KPOption_tabletPressureToValue 1 "
+      "-iv KPOption_tabletPressureToRadius 1 -iv KPOption_tabletPressureToSpacing 1 "
+      "-iv KPOption_tabletPressureToMask 1");
+  readyOn({"ground"});
+  run("viewEvent -move 5 5 -tablet 0.5 0 0 1");  // the pen, half pressed
+  MEvent press = at(kCentreX, kCentreY);
+  ASSERT_TRUE(tool->doPress(press));
+  EXPECT_DOUBLE_EQ(ctx.value, 0.4) << "multiplied by the pressure";
+  EXPECT_DOUBLE_EQ(ctx.radius, 15.0) << "the pressure's share added";
+  EXPECT_DOUBLE_EQ(ctx.spacing, 3.0);
+  EXPECT_DOUBLE_EQ(ctx.maskScale, 0.3);
+  MEvent release = at(kCentreX, kCentreY);
+  ASSERT_TRUE(tool->doRelease(release));
+  EXPECT_EQ(ctx.value, 0.8);
+  EXPECT_EQ(ctx.radius, 10.0);
+  EXPECT_EQ(ctx.spacing, 2.0);
+  EXPECT_EQ(ctx.maskScale, 0.6);
+}
+
 TEST_F(SculptContextTest, SelectionAddsMeshesButNotLinkedChildrenStencilsOrOtherShapes) {
   plane("a");
   plane("b", 40.0);
