@@ -67,6 +67,12 @@ void STVazaDudere::toolOnSetup(MEvent&) {
 }
 
 void STVazaDudere::toolOffCleanup() {
+  // A stroke still open when the tool is left is closed as a release would close it: left
+  // open, its edits would not reach the host and every later undo and redo would be ignored.
+  if (ctx().strokeActive && ctx().contextReady) {
+    MEvent release;
+    doReleaseCommon(release);
+  }
   if (!meshes().meshes.empty()) {
     if (KPMeshOps::manipPtr) KPMeshOps::manipPtr->nodeObject = MObject::kNullObj;
     KPMeshOps::manipObj = MObject::kNullObj;

@@ -110,6 +110,21 @@ TEST_F(SculptContextTest, UndoWhileTheStrokeIsDrawnChangesNoMesh) {
   EXPECT_DOUBLE_EQ(vertexY(shape, 4), 1.5);
 }
 
+TEST_F(SculptContextTest, LeavingTheToolMidStrokeClosesTheStroke) {
+  readyOn({"ground"});
+  MDagPath shape = shapeOf("ground");
+  const size_t steps = queued();
+  MEvent press = at(kCentreX, kCentreY);
+  ASSERT_TRUE(tool->doPress(press));
+  recordOf(shape).points[4].y = 1.5;
+  tool->toolOffCleanup();
+  EXPECT_FALSE(ctx.strokeActive);
+  EXPECT_DOUBLE_EQ(vertexY(shape, 4), 1.5) << "the stroke reached the mesh";
+  EXPECT_EQ(queued(), steps + 1);
+  run("undo");
+  EXPECT_DOUBLE_EQ(vertexY(shape, 4), 0.0) << "and can be undone";
+}
+
 TEST_F(SculptContextTest, ModeFollowsShiftControlAndTheEraserForTheWholeStroke) {
   struct Case {
     const char* name;
@@ -201,6 +216,25 @@ TEST_F(SculptContextTest, SelectionAddsMeshesButNotLinkedChildrenStencilsOrOther
   marker.pop();
   EXPECT_FALSE(tool->setSculptMesh(marker));
   EXPECT_EQ(KPSculptData::Meshes.meshes.size(), 2u);
+}
+
+TEST_F(SculptContextTest, EnvelopesLoadFromTheSettingsThatExist) {
+  EXPECT_FALSE(tool->setupEnvelopes()) << "no manipulator yet";
+  ASSERT_TRUE(tool->setupManipulator());
+  KelpraManipNode& manip = *KPMeshOps::manipPtr;
+  manip.setRampAttrEntries("0.3,0,1,0.7,1,1", manip.radiusEnvelopeAttr);
+  ctx.radiusEnvelope = "kept";
+  run("optionVar -sv KPOption_valueEnvelope \"0.5,0,1\" -sv KPOption_fallOffRamp \"1,0,1,0,1,1\"");
+  ASSERT_TRUE(tool->setupEnvelopes());
+  EXPECT_EQ(ctx.valueEnvelope, "0.5,0,1");
+  EXPECT_EQ(ctx.fallOffRamp, "1,0,1,0,1,1");
+  EXPECT_EQ(ctx.radiusEnvelope, "kept");
+  EXPECT_EQ(manip.valueEnvelopeAttr.getNumEntries(), 1u);
+  EXPECT_EQ(manip.fallOffRampAttr.getNumEntries(), 2u);
+  EXPECT_EQ(manip.radiusEnvelopeAttr.getNumEntries(), 2u) << "its variable is missing";
+  float at = 0.0f;
+  manip.radiusEnvelopeAttr.getValueAtPosition(1.0f, at);
+  EXPECT_FLOAT_EQ(at, 0.7f);
 }
 
 TEST_F(SculptContextTest, ToolOffKeepsTheManipulatorOnlyWhenNoMeshIsCached) {
