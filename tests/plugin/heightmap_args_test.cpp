@@ -153,9 +153,10 @@ TEST_F(HeightMapArgs, FailedReadsStopTheWalkWithTheirStatus) {
   };
   for (const auto& c : cases) {
     const MStatus status = parse(c.args);
-    EXPECT_FALSE(status);
-    EXPECT_EQ(status.statusCode() != MS::kFailure, c.hostStatus) << errors.front();
-    EXPECT_EQ(errors.size(), 1u) << "one error, then the walk stops";
+    const std::string shown = errors.empty() ? "(no error shown)" : errors.front();
+    EXPECT_FALSE(status) << shown;
+    EXPECT_EQ(status.statusCode() != MS::kFailure, c.hostStatus) << shown;
+    EXPECT_EQ(errors.size(), 1u) << shown << ": one error, then the walk stops";
   }
 
   EXPECT_FALSE(parse({"-open"}));
