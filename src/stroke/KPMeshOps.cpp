@@ -5,6 +5,8 @@
 
 #include "data/KPManipReadings.h"
 #include "data/KPSculptData.h"
+#include "stroke/STDabStep.h"
+#include "stroke/STGrabStep.h"
 
 KelpraManipNode* KPMeshOps::manipPtr = nullptr;
 STPSCtxData* const KPMeshOps::Context = &KPSculptData::Context;
@@ -79,8 +81,27 @@ void KPMeshOps::finalizeProcessMesh() {
   Meshes->refreshSurfaces();
 }
 
-// The dab itself comes with the brush modes; until then a dab moves no vertex.
-MStatus KPMeshOps::processMesh(KPInputEvent&) { return MS::kSuccess; }
+MStatus KPMeshOps::processMesh(KPInputEvent& event) {
+  STPSCtxData& ctx = *Context;
+  if (!manipPtr) return MS::kFailure;
+  ctx.controlHeld = event.controlDown;
+  MStatus status;
+  STPSMeshData* record = Meshes->getMeshUnderCursor(event.position, &status);
+  if (!status) return status;
+  if (!record || !ctx.meshesAvailable) return MS::kFailure;
+  return runBrushDab(ctx, *record, STBrushReadings::of(manipPtr), dabRunnerFor(*record),
+                     event.position);
+}
 
-// The grab step comes with the grab brush; until then it moves no vertex.
-MStatus KPMeshOps::processGrabMesh(KPInputEvent&) { return MS::kSuccess; }
+MStatus KPMeshOps::processGrabMesh(KPInputEvent& event) {
+  STPSCtxData& ctx = *Context;
+  ctx.cursorPosition = event.position;
+  if (!manipPtr || !ctx.meshesAvailable) return MS::kFailure;
+  ctx.controlHeld = event.controlDown;
+  ctx.shiftHeld = event.shiftDown;
+  // The grab stays on the current mesh for the whole stroke, wherever the pointer goes.
+  STPSMeshData* record = Meshes->getCurrentPtr();
+  if (!record) return MS::kFailure;
+  return runGrabEvent(ctx, *record, STBrushReadings::of(manipPtr), dabRunnerFor(*record),
+                      event.position);
+}

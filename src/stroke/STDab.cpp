@@ -79,9 +79,9 @@ struct VertexWork {
   // The mean of the vertex and its edge neighbours, from the snapshot.
   const MVector& neighbourAverage() {
     if (!haveAverage) {
-      MVector sum(p);
+      MVector sum = pointAsVector(p);
       const std::span<const int> nb = mesh.neighbours(v);
-      for (const int i : nb) sum += MVector(mesh.snapshot(i));
+      for (const int i : nb) sum += pointAsVector(mesh.snapshot(i));
       average = sum / double(nb.size() + 1);
       haveAverage = true;
     }
@@ -108,8 +108,8 @@ double flattenAmount(const STDab& dab, const MVector& N, const MPoint& p, const 
                      float f) {
   MPlane plane;
   plane.setPlane(N, 0.0);
-  const double dp = plane.directedDistance(MVector(p));
-  const double dc = plane.directedDistance(MVector(c));
+  const double dp = plane.directedDistance(pointAsVector(p));
+  const double dc = plane.directedDistance(pointAsVector(c));
   const double tool = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
   return w * tool * double(f) * (dp - dc) * dab.flatScale;
 }
@@ -121,11 +121,11 @@ void applyMode(VertexWork& x, const STDabCentre& c, const MVector& u, double s, 
   switch (dab.mode) {
     case kModePush: x.D += u * (s * a); break;
     case kModeSmooth:
-      x.D += (x.neighbourAverage() - MVector(x.p)) * (double(f) * w * dab.smoothScale);
+      x.D += (x.neighbourAverage() - pointAsVector(x.p)) * (double(f) * w * dab.smoothScale);
       break;
     case kModeBulge: x.D += x.vertexNormal() * (s * a * dab.bulgeScale); break;
     case kModeFlatten: x.D -= u * flattenAmount(dab, u, x.p, c.point, w, f); break;
-    case kModePinch: x.D -= (x.p - c.point) * (a * dab.pinchScale); break;
+    case kModePinch: x.D -= pointDifference(x.p, c.point) * (a * dab.pinchScale); break;
     case kModeMaskPaint: paintMask(dab, x.mesh, x.v, f); break;
     case kModeSmear: x.D += c.vectors.movement * (s * a * dab.smearScale); break;
     default: break;
@@ -165,6 +165,6 @@ bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn
   for (int j = 0; j < int(dab.centres.size()); ++j) reached |= applyCentre(x, j, drawn);
   if (!reached) return false;
   mesh.mark(v);
-  mesh.move(v, x.p + x.D * dab.overlap, x.D);
+  mesh.move(v, pointOffset(x.p, x.D * dab.overlap), x.D);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "data/STPSCtxData.h"
 #include "data/STPSMeshData.h"
 #include "stroke/STBrushVector.h"
+#include "stroke/STPointMath.h"
 #include "stroke/STRampCurve.h"
 
 // Brush modes.
@@ -124,7 +125,7 @@ inline bool insideBrush(const MPoint& p, const MPoint& c, double r, double& t) {
   if (p.x < c.x - r || p.x > c.x + r || p.y < c.y - r || p.y > c.y + r || p.z < c.z - r ||
       p.z > c.z + r)
     return false;
-  const double d = p.distanceTo(c);
+  const double d = pointDistance(p, c);
   if (!(d <= r)) return false;
   t = d / r;
   return true;

@@ -40,17 +40,23 @@ void STDabRunner::beginStroke(const STPSMeshData& record, double radius) {
   }
 }
 
-void STDabRunner::gather(const STDab& dab, const STPSMeshData& record) {
+void STDabRunner::refileMoved(const STPSMeshData& record) {
+  if (grid_.size() != record.worldPoints.length())
+    return beginStroke(record, grid_.cellSize() * 2.0);
+  for (const int32_t v : record.movedVertices()) grid_.moved(v, record.worldPoints[unsigned(v)]);
+}
+
+void STDabRunner::gather(const MPointArray& centres, double r, const STPSMeshData& record) {
   candidates_.clear();
   if (++dabNumber_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     dabNumber_ = 1;
   }
-  const double r = dab.radius;
   if (!(r >= 0.0)) return;
-  for (const STDabCentre& c : dab.centres) {
-    const MPoint lo(c.point.x - r, c.point.y - r, c.point.z - r);
-    const MPoint hi(c.point.x + r, c.point.y + r, c.point.z + r);
+  for (unsigned j = 0; j < centres.length() && j < 8; ++j) {
+    const MPoint& c = centres[j];
+    const MPoint lo(c.x - r, c.y - r, c.z - r);
+    const MPoint hi(c.x + r, c.y + r, c.z + r);
     grid_.query(lo, hi, [&](int v) {
       if (seen_[std::size_t(v)] == dabNumber_) return;
       const MPoint& p = record.worldPoints[unsigned(v)];
@@ -65,12 +71,13 @@ STDabDrawn STDabRunner::run(const STDab& dab, STPSMeshData& record) {
   STDabDrawn drawn;
   if (grid_.size() != record.worldPoints.length()) beginStroke(record, dab.radius);
   // Whatever moved since the last snapshot (the last dab, a grab step) is refiled first.
-  for (const int32_t v : record.movedVertices()) grid_.moved(v, record.worldPoints[unsigned(v)]);
+  refileMoved(record);
   startDab(record);
   if (dab.mode == kModeNone) return drawn;
-  gather(dab, record);
+  MPointArray centres;
+  for (const STDabCentre& c : dab.centres) centres.append(c.point);
+  gather(centres, dab.radius, record);
   const STDabMesh mesh = STDabMesh::of(record);
   for (const int v : candidates_) applyDabToVertex(dab, mesh, v, drawn);
-  for (const int32_t v : record.movedVertices()) grid_.moved(v, record.worldPoints[unsigned(v)]);
   return drawn;
 }

@@ -21,10 +21,24 @@ class STDabRunner {
   void beginStroke(const STPSMeshData& record, double radius);
   STDabDrawn run(const STDab& dab, STPSMeshData& record);
 
+  // Calls visit(v) once for every vertex inside the box of some centre (radius `radius`),
+  // refiling what moved since the record's last snapshot first.
+  template <class Visit>
+  void forEachCandidate(const STPSMeshData& record, const MPointArray& centres, double radius,
+                        Visit&& visit) {
+    refileMoved(record);
+    gather(centres, radius, record);
+    for (const int v : candidates_) visit(v);
+  }
+
+  // Refiles the vertices the record saw move since its last snapshot.
+  void refile(const STPSMeshData& record) { refileMoved(record); }
+
   const STPointGrid& grid() const { return grid_; }
 
  private:
-  void gather(const STDab& dab, const STPSMeshData& record);
+  void gather(const MPointArray& centres, double radius, const STPSMeshData& record);
+  void refileMoved(const STPSMeshData& record);
 
   STPointGrid grid_;
   std::vector<uint32_t> seen_;  // per vertex: the dab that last gathered it

@@ -1,0 +1,176 @@
+// Dab speed on a 1M-vertex sphere whose brush covers 1 % of the vertices: push and smooth with
+// one centre, smooth with eight mirrored centres, the full-scan reference, and a whole stroke
+// of 200 dabs with its press (record update, history snapshot) and release (write-back).
+#include <benchmark/benchmark.h>
+
+#include <maya/MDagPath.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "app/Application.h"
+#include "data/STPSCtxData.h"
+#include "data/STPSMeshData.h"
+#include "data/STPSMeshStack.h"
+#include "stroke/STDabRunner.h"
+#include "stroke/STSymmetry.h"
+
+namespace {
+
+constexpr int kRings = 999, kSegments = 1000;  // 999 000 + 2 vertices
+constexpr double kRadius = 10.0;
+
+struct Sphere {
+  host::Application app{[] {
+    host::Application::Options o;
+    o.persistPrefs = false;
+    return o;
+  }()};
+  STPSMeshData record;
+  double brushRadius = 0.0;
+  int underBrush = 0;
+
+  Sphere() {
+    MFloatPointArray pts;
+    pts.append(MFloatPoint(0.0f, float(kRadius), 0.0f));
+    for (int r = 1; r <= kRings; ++r) {
+      const double phi = std::numbers::pi * r / (kRings + 1);
+      for (int s = 0; s < kSegments; ++s) {
+        const double theta = 2.0 * std::numbers::pi * s / kSegments;
+        pts.append(MFloatPoint(float(kRadius * std::sin(phi) * std::cos(theta)),
+                               float(kRadius * std::cos(phi)),
+                               float(kRadius * std::sin(phi) * std::sin(theta))));
+      }
+    }
+    const int south = int(pts.length());
+    pts.append(MFloatPoint(0.0f, float(-kRadius), 0.0f));
+    MIntArray counts, connects;
+    auto ring = [](int r, int s) { return 1 + (r - 1) * kSegments + (s % kSegments); };
+    for (int s = 0; s < kSegments; ++s) {
+      counts.append(3);
+      for (int id : {0, ring(1, s + 1), ring(1, s)}) connects.append(id);
+      counts.append(3);
+      for (int id : {south, ring(kRings, s), ring(kRings, s + 1)}) connects.append(id);
+    }
+    for (int r = 1; r < kRings; ++r)
+      for (int s = 0; s < kSegments; ++s) {
+        counts.append(4);
+        for (int id : {ring(r, s), ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s)})
+          connects.append(id);
+      }
+    MFnMesh fn;
+    MObject shape = fn.create(int(pts.length()), int(counts.length()), pts, counts, connects);
+    MDagPath::getAPathTo(shape, record.dagPath);
+    STPSMeshStack::gatherMeshInfo(record);
+    MGlobal::executeCommand("undoInfo -length 100");
+    chooseRadius();
+  }
+
+  // The brush point on the sphere at step k of a path along a tilted great circle.
+  static MPoint centreAt(int k) {
+    const double a = 0.002 * k;
+    const MVector d = MVector(std::cos(a), 0.35, std::sin(a)).normal();
+    return MPoint(d * kRadius);
+  }
+
+  // The radius that holds 1 % of the vertices around the first brush point.
+  void chooseRadius() {
+    const MPoint c = centreAt(0);
+    double lo = 0.0, hi = kRadius;
+    for (int i = 0; i < 40; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      int n = 0;
+      for (unsigned v = 0; v < record.worldPoints.length(); ++v)
+        n += record.worldPoints[v].distanceTo(c) <= mid;
+      (n < int(record.worldPoints.length()) / 100 ? lo : hi) = mid;
+      underBrush = n;
+    }
+    brushRadius = hi;
+  }
+};
+
+Sphere& sphere() {
+  static std::unique_ptr<Sphere> s = std::make_unique<Sphere>();
+  return *s;
+}
+
+STRampCurve falling() {
+  return STRampCurve(
+      {{0, 0.0f, 1.0f, MRampAttribute::kLinear}, {1, 1.0f, 0.0f, MRampAttribute::kLinear}});
+}
+
+STDab dabAt(const STPSCtxData& s, const STPSMeshData& r, int k, STReflectAxis axis) {
+  MPointArray centres, prev;
+  MVectorArray normals;
+  const MPoint c = Sphere::centreAt(k);
+  getReflectionPointsAndNormals(c, centres, MVector(c).normal(), normals, r.inclusiveMatrix, axis,
+                                STSpace{1});
+  getReflectionPoints(Sphere::centreAt(k - 1), prev, r.inclusiveMatrix, axis, STSpace{1});
+  STDab dab = makeDab(s, centres, normals, prev, r.inclusiveMatrixInverse);
+  dab.falloff = falling();
+  return dab;
+}
+
+STPSCtxData& settings(int mode) {
+  static STPSCtxData s;
+  s.mode = mode;
+  s.value = 1e-4;
+  s.radius = sphere().brushRadius;
+  return s;
+}
+
+void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullScan) {
+  Sphere& sp = sphere();
+  STPSCtxData& s = settings(mode);
+  STDabRunner runner;
+  runner.beginStroke(sp.record, s.radius);
+  int k = 1;
+  for (auto _ : state) {
+    const STDab dab = dabAt(s, sp.record, k++ % 400, axis);
+    const STDabDrawn drawn = fullScan ? runDabFullScan(dab, sp.record) : runner.run(dab, sp.record);
+    benchmark::DoNotOptimize(drawn.writer.data());
+  }
+  state.counters["under_brush"] = sp.underBrush;
+  state.counters["moved"] = double(sp.record.movedVertices().size());
+}
+
+void BM_DabPush1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, false); }
+void BM_DabSmooth1(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectNone, false); }
+void BM_DabSmooth8(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectXYZ, false); }
+void BM_DabFullScan1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, true); }
+
+// A stroke as the engine runs it, without the pointer's ray casts: the press updates the record
+// and snapshots its history, 200 dabs follow the path, the release writes the mesh back.
+void strokeOf(benchmark::State& state, int dabs) {
+  Sphere& sp = sphere();
+  STPSCtxData& s = settings(kModePush);
+  STDabRunner runner;
+  int k = 1;
+  for (auto _ : state) {
+    sp.record.updateMeshData();
+    sp.record.storeMeshHistory();
+    runner.beginStroke(sp.record, s.radius);
+    for (int i = 0; i < dabs; ++i)
+      runner.run(dabAt(s, sp.record, k++ % 400, kReflectNone), sp.record);
+    sp.record.refreshSurface();
+  }
+}
+
+void BM_Stroke200(benchmark::State& st) { strokeOf(st, 200); }
+void BM_PressRelease(benchmark::State& st) { strokeOf(st, 0); }
+
+BENCHMARK(BM_DabPush1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSmooth1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSmooth8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabFullScan1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressRelease)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
