@@ -98,7 +98,7 @@ TEST_F(SculptContextTest, UndoWhileTheStrokeIsDrawnChangesNoMesh) {
   MDagPath shape = shapeOf("ground");
   MEvent press = at(kCentreX, kCentreY);
   ASSERT_TRUE(tool->doPress(press));
-  recordOf(shape).points[4].y = 1.5;  // what a dab would leave
+  recordOf(shape).moveVertex(4, MPoint(0.0, 1.5, 0.0));  // what a dab would leave
   MEvent release = at(kCentreX, kCentreY);
   ASSERT_TRUE(tool->doRelease(release));
   ASSERT_DOUBLE_EQ(vertexY(shape, 4), 1.5);
