@@ -19,7 +19,39 @@ ready='viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;
        polyPlane -w 10 -h 10 -sx 2 -sy 2 -n ground; select -cl;
        string $c = `KelpraContext`; setToolTo $c; KelpraContext -e -add ground $c;'
 
+# The tool as above on a plane of 4 x 4 faces whose centre vertex is raised by 1, with a linear
+# falloff and a brush of radius 3; h reads that vertex's height.
+brush='viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;
+       polyPlane -w 10 -h 10 -sx 4 -sy 4 -n ground; select -cl; move -r 0 1 0 ground.vtx[12];
+       optionVar -sv KPOption_fallOffRamp "1,0,1,0,1,1" -fv KPOption_radius 3;
+       string $c = `KelpraContext`; setToolTo $c; KelpraContext -e -add ground $c; flushUndo;
+       proc string h() { float $p[] = `pointPosition -local ground.vtx[12]`; return ($p[1] + " "); }'
+
 case $name in
+  sculpt_strokes_push_and_undo_one_step_each)
+    # Push raises the vertex by 1 per stroke, shown at the release; an undo during a stroke
+    # moves nothing (undone, the mesh would show the first stroke's 1 before the release).
+    run -c "$brush"' viewStroke 320 240 322 240; viewStroke 320 240 322 240; print(h());
+            undo; print(h()); undo; print(h()); redo; print(h());
+            viewEvent -press 320 240; undo; print(h()); viewEvent -release 320 240;
+            print(h() + "\n");'
+    expect 0 "^${loaded}3 (// Undo: KelpraToolCmd${nl})2 (// Undo: KelpraToolCmd${nl})1 (// Redo: KelpraToolCmd${nl})2 (// Undo: KelpraToolCmd${nl})2 3 \$" '^$' ;;
+  sculpt_shift_alone_smooths_also_over_grab)
+    # Shift alone smooths the raised vertex, over push and over grab; shift with control keeps
+    # the configured mode: push, inverted by control, and grab, which does not smooth.
+    for mode in 0 5; do
+      for keys in "-shift" "-shift -ctrl"; do
+        run -c "optionVar -iv KPOption_mode $mode; $brush viewStroke $keys 320 240 324 240; print(h());"
+        want=0.68; [ "$keys" = "-shift -ctrl" ] && { [ $mode = 0 ] && want=0 || want=1; }
+        expect 0 "^${loaded}${want} \$" '^$'
+      done
+    done ;;
+  sculpt_eraser_end_uses_its_own_mode_and_the_mouse_stays_a_mouse)
+    # The eraser end is set to no deformation (8); the mouse stroke after it pushes again.
+    run -c "optionVar -iv KPOption_tabletAssignEraserTool 8; $brush"'
+            viewStroke -tablet 1 0 0 3 320 240 324 240; print(h());
+            viewStroke 320 240 324 240; print(h() + "\n");'
+    expect 0 "^${loaded}1 2 \$" '^$' ;;
   sculpt_press_on_empty_space_makes_no_undo_step)
     run -c "$ready"' string $before = `undoInfo -q -undoName`;
             print(`viewEvent -press 2 2` + " " + `viewEvent -release 2 2` + " ");
