@@ -86,7 +86,8 @@ MStatus STVazaDudereCmd::doEditFlags() {
   context->getSettings();
   context->setupEnvelopes();
 
-  editStencil();
+  // "-stencil" with "-update" or "-setup" reloads or sets up the stencil once the plug-in has
+  // one; until then its settings, read above, are kept by the context.
   // One argument status runs through the add, rename and remove flags: an unreadable argument
   // of one makes the later ones skip.
   MStatus argStatus;
@@ -94,12 +95,6 @@ MStatus STVazaDudereCmd::doEditFlags() {
   editMask();
   editCache(argStatus);
   return editLinks();
-}
-
-void STVazaDudereCmd::editStencil() {
-  const MArgParser args = parser();
-  if (!args.isFlagSet("-stencil")) return;
-  // The stencil picture and its projection come with the stencil; its settings were read above.
 }
 
 void STVazaDudereCmd::editMeshes(MStatus& argStatus) {

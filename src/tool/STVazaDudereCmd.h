@@ -34,7 +34,6 @@ class STVazaDudereCmd : public MPxContextCommand {
   static KPMeshOps gMeshOps;
 
  private:
-  void editStencil();
   void editMeshes(MStatus& argStatus);
   void editMask();
   void editCache(MStatus& argStatus);
