@@ -6,6 +6,7 @@
 #include <maya/MFnMesh.h>
 #include <maya/MItMeshVertex.h>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -23,6 +24,14 @@ MPointArray& readBuffer() {
 }
 
 bool sameBits(const MPoint& a, const MPoint& b) { return std::memcmp(&a, &b, sizeof(MPoint)) == 0; }
+
+// Whether the host can hold the point: finite, and within float range once Cartesian.
+bool storable(const MPoint& p) {
+  const double inv = (p.w == 1.0 || p.w == 0.0) ? 1.0 : 1.0 / p.w;
+  for (const double c : {p.x * inv, p.y * inv, p.z * inv})
+    if (!std::isfinite(c) || !std::isfinite(float(c))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -51,8 +60,8 @@ MStatus STPSMeshData::updateMeshData() {
 void STPSMeshData::takeChangedPoints(const MPointArray& read) {
   const unsigned n = read.length();
   const MPoint* from = read.data();
-  MPoint* object = points.data();
-  MPoint* world = worldPoints.data();
+  MPoint* object = points.values_.data();
+  MPoint* world = worldPoints.values_.data();
   for (unsigned i = 0; i < n; ++i) {
     if (sameBits(from[i], object[i])) continue;
     object[i] = from[i];
@@ -60,6 +69,10 @@ void STPSMeshData::takeChangedPoints(const MPointArray& read) {
   }
   // A moved vertex's world position was set directly; the update derives it from its points.
   for (const int32_t v : movedSinceUpdate_.written()) world[v] = object[v] * inclusiveMatrix;
+  resetStrokeMarks();
+}
+
+void STPSMeshData::resetStrokeMarks() {
   movedSinceUpdate_.reset();
   prevWorldPoints.clear();
   touched.reset();
@@ -68,7 +81,7 @@ void STPSMeshData::takeChangedPoints(const MPointArray& read) {
 }
 
 MStatus STPSMeshData::takeAllPoints(MPointArray& read) {
-  std::swap(points, read);
+  std::swap(points.values_, read);
   const unsigned n = points.length();
   if (int64_t(n) == int64_t(numVertices)) {
     touched.assign(n);
@@ -90,9 +103,9 @@ MStatus STPSMeshData::convertPointsToWorldSpace() {
   if (points.length() == 0) return MStatus(MS::kFailure, "the mesh has no vertices");
   // Sized by the points held, so a record whose count is stale never reads past them.
   const unsigned n = points.length();
-  worldPoints.setLength(n);
+  worldPoints.values_.setLength(n);
   const MPoint* object = points.data();
-  MPoint* world = worldPoints.data();
+  MPoint* world = worldPoints.values_.data();
   for (unsigned i = 0; i < n; ++i) world[i] = object[i] * inclusiveMatrix;
   prevWorldPoints.assign(n);
   movedSinceUpdate_.assign(n);
@@ -147,10 +160,49 @@ void STPSMeshData::invertMask() {
 
 MStatus STPSMeshData::refreshSurface() {
   MFnMesh fnMesh(dagPath);
-  fnMesh.setPoints(points, MSpace::kObject);
+  if (writeMovedPoints(fnMesh)) {
+    fnMesh.updateSurface();
+    takeWrittenPoints(fnMesh);
+    return MStatus::kSuccess;
+  }
+  fnMesh.setPoints(points.array(), MSpace::kObject);
   fnMesh.updateSurface();
   updateMeshData();
   return MStatus::kSuccess;
+}
+
+bool STPSMeshData::inStep(unsigned hostCount) const {
+  const unsigned n = points.length();
+  return n > 0 && hostCount == n && int64_t(n) == int64_t(numVertices) &&
+         worldPoints.length() == n && prevWorldPoints.size() == n && touched.size() == n &&
+         vertices.size() == n && accumulation.size() == n && movedSinceUpdate_.size() == n;
+}
+
+bool STPSMeshData::writeMovedPoints(MFnMesh& fnMesh) {
+  const auto moved = movedSinceUpdate_.written();
+  // Past a sixteenth of the mesh one whole write is cheaper than a call per vertex.
+  if (!inStep(unsigned(fnMesh.numVertices())) || moved.size() > points.length() / 16) return false;
+  // A point the host cannot store makes it refuse the whole write, as the whole write does.
+  for (const int32_t v : moved)
+    if (!storable(points[unsigned(v)])) return false;
+  for (const int32_t v : moved) fnMesh.setPoint(v, points[unsigned(v)], MSpace::kObject);
+  return true;
+}
+
+void STPSMeshData::takeWrittenPoints(MFnMesh& fnMesh) {
+  if (dagPath.inclusiveMatrix() != inclusiveMatrix ||
+      dagPath.inclusiveMatrixInverse() != inclusiveMatrixInverse) {
+    updateMeshData();
+    return;
+  }
+  // The moved vertices read back as the host stores them; every other vertex holds what the
+  // record last read, which the host still has.
+  for (const int32_t v : movedSinceUpdate_.written()) {
+    MPoint& p = points.values_[unsigned(v)];
+    fnMesh.getPoint(v, p, MSpace::kObject);
+    worldPoints.values_[unsigned(v)] = p * inclusiveMatrix;
+  }
+  resetStrokeMarks();
 }
 
 MStatus STPSMeshData::getGUIDFromMString(const MString& text, unsigned char (&guid)[16]) {

@@ -23,10 +23,13 @@
 #include "data/KPSurfaceLink.h"
 #include "data/STMeshHistoryStack.h"
 #include "data/STPSNeighbourTable.h"
+#include "data/STPSPointArray.h"
 #include "data/STPSSavedPoints.h"
 #include "data/STPSTrackedArray.h"
 #include "data/STPSVertexSet.h"
 #include "data/VTGuid.h"
+
+class MFnMesh;
 
 // How the stroke engine works on a record, so that the start and end of a stroke cost what the
 // stroke changed, not the vertex count:
@@ -53,8 +56,8 @@ class STPSMeshData {
   MMatrix inclusiveMatrix;                        // object to world
   MMatrix inclusiveMatrixInverse;                 // world to object
   STPSTrackedArray<MVector> vertexDisplacements;  // summed over the centres of one dab
-  MPointArray points;                             // object space; change through moveVertex
-  MPointArray worldPoints;                        // points x inclusiveMatrix
+  STPSPointArray points;                          // object space; changed through moveVertex
+  STPSPointArray worldPoints;                     // points x inclusiveMatrix
   STPSSavedPoints prevWorldPoints;  // read through prevWorldPoint(); moved vertices only
   STPSTrackedArray<double> accumulation;
   STPSTrackedArray<bool> touched;   // moved by the stroke in progress
@@ -73,8 +76,8 @@ class STPSMeshData {
   MVector strokeNormal{0.0, 0.0, 0.0};
 
   // Kernel access. Spans hold numVertices entries after a successful update.
-  std::span<const MPoint> objectSpan() const { return {points.data(), points.length()}; }
-  std::span<const MPoint> worldSpan() const { return {worldPoints.data(), worldPoints.length()}; }
+  std::span<const MPoint> objectSpan() const { return points.span(); }
+  std::span<const MPoint> worldSpan() const { return worldPoints.span(); }
   // World position of v at the last snapshot of previous positions.
   const MPoint& prevWorldPoint(std::size_t v) const {
     const MPoint* saved = prevWorldPoints.find(v);
@@ -85,8 +88,8 @@ class STPSMeshData {
   void moveVertex(std::size_t v, const MPoint& world) {
     prevWorldPoints.keep(v, worldPoints[unsigned(v)]);
     movedSinceUpdate_.set(v, true);
-    worldPoints[unsigned(v)] = world;
-    points[unsigned(v)] = world * inclusiveMatrixInverse;
+    worldPoints.values_[unsigned(v)] = world;
+    points.values_[unsigned(v)] = world * inclusiveMatrixInverse;
   }
   // The previous positions become the current ones; costs the vertices moved since the last.
   void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
@@ -128,6 +131,15 @@ class STPSMeshData {
   MStatus takeRestoredState(const STVertexMask& mask);
 
   STPSTrackedArray<bool> movedSinceUpdate_;
+  // The record's arrays all match `hostCount` vertices, as after a successful update.
+  bool inStep(unsigned hostCount) const;
+  // Writes only the moved vertices to the host; false (nothing written) when one whole write
+  // is due instead: the record is not in step, too much moved, or a point cannot be stored.
+  bool writeMovedPoints(MFnMesh& fnMesh);
+  // After writeMovedPoints: the moved vertices as the host now holds them, marks reset.
+  void takeWrittenPoints(MFnMesh& fnMesh);
+  // The stroke's marks, brush records and previous positions back to their defaults.
+  void resetStrokeMarks();
   // Same count, same transform: takes over only the positions that differ from `read`.
   void takeChangedPoints(const MPointArray& read);
   // Count or transform changed: every per-vertex array is rebuilt as after a first gathering.

@@ -32,7 +32,7 @@ class HistoryTest : public KelpraFixture {
 
   void stroke(int k) {
     record.storeMeshHistory();
-    record.points[0] = MPoint(0.0, double(k), 0.0);
+    record.moveVertex(0, MPoint(0.0, double(k), 0.0));  // the grid has no transform
     record.maskWeights[1] = 1.0 - k / 10.0;
     record.maskBits[1] = true;
     record.refreshSurface();

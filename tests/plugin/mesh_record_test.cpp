@@ -118,13 +118,19 @@ TEST_F(RecordTest, ChangeDetectionCountsVerticesNotPositions) {
   EXPECT_FALSE(record.surfaceExists());
 }
 
-TEST_F(RecordTest, WorldConversionOfAnEmptyRecordFailsAndKeepsTheWorldArrays) {
-  STPSMeshData record;
-  record.worldPoints.append(1.0, 2.0, 3.0);
+TEST_F(RecordTest, AMeshWithoutVerticesFailsTheUpdateAndKeepsTheWorldArrays) {
+  MDagPath path = makeGrid(1, 1);
+  STPSMeshData record = gathered(path);
+  const MPoint world = record.worldPoints[3];
+  ASSERT_TRUE(host::setMeshOf(path.node(), std::make_shared<host::Mesh>()));
+  EXPECT_FALSE(record.updateMeshData());
+  EXPECT_EQ(record.points.length(), 0u);
+  EXPECT_EQ(record.numVertices, 0);
+  ASSERT_EQ(record.worldPoints.length(), 4u);
+  EXPECT_EQ(record.worldPoints[3], world);
+  EXPECT_EQ(record.prevWorldPoint(3), world);
   EXPECT_FALSE(record.convertPointsToWorldSpace());
-  ASSERT_EQ(record.worldPoints.length(), 1u);
-  EXPECT_EQ(record.worldPoints[0], MPoint(1.0, 2.0, 3.0));
-  EXPECT_EQ(record.prevWorldPoints.size(), 0u);
+  EXPECT_EQ(record.worldPoints.length(), 4u);
 }
 
 TEST_F(RecordTest, GatheringSomethingThatIsNotAMeshFailsAndLeavesTheRecord) {

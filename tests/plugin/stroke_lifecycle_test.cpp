@@ -38,7 +38,10 @@ class StrokeLifecycleTest : public SculptToolFixture {
     ctx.strokeActive = true;
     KPInputEvent press = at(kCentreX, kCentreY);
     ASSERT_TRUE(ops.initProcess(press));
-    recordOf(shape).points[4].y += lift;
+    STPSMeshData& record = recordOf(shape);
+    MPoint lifted = record.worldPoints[4];
+    lifted.y += lift;
+    record.moveVertex(4, lifted);
     ops.finalizeProcessMesh();
     auto* command = static_cast<STVazaDudereToolCmd*>(STVazaDudereToolCmd::creator());
     ctx.committingStroke = true;
@@ -106,7 +109,9 @@ TEST_F(StrokeLifecycleTest, ReleaseRestoresTheSettingsAndWritesTheStrokeToTheMes
   ctx.showSweep = ctx.showScaleSquare = true, ctx.showCenterNormal = false;
   ctx.drawFeedback = false;
   manip->tabletActive = true;
-  recordOf(shape).points[4].y = 2.0;
+  MPoint raised = recordOf(shape).worldPoints[4];
+  raised.y = 2.0;
+  recordOf(shape).moveVertex(4, raised);
 
   ops.finalizeProcessMesh();
   EXPECT_EQ(ctx.value, 0.75);
