@@ -14,8 +14,12 @@ class STPSPointArray {
   const MPoint& operator[](unsigned i) const { return values_[i]; }
   const MPoint* data() const { return values_.data(); }
   std::span<const MPoint> span() const { return {values_.data(), values_.length()}; }
+  // Adds a position at the end, for records built without a host mesh. A gathered record whose
+  // length no longer matches its mesh is gathered whole at its next update.
+  void append(const MPoint& p) { values_.append(p); }
   // The positions as a host array, for host calls that take one.
   const MPointArray& array() const { return values_; }
+  operator const MPointArray&() const { return values_; }
 
  private:
   friend class STPSMeshData;
