@@ -159,8 +159,8 @@ bool VTNetUtils::getTextFromFileURL(const char* url, std::string& text, std::str
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
-  set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  set(CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  set(CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+  set(CURLOPT_TIMEOUT, kTimeoutSeconds);
   // No signals from libcurl inside the host process; name lookups run on libcurl's resolver thread.
   set(CURLOPT_NOSIGNAL, 1L);
   if (code != CURLE_OK) {

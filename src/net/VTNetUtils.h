@@ -13,9 +13,10 @@ class VTNetUtils {
 
   // The largest body accepted; a longer one aborts the transfer and the fetch fails.
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
-  static constexpr long kConnectTimeoutSeconds = 10;
-  static constexpr long kTransferTimeoutSeconds = 30;
-  static constexpr long kMaxRedirects = 5;
+  // The whole fetch, connecting and every redirect included, ends after this long: it runs on
+  // the host's main thread, whose window must not freeze waiting for a silent server.
+  static constexpr long kTimeoutSeconds = 10;
+  static constexpr long kMaxRedirects = 3;
 
   // Fetches `url` (http or https only, redirects followed) into `text`. Returns false when the
   // transfer fails, with the reason in `errorText` when it is given; `text` is then left as it

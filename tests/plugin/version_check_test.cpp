@@ -149,6 +149,7 @@ TEST_F(VersionCheckTest, ReturnsTheNumberTheServerHolds) {
   TinyHttpServer server({{"/v.txt", ok("7\n")},
                          {"/moved", redirect("/v.txt")},
                          {"/twice", redirect("/moved")},
+                         {"/thrice", redirect("/twice")},
                          {"/padded", ok("  42 \r\n")},
                          {"/atLimit", ok(paddedSeven(VTNetUtils::kMaxBodyBytes))},
                          {"/notFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\n5"}});
@@ -158,6 +159,7 @@ TEST_F(VersionCheckTest, ReturnsTheNumberTheServerHolds) {
   } cases[] = {
       {"/v.txt", 7},    {"/moved", 7},  // a redirect is followed
       {"/twice", 7},                    // so is a short chain
+      {"/thrice", 7},                   // up to the redirect limit
       {"/padded", 42},                  // leading blanks and a trailing line end are accepted
       {"/atLimit", 7},                  // a body of exactly the largest size is whole
       {"/notFound", 5},                 // an error page's body counts like any other
@@ -182,12 +184,17 @@ TEST_F(VersionCheckTest, AFailedFetchFailsAndPrintsNothing) {
   TinyHttpServer server({{"/loop", redirect("/loop")},
                          {"/toFile", redirect("file://" + localFile.string())},
                          {"/tooLong", ok(paddedSeven(VTNetUtils::kMaxBodyBytes + 1))},
+                         {"/r1", redirect("/r2")},
+                         {"/r2", redirect("/r3")},
+                         {"/r3", redirect("/r4")},
+                         {"/r4", redirect("/v.txt")},
                          {"/v.txt", ok("7")}});
   const std::string cases[] = {
       "http://127.0.0.1:1/v.txt",      // nothing listens there
       "file://" + localFile.string(),  // only http and https are fetched
       server.url("/toFile"),           // nor followed
       server.url("/loop"),             // a redirect loop ends at the redirect limit
+      server.url("/r1"),               // so does a chain one redirect too long
       server.url("/tooLong"),          // a body past the limit is refused
       "not a url",
   };
@@ -197,8 +204,8 @@ TEST_F(VersionCheckTest, AFailedFetchFailsAndPrintsNothing) {
     EXPECT_FALSE(r.ok) << url;
     EXPECT_TRUE(capture.messages().empty()) << url << ": " << capture.formatted();
   }
-  EXPECT_EQ(server.requests(), 1 + 1 + (VTNetUtils::kMaxRedirects + 1))
-      << "toFile, tooLong and the loop";
+  EXPECT_EQ(server.requests(), 1 + 1 + 2 * (VTNetUtils::kMaxRedirects + 1))
+      << "toFile, tooLong, the loop and the long chain";
   EXPECT_EQ(check(server.url("/v.txt")).value.asInt(), 7) << "a failure leaves nothing behind";
 }
 
