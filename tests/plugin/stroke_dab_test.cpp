@@ -143,7 +143,8 @@ TEST(Dab, SmoothReadsTheSnapshotAndLeavesAFlatGrid) {
   for (int v : {6, 7, 8, 11, 12, 13, 16, 17, 18}) EXPECT_EQ(flat.worldPoints[v], before[v]);
 
   STPSMeshData bump = gridRecord(4, 4);
-  bump.worldPoints[12].y = bump.points[12].y = 1.0;  // the middle vertex, (2, 1, 2)
+  bump.moveVertex(12, MPoint(2.0, 1.0, 2.0));  // the middle vertex raised
+  bump.snapshotPrevWorldPoints();
   runDabFullScan(dab, bump);
   const double k = double(0.4f);
   EXPECT_DOUBLE_EQ(bump.worldPoints[12].y, 1.0 - 0.8 * k);
