@@ -116,7 +116,9 @@ TEST_F(SculptContextTest, LeavingTheToolMidStrokeClosesTheStroke) {
   const size_t steps = queued();
   MEvent press = at(kCentreX, kCentreY);
   ASSERT_TRUE(tool->doPress(press));
-  recordOf(shape).points[4].y = 1.5;
+  MPoint raised = recordOf(shape).worldPoints[4];
+  raised.y = 1.5;
+  recordOf(shape).moveVertex(4, raised);
   tool->toolOffCleanup();
   EXPECT_FALSE(ctx.strokeActive);
   EXPECT_DOUBLE_EQ(vertexY(shape, 4), 1.5) << "the stroke reached the mesh";
