@@ -45,7 +45,7 @@ case $name in
     rm -f "$tmp/demo"/kelpra-demo-*
     run "$(cd "$(dirname "$0")/../.." && pwd)/examples/demo.mel" "$tmp/demo"
     expect 0 "Wrote $tmp/demo/kelpra-demo-view.png" '^$'
-    for f in ground.obj ground.pgm view.png; do
+    for f in ground.obj ground.pgm view.png sculpt.obj sculpt.png; do
       [ -s "$tmp/demo/kelpra-demo-$f" ] || fail "the demo did not write kelpra-demo-$f"
     done ;;
   *)
