@@ -1,15 +1,15 @@
-// A surface link: a child mesh that follows a parent mesh vertex by vertex. The parent's sculpt
-// record keeps the list of its links.
+// KPSurfaceLink: a child mesh that follows a parent mesh vertex by vertex. The parent's sculpt
+// record keeps the list of its links (KPMultiSurfaceLink).
 #pragma once
 
 #include <maya/MDagPath.h>
 
-#include <vector>
-
 struct KPSurfaceLink {
-  MDagPath child;
-  MDagPath parent;
-};
+  MDagPath childPath;
+  MDagPath parentPath;
 
-// The links of one parent, in the order they were made.
-using KPMultiSurfaceLink = std::vector<KPSurfaceLink>;
+  // The same link: both paths equal.
+  bool sameAs(const MDagPath& parent, const MDagPath& child) const {
+    return parentPath == parent && childPath == child;
+  }
+};

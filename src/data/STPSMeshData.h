@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "data/KPSurfaceLink.h"
+#include "data/KPMultiSurfaceLink.h"
 #include "data/STMeshHistoryStack.h"
 #include "data/STPSNeighbourTable.h"
 #include "data/STPSPointArray.h"

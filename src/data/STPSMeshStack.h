@@ -66,10 +66,27 @@ class STPSMeshStack {
   // "KPNameRef_isLinkedChildAttr", else "isRorArededChild").
   bool isLinkedChild(const MDagPath& path) const;
 
+  // Links `child` to `parent`: the parent is cached first when it is not, the child's records
+  // leave the cache, and the parent's record holds the link. kNotImplemented when the link
+  // exists; kInvalidParameter, nothing changed, for a mesh linked to itself.
+  MStatus createNewSurfaceLink(MDagPath& parent, MDagPath& child);
+  // The same by node names; a name that does not resolve returns the lookup's failure.
+  MStatus createNewSurfaceLink(MString& parentName, MString& childName);
+  // Removes the link from the parent's record: failure when the parent was never cached,
+  // not-found when its identifier has no record, success whether or not the link was held.
+  MStatus removeSurfaceLink(MDagPath& parent, MDagPath& child);
+  // The same by node names; not-found when no such link exists.
+  MStatus removeSurfaceLink(MString& parentName, MString& childName);
+  // Whether the parent's record (found by path) holds that link; false for names that do not
+  // resolve or a parent without a record.
+  bool surfaceLinkExists(MString& parentName, MString& childName) const;
+
   static constexpr const char* kSculptIDAttr = "KelpraSculptID";
   static constexpr const char* kSculptIDShortAttr = "kpId";
 
  private:
   int findByName(const MString& name) const;
+  // The record whose identifier the node at `path` carries, or -1.
+  int recordOfStampedNode(const MDagPath& path) const;
   void clampCurrentIndex();
 };
