@@ -1,12 +1,14 @@
-// The sculpt singletons every part of the tool reaches directly: the settings-and-state record
-// and the mesh cache. (The stencil joins them with its class.)
+// The sculpt singletons every part of the tool reaches directly: the brush stencil, the
+// settings-and-state record and the mesh cache.
 #pragma once
 
 #include "data/STPSCtxData.h"
 #include "data/STPSMeshStack.h"
+#include "image/STStencil.h"
 
 class KPSculptData {
  public:
+  static STStencil Stencil;
   static STPSCtxData Context;
   static STPSMeshStack Meshes;
 };

@@ -1,7 +1,7 @@
 // The plug-in's process-wide objects, defined in one place so they are constructed in this
 // order when the library loads and destroyed in reverse order when it goes away. Objects of
-// classes not yet in the plug-in (the URL fetcher's buffer, the stencil) take their place in the
-// order when those classes arrive.
+// classes not yet in the plug-in (the URL fetcher's buffer) take their place in the order when
+// those classes arrive.
 #include "data/KPSculptData.h"
 #include "links/KPRorAred.h"
 #include "net/VTProgramInfo.h"
@@ -43,7 +43,8 @@ MObject KPRorAred::parentMeshIn;
 MObject KPRorAred::mChildToParentIds;
 MTypeId KPRorAred::id(0x11CE41);
 
-// The sculpt singletons, in their order: (stencil,) context, meshes.
+// The sculpt singletons, in their order: stencil, context, meshes.
+STStencil KPSculptData::Stencil;
 STPSCtxData KPSculptData::Context;
 STPSMeshStack KPSculptData::Meshes;
 

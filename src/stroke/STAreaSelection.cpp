@@ -1,15 +1,25 @@
 // Area selection of the grab brush.
 #include "stroke/STAreaSelection.h"
 
+#include "data/KPSculptData.h"
 #include "stroke/STBrushHit.h"
 #include "stroke/STCentres.h"
 #include "stroke/STDab.h"
 
 namespace {
 
+// The stencil value of a selected vertex: the stencil's whenever it is set up (switched on or
+// not; the grab decides whether to apply it).
+double stencilValueAt(const MPoint& p) {
+  const STStencil& stencil = KPSculptData::Stencil;
+  return stencil.isSetupAndValid() ? stencil.getValue(p) : 1.0;
+}
+
 // Vertex v against every centre in order: one slot per centre whose brush holds it.
 void selectVertex(STPSMeshData& r, int v, double radius, const STRampCurve& falloff) {
   const MPoint& p = r.worldPoints[unsigned(v)];
+  bool haveStencil = false;
+  double stencil = 1.0;
   for (unsigned j = 0; j < r.centers.length() && j < STPSVertex::kMaxCenters; ++j) {
     double t;
     if (!insideBrush(p, r.centers[j], radius, t)) continue;
@@ -22,7 +32,11 @@ void selectVertex(STPSMeshData& r, int v, double radius, const STRampCurve& fall
     rec.centerPoints[k] = r.centers[j];
     rec.centerNormals[k] = r.centerNormals[j];
     rec.centerOffsets[k] = MPoint(0.0, 0.0, 0.0, 1.0);
-    rec.stencilValue = 1.0;
+    if (!haveStencil) {
+      stencil = stencilValueAt(p);
+      haveStencil = true;
+    }
+    rec.stencilValue = stencil;
     rec.selected = true;
     rec.numCenters = k + 1;
   }

@@ -68,7 +68,17 @@ struct VertexWork {
   MVector normal;
   bool haveAverage = false;
   MVector average;
+  bool haveStencil = false;
+  double stencil = 1.0;
 
+  // The stencil value at the vertex, the same for every centre: one projection per vertex.
+  double stencilValue() {
+    if (!haveStencil) {
+      stencil = dab.stencil ? dab.stencil(p) : 1.0;
+      haveStencil = true;
+    }
+    return stencil;
+  }
   const MVector& vertexNormal() {
     if (!haveNormal) {
       normal = dab.vertexNormal ? dab.vertexNormal(v) : MVector(0.0, 0.0, 0.0);
@@ -114,6 +124,11 @@ double flattenAmount(const STDab& dab, const MVector& N, const MPoint& p, const 
   return w * tool * double(f) * (dp - dc) * dab.flatScale;
 }
 
+// The modes whose strength the stencil scales.
+bool modeUsesStencil(int32_t mode) {
+  return mode == kModePush || mode == kModeBulge || mode == kModeSmear;
+}
+
 // The mode's contribution of centre j to the vertex's displacement.
 void applyMode(VertexWork& x, const STDabCentre& c, const MVector& u, double s, double a, double w,
                float f) {
@@ -140,7 +155,7 @@ bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
   if (!insideBrush(x.p, c.point, dab.radius, t)) return false;
   float f = 1.0f;
   dab.falloff.valueAt(float(t), f);
-  const double s = dab.stencil ? dab.stencil(x.p) : 1.0;
+  const double s = modeUsesStencil(dab.mode) ? x.stencilValue() : 1.0;
   double a = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
   if (!dab.useAccumulation) a = clampAtAccumCap(x.mesh.accumulation(x.v), a, dab.value);
   double w = 1.0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "data/KPSculptData.h"
 #include "stroke/STBrushHit.h"
 #include "stroke/STBrushVector.h"
 #include "stroke/STCentres.h"
@@ -48,6 +49,9 @@ STDabDrawn moveVertices(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& 
     mesh.getVertexNormal(v, n, MSpace::kObject);
     return n * toWorld;
   };
+  const STStencil& stencil = KPSculptData::Stencil;
+  if (stencil.useStencil && stencil.isSetupAndValid())
+    dab.stencil = [&stencil](const MPoint& p) { return stencil.getValue(p); };
   if (!s.strokeAnchored) runner.beginStroke(r, dab.radius);
   return runner.run(dab, r);
 }

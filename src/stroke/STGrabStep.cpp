@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/KPSculptData.h"
 #include "stroke/STAreaSelection.h"
 #include "stroke/STBrushVector.h"
 #include "stroke/STGrabTrackers.h"
@@ -51,6 +52,8 @@ void applyGrabMotion(const STPSCtxData& s, STPSMeshData& r, const STGrabMotion& 
                      MVectorArray& brushNormals) {
   std::vector<int> selected(r.vertices.editedVertices().begin(), r.vertices.editedVertices().end());
   std::sort(selected.begin(), selected.end());
+  const STStencil& stencil = KPSculptData::Stencil;
+  const bool stencilOn = stencil.useStencil && stencil.isSetupAndValid();
   for (const int v : selected) {
     const STPSVertex& rec = r.vertices[std::size_t(v)];
     if (!rec.selected) continue;
@@ -65,8 +68,7 @@ void applyGrabMotion(const STPSCtxData& s, STPSMeshData& r, const STGrabMotion& 
       if (m.kind == STGrabMotion::kCarry && unsigned(k) < brushNormals.length())
         brushNormals[unsigned(k)] = normalisedIfLong(A);
     }
-    // A stencil, once in use, scales this too; without one its factor is 1.
-    MPoint to = from + A * w;
+    MPoint to = from + A * (w * (stencilOn ? rec.stencilValue : 1.0));
     to.w = 1.0;
     r.moveVertex(std::size_t(v), to);
     r.touched.set(std::size_t(v), true);

@@ -31,6 +31,12 @@ MString toolImage() {
 
 STPSCtxData& ctx() { return KPSculptData::Context; }
 STPSMeshStack& meshes() { return KPSculptData::Meshes; }
+STStencil& stencil() { return KPSculptData::Stencil; }
+
+STPSSettingsTarget settingsTarget() {
+  STStencil& s = stencil();
+  return STPSSettingsTarget{ctx(), s.stencilImageFile, s.stencilPolyNode, s.useStencil};
+}
 
 // The manipulator ramp a ramp entry string row loads.
 MRampAttribute* rampFor(KelpraManipNode& manip, const STPSSetting& row) {
@@ -224,21 +230,25 @@ MStatus STVazaDudere::setSculptMesh(MDagPath& path) {
   return MS::kSuccess;
 }
 
-// The stencil mesh is the node the stencil settings name.
+// The stencil mesh is the one the stencil was set up on, or the node its settings name before
+// it is set up on it.
 bool STVazaDudere::isStencilMesh(const MDagPath& path) const {
-  if (stencilPolyNode.length() == 0) return false;
-  MSelectionList list;
-  MDagPath stencil;
-  if (!list.add(stencilPolyNode) || !list.getDagPath(0, stencil)) return false;
   MDagPath candidate = path;
   unsigned shapes = 0;
-  if (stencil.numberOfShapesDirectlyBelow(shapes) && shapes > 0) stencil.extendToShape();
   if (candidate.numberOfShapesDirectlyBelow(shapes) && shapes > 0) candidate.extendToShape();
-  return candidate == stencil;
+  if (stencil().polyPath.isValid() && candidate == stencil().polyPath) return true;
+  const MString& named = stencil().stencilPolyNode;
+  if (named.length() == 0) return false;
+  MSelectionList list;
+  MDagPath shape;
+  if (!list.add(named) || !list.getDagPath(0, shape)) return false;
+  if (shape.numberOfShapesDirectlyBelow(shapes) && shapes > 0) shape.extendToShape();
+  return candidate == shape;
 }
 
 MStatus STVazaDudere::getSettings() {
-  return ctx().getSettings(stencilImageFile, stencilPolyNode, useStencil);
+  STStencil& s = stencil();
+  return ctx().getSettings(s.stencilImageFile, s.stencilPolyNode, s.useStencil);
 }
 
 MStatus STVazaDudere::setupManipulator() {
@@ -257,7 +267,7 @@ MStatus STVazaDudere::setupEnvelopes() {
   KelpraManipNode* manip = KPMeshOps::manipPtr;
   if (KPMeshOps::manipObj.isNull() || !manip) return MS::kFailure;
   manip->initAllRampAttributes();
-  STPSSettingsTarget target{ctx(), stencilImageFile, stencilPolyNode, useStencil};
+  STPSSettingsTarget target = settingsTarget();
   for (const STPSSetting& row : STPSSettingsTable::rows()) {
     if (row.group != STPSSettingGroup::kEnvelopes) continue;
     MRampAttribute* ramp = rampFor(*manip, row);
@@ -267,6 +277,14 @@ MStatus STVazaDudere::setupEnvelopes() {
   return MS::kSuccess;
 }
 
-// The stencil picture and its projection come with the stencil; until then its settings are
-// only kept.
-MStatus STVazaDudere::setupStencil() { return MS::kSuccess; }
+MStatus STVazaDudere::setupStencil() {
+  STStencil& s = stencil();
+  if (!s.isSetupAndValid() && s.useStencil) {
+    if (s.stencilPolyNode.length() == 0 || s.stencilImageFile.length() == 0) return MS::kFailure;
+    return s.setup(s.stencilPolyNode, s.stencilImageFile.asChar());
+  }
+  if (!s.useStencil) return MS::kNotImplemented;
+  if (s.stencilImageFile.length() > 0 && s.stencilImageFile != s.image.fileName)
+    return s.setImage(s.stencilImageFile, true);
+  return MS::kSuccess;
+}

@@ -52,7 +52,8 @@ class STVazaDudere : public MPxContext {
   // Adds the selection first when `addSelected`; then gets the tool ready when a cached
   // surface still exists, or not ready otherwise.
   void setup(bool addSelected);
-  // Adds every selected mesh but the stencil mesh, then clears the selection. Fails for an
+  // Adds every selected mesh but the stencil mesh (the one set up, or the one the settings
+  // name), then clears the selection. Fails for an
   // empty selection; otherwise the status of the last item.
   MStatus setSelection();
   // Adds the mesh at `path` (a mesh, or a transform over one) to the cache. Fails for other
@@ -65,17 +66,14 @@ class STVazaDudere : public MPxContext {
   MStatus setupManipulator();
   // Loads the three ramp entry strings into the manipulator's ramps; fails without one.
   MStatus setupEnvelopes();
-  // Applies the stencil settings to the stencil.
+  // Brings the stencil in line with its settings: sets it up when it is switched on but not
+  // set up (failure without both names), loads a newly named picture when it is set up.
+  // kNotImplemented, changing nothing, when it is switched off.
   MStatus setupStencil();
 
   // The tool command of the stroke being drawn; null between strokes (the host owns it once
   // it is queued).
   STVazaDudereToolCmd* toolCommand = nullptr;
-
-  // The stencil's settings, as the settings reader reads them.
-  MString stencilImageFile;
-  MString stencilPolyNode;
-  bool useStencil = false;
 
  private:
   KPInputEvent inputEvent(MEvent& event) const;

@@ -86,8 +86,7 @@ MStatus STVazaDudereCmd::doEditFlags() {
   context->getSettings();
   context->setupEnvelopes();
 
-  // "-stencil" with "-update" or "-setup" reloads or sets up the stencil once the plug-in has
-  // one; until then its settings, read above, are kept by the context.
+  editStencil();
   // One argument status runs through the add, rename and remove flags: an unreadable argument
   // of one makes the later ones skip.
   MStatus argStatus;
@@ -95,6 +94,17 @@ MStatus STVazaDudereCmd::doEditFlags() {
   editMask();
   editCache(argStatus);
   return editLinks();
+}
+
+void STVazaDudereCmd::editStencil() {
+  const MArgParser args = parser();
+  if (!args.isFlagSet("-stencil")) return;
+  // The settings were read above; the results are not reported.
+  STStencil& stencil = KPSculptData::Stencil;
+  if (args.isFlagSet("-update") && stencil.stencilImageFile.length() > 0) stencil.refreshImage();
+  if (args.isFlagSet("-setup") && stencil.stencilImageFile.length() > 0 &&
+      stencil.stencilPolyNode.length() > 0)
+    stencil.setup();
 }
 
 void STVazaDudereCmd::editMeshes(MStatus& argStatus) {

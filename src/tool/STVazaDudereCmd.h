@@ -34,6 +34,8 @@ class STVazaDudereCmd : public MPxContextCommand {
   static KPMeshOps gMeshOps;
 
  private:
+  // "-stencil" with "-update" reloads the stencil picture, with "-setup" sets the stencil up.
+  void editStencil();
   void editMeshes(MStatus& argStatus);
   void editMask();
   void editCache(MStatus& argStatus);
