@@ -61,7 +61,7 @@ MStatus getAreaSelection(STPSCtxData& s, STPSMeshData& r, const STBrushReadings&
   STBrushHit hit;
   if (!castPointerRay(r, s.cursorPosition, hit)) return MS::kNotFound;
   r.hitPoint = hit.worldPoint;
-  mirrorCentres(s, r, hit.faceNormal);
+  mirrorCentres(s, r, r.hitPoint, hit.faceNormal);
   settleCentres(s, r, STProjectedNormal::kAlways, false);
   fillSelectionIndexed(r, s.radius, readings.fallOff, runner);
   r.prevHitPoint = r.hitPoint;

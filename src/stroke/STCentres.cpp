@@ -6,9 +6,10 @@
 #include "stroke/STBrushVector.h"
 #include "stroke/STSymmetry.h"
 
-void mirrorCentres(const STPSCtxData& s, STPSMeshData& r, const MVector& toolVector) {
-  getReflectionPointsAndNormals(r.hitPoint, r.centers, toolVector, r.centerNormals,
-                                r.inclusiveMatrix, s.reflectAxis, s.reflectSpace);
+void mirrorCentres(const STPSCtxData& s, STPSMeshData& r, const MPoint& point,
+                   const MVector& toolVector) {
+  getReflectionPointsAndNormals(point, r.centers, toolVector, r.centerNormals, r.inclusiveMatrix,
+                                s.reflectAxis, s.reflectSpace);
   r.numCenters = int32_t(r.centers.length());
   if (r.prevCenters.length() != r.centers.length()) r.prevCenters = r.centers;
 }

@@ -10,9 +10,10 @@
 // When the mirrored centre's normal is replaced by the projection's face normal.
 enum class STProjectedNormal { kAlways, kByVectorType };
 
-// Mirrors the record's hitPoint and `toolVector` into centers and centerNormals; numCenters
+// Mirrors the world-space `point` and `toolVector` into centers and centerNormals; numCenters
 // follows, and prevCenters takes the centres when it does not hold as many.
-void mirrorCentres(const STPSCtxData& settings, STPSMeshData& record, const MVector& toolVector);
+void mirrorCentres(const STPSCtxData& settings, STPSMeshData& record, const MPoint& point,
+                   const MVector& toolVector);
 
 // For each centre in order: its projection (with `projectReflection`), its unit movement into
 // the direction stack (with `pushDirection`) and its averaged normal.

@@ -72,7 +72,7 @@ MStatus runBrushDab(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& read
   const STHitVectors vectors{hit.faceNormal, hit.rayDirectionObject, r.strokeNormal,
                              r.inclusiveMatrix};
   r.toolVector = toolVectorAtHit(s.vectorType, vectors);
-  mirrorCentres(s, r, r.toolVector);
+  mirrorCentres(s, r, r.hitPoint, r.toolVector);
   settleCentres(s, r, STProjectedNormal::kByVectorType, true);
   const STDabDrawn drawn = moveVertices(s, r, readings, runner);
   for (unsigned j = 0; j < 8 && j < s.brushNormals.length(); ++j)
