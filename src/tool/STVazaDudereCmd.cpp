@@ -152,16 +152,19 @@ void STVazaDudereCmd::editCache(MStatus& argStatus) {
   }
 }
 
+// The link operations' own results are not reported; only unreadable arguments fail.
 MStatus STVazaDudereCmd::editLinks() {
   const MArgParser args = parser();
   MString first, second;
   if (args.isFlagSet("-linkSurface")) {
     const MStatus read = readPair(args, "-linkSurface", first, second);
     if (!read) return read;
+    meshes().createNewSurfaceLink(first, second);
   }
   if (args.isFlagSet("-unlinkSurface")) {
     const MStatus read = readPair(args, "-unlinkSurface", first, second);
     if (!read) return read;
+    meshes().removeSurfaceLink(first, second);
   }
   return MS::kSuccess;
 }
@@ -172,7 +175,7 @@ MStatus STVazaDudereCmd::doQueryFlags() {
     MString first, second;
     const MStatus read = readPair(args, "-linkSurface", first, second);
     if (!read) return read;
-    setResult(false);
+    setResult(meshes().surfaceLinkExists(first, second));
   }
   if (args.isFlagSet("-checkUpdate")) setResult(VTProgramInfo::checkLatestVersion());
   if (args.isFlagSet("-sculptGeometry")) {

@@ -27,7 +27,35 @@ brush='viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;
        string $c = `KelpraContext`; setToolTo $c; KelpraContext -e -add ground $c; flushUndo;
        proc string h() { float $p[] = `pointPosition -local ground.vtx[12]`; return ($p[1] + " "); }'
 
+# Two planes, the child cached, and a sculpt context named sculptCtx for the link flags.
+links='polyPlane -n parent; polyPlane -n child; select -cl; KelpraContext sculptCtx;
+       setToolTo sculptCtx; KelpraContext -e -add child sculptCtx;
+       global string $gKPAllCachedMeshes[];
+       proc string cached() { global string $gKPAllCachedMeshes[];
+                              return (stringArrayToString($gKPAllCachedMeshes, ",") + " "); }
+       proc string linked() { return (`KelpraContext -q -ls parentShape childShape sculptCtx` + " "); }'
+
 case $name in
+  sculpt_link_surface_flags)
+    # Linking caches the parent first (stamped with an identifier) and takes the child out of
+    # the cache; linking twice keeps one link, so one unlink removes it; once the parent's
+    # record is gone the query answers false.
+    run -c "$links"' print(cached() + objExists("parentShape.KelpraSculptID") + " ");
+            KelpraContext -e -ls parentShape childShape sculptCtx; KelpraContext -e -ls parentShape childShape sculptCtx;
+            print(cached() + size(`getAttr parentShape.KelpraSculptID`) + " " + linked());
+            KelpraContext -e -uls parentShape childShape sculptCtx; print(linked());
+            KelpraContext -e -ls parentShape childShape sculptCtx; print(linked());
+            KelpraContext -e -removeAllCache sculptCtx; print(linked() + "\n");'
+    expect 0 "^${loaded}\|child\|childShape 0 \|parent\|parentShape 36 1 0 1 0 \$" '^$' ;;
+  sculpt_link_flag_missing_an_argument_runs_nothing_after_it)
+    run -c "$links"' KelpraContext -e -ls parentShape childShape sculptCtx;' \
+        -c 'KelpraContext -e -linkSurface parentShape -unlinkSurface parentShape childShape sculptCtx;' \
+        -c 'print "not reached";'
+    expect 1 "^${loaded}\$" '// Error: .*KelpraContext'
+    run -c "$links"' KelpraContext -e -ls parentShape childShape sculptCtx;' \
+        -c 'catch(`KelpraContext -e -linkSurface parentShape -unlinkSurface parentShape childShape sculptCtx`);' \
+        -c 'print(`KelpraContext -q -ls parentShape childShape sculptCtx` + "\n");'
+    expect 0 "^${loaded}1\$" '.' ;;
   sculpt_strokes_push_and_undo_one_step_each)
     # Push raises the vertex by 1 per stroke, shown at the release; an undo during a stroke
     # moves nothing (undone, the mesh would show the first stroke's 1 before the release).
