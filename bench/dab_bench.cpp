@@ -1,6 +1,7 @@
 // Dab speed on a 1M-vertex sphere whose brush covers 1 % of the vertices: push and smooth with
-// one centre, smooth with eight mirrored centres, the full-scan reference, and a whole stroke
-// of 200 dabs with its press (record update, history snapshot) and release (write-back).
+// one centre, push through a stencil, smooth with eight mirrored centres, the full-scan
+// reference, and a whole stroke of 200 dabs with its press (record update, history snapshot)
+// and release (write-back).
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>
@@ -10,10 +11,14 @@
 #include <maya/MIntArray.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 
 #include "app/Application.h"
+#include "data/KPSculptData.h"
 #include "data/STPSCtxData.h"
 #include "data/STPSMeshData.h"
 #include "data/STPSMeshStack.h"
@@ -124,14 +129,45 @@ STPSCtxData& settings(int mode) {
   return s;
 }
 
-void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullScan) {
+// The stencil set up on a 40 x 40 card of 20 x 20 faces between the camera and the sphere,
+// seen from above, with a 256 x 256 checker picture: every vertex under the brush projects onto
+// the card.
+STStencil& stencilOverSphere() {
+  static bool made = false;
+  STStencil& stencil = KPSculptData::Stencil;
+  if (made) return stencil;
+  sphere();
+  MGlobal::executeCommand(
+      "viewCamera -position 0 60 0 -aim 0 0 0 -up 0 0 -1 -fov 45; "
+      "polyPlane -w 40 -h 40 -sx 20 -sy 20 -n stencilCard; "
+      "move 0 15 0 stencilCard; select -cl");
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "dab_bench_stencil.pgm").string();
+  std::ofstream out(file, std::ios::binary);
+  out << "P5\n256 256\n255\n";
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) out.put(char(((x / 16 + y / 16) % 2) ? 255 : 64));
+  out.close();
+  stencil.setup("stencilCard", file.c_str());
+  stencil.useStencil = true;
+  if (!stencil.isSetupAndValid()) std::fputs("the stencil did not set up\n", stderr);
+  made = true;
+  return stencil;
+}
+
+void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullScan,
+             const STStencil* stencil = nullptr) {
   Sphere& sp = sphere();
   STPSCtxData& s = settings(mode);
   STDabRunner runner;
   runner.beginStroke(sp.record, s.radius);
   int k = 1;
   for (auto _ : state) {
-    const STDab dab = dabAt(s, sp.record, k++ % 400, axis);
+    STDab dab = dabAt(s, sp.record, k++ % 400, axis);
+    if (stencil) {
+      stencil->beginSampling();
+      dab.stencil = [stencil](const MPoint& p) { return stencil->sample(p); };
+    }
     const STDabDrawn drawn = fullScan ? runDabFullScan(dab, sp.record) : runner.run(dab, sp.record);
     benchmark::DoNotOptimize(drawn.writer.data());
   }
@@ -140,6 +176,10 @@ void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullSca
 }
 
 void BM_DabPush1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, false); }
+void BM_DabPushStencil1(benchmark::State& st) {
+  const STStencil& stencil = stencilOverSphere();
+  runDabs(st, kModePush, kReflectNone, false, &stencil);
+}
 void BM_DabSmooth1(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectNone, false); }
 void BM_DabSmooth8(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectXYZ, false); }
 void BM_DabFullScan1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, true); }
@@ -165,6 +205,7 @@ void BM_Stroke200(benchmark::State& st) { strokeOf(st, 200); }
 void BM_PressRelease(benchmark::State& st) { strokeOf(st, 0); }
 
 BENCHMARK(BM_DabPush1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabPushStencil1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabFullScan1)->Unit(benchmark::kMicrosecond);

@@ -26,13 +26,12 @@ std::size_t clampedIndex(double fraction, std::size_t count) {
   return std::size_t(scaled);
 }
 
-// The intersection parameters of the stencil mesh, made on first use and kept.
-MMeshIsectAccelParams& polyIntersectAccel() {
+}  // namespace
+
+MMeshIsectAccelParams& STStencil::polyIntersectAccel() {
   static MMeshIsectAccelParams params = MFnMesh::autoUniformGridParams();
   return params;
 }
-
-}  // namespace
 
 MStatus STStencil::readTopFirst(const char* file) {
   image.messages.clear();

@@ -8,7 +8,10 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include <maya/MMeshIsectAccelParams.h>
+
 #include "image/STImage.h"
+#include "image/STStencilProjection.h"
 
 class STStencil {
  public:
@@ -36,6 +39,15 @@ class STStencil {
   // off screen, the ray misses the mesh or the hit has no UV.
   double getValue(const MPoint& worldPoint) const;
 
+  // Readies the kept per-pixel rays for a run of sample() calls over points of one state of
+  // the view and the stencil mesh (one dab).
+  void beginSampling() const { projection_.refresh(*this); }
+  // getValue(worldPoint), casting each pixel's ray once; beginSampling() first.
+  double sample(const MPoint& worldPoint) const { return projection_.valueAt(*this, worldPoint); }
+
+  // The stencil mesh's intersection parameters, made on first use and kept.
+  static MMeshIsectAccelParams& polyIntersectAccel();
+
   STImage image;  // row 0 is the picture's top row
   MDagPath polyPath;
   MDagPath cameraPath;  // the active camera when the stencil was set up
@@ -45,6 +57,7 @@ class STStencil {
   MString stencilPolyNode;
 
  private:
+  mutable STStencilProjection projection_;
   // Reads the picture (by `file`, or the picture's own name for null) and turns it top row
   // first.
   MStatus readTopFirst(const char* file);

@@ -12,7 +12,7 @@ namespace {
 // not; the grab decides whether to apply it).
 double stencilValueAt(const MPoint& p) {
   const STStencil& stencil = KPSculptData::Stencil;
-  return stencil.isSetupAndValid() ? stencil.getValue(p) : 1.0;
+  return stencil.isSetupAndValid() ? stencil.sample(p) : 1.0;
 }
 
 // Vertex v against every centre in order: one slot per centre whose brush holds it.
@@ -45,12 +45,14 @@ void selectVertex(STPSMeshData& r, int v, double radius, const STRampCurve& fall
 }  // namespace
 
 void fillSelectionFullScan(STPSMeshData& r, double radius, const STRampCurve& falloff) {
+  KPSculptData::Stencil.beginSampling();
   r.vertices.reset();
   for (int v = 0; v < int(r.worldPoints.length()); ++v) selectVertex(r, v, radius, falloff);
 }
 
 void fillSelectionIndexed(STPSMeshData& r, double radius, const STRampCurve& falloff,
                           STDabRunner& runner) {
+  KPSculptData::Stencil.beginSampling();
   r.vertices.reset();
   runner.forEachCandidate(r, r.centers, radius,
                           [&](int v) { selectVertex(r, v, radius, falloff); });

@@ -50,8 +50,10 @@ STDabDrawn moveVertices(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& 
     return n * toWorld;
   };
   const STStencil& stencil = KPSculptData::Stencil;
-  if (stencil.useStencil && stencil.isSetupAndValid())
-    dab.stencil = [&stencil](const MPoint& p) { return stencil.getValue(p); };
+  if (stencil.useStencil && stencil.isSetupAndValid()) {
+    stencil.beginSampling();
+    dab.stencil = [&stencil](const MPoint& p) { return stencil.sample(p); };
+  }
   if (!s.strokeAnchored) runner.beginStroke(r, dab.radius);
   return runner.run(dab, r);
 }

@@ -172,6 +172,39 @@ TEST_F(StencilTest, PointsProjectThroughTheViewOntoTheCard) {
   for (const Case& c : cases) EXPECT_EQ(stencil.getValue(c.p), c.expected) << c.name;
 }
 
+TEST_F(StencilTest, KeptRaysGiveTheDirectValuesAndFollowTheCardAndTheView) {
+  card("card", 6.0);
+  // An 8 x 8 checker with a distinct grey per column.
+  std::string rows;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) rows += std::to_string((x + y) % 2 ? 30 * x : 255 - 10 * y) + " ";
+    rows += "\n";
+  }
+  ASSERT_TRUE(stencil.setup("card", pgm("checker.pgm", rows, 8, 8).c_str()));
+  auto compare = [&](const char* state) {
+    stencil.beginSampling();
+    int differing = 0, nonZero = 0;
+    for (double x = -5.0; x <= 5.0; x += 0.37)
+      for (double z = -5.0; z <= 5.0; z += 0.41) {
+        const MPoint p(x, 0.0, z);
+        const double direct = stencil.getValue(p);
+        differing += stencil.sample(p) != direct;
+        nonZero += direct != 0.0;
+        differing += stencil.sample(p) != direct;  // the kept ray gives it again
+      }
+    EXPECT_EQ(differing, 0) << state;
+    EXPECT_GT(nonZero, 100) << state;
+  };
+  compare("first rays");
+  compare("kept rays");
+  run("move -r 1 0 0.5 card");
+  compare("card moved");
+  run("viewCamera -position 3 45 2 -aim 0 0 0 -up 0 0 -1 -fov 40");
+  compare("view moved");
+  run("select -r card.vtx[0]; move -r 0 0 -1; select -cl");
+  compare("card vertex moved");
+}
+
 class StencilToolTest : public StencilTest {
  protected:
   std::unique_ptr<STVazaDudere> tool = std::make_unique<STVazaDudere>();
