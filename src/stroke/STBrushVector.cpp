@@ -3,12 +3,6 @@
 
 #include <cmath>
 
-MVector normalisedIfLong(const MVector& v) {
-  const double sq = v * v;
-  if (sq > 1e-20) return v / std::sqrt(sq);
-  return v;
-}
-
 MVector toolVectorAtHit(int vectorType, const STHitVectors& hit) {
   switch (vectorType) {
     case 0: return MVector(1.0, 0.0, 0.0) * hit.inclusiveMatrix;
@@ -18,25 +12,6 @@ MVector toolVectorAtHit(int vectorType, const STHitVectors& hit) {
     case 6: return hit.strokeNormal;
     case 7: return MVector(0.0, 0.0, 0.0);
     default: return hit.faceNormal;
-  }
-}
-
-STVertexVector vertexVector(int vectorType, const STCentreVectors& c, const MVector& n,
-                            float falloff) {
-  switch (vectorType) {
-    case 5: return {n, c.centreNormal};
-    case 7: return {c.centreNormal, c.movement};
-    case 8: {
-      MVector u = (c.centreNormal + n) / 2.0;
-      return {u, u};
-    }
-    case 9: {
-      const double f = falloff;
-      MVector u = normalisedIfLong(c.centreNormal * f + n * (1.0 - f));
-      return {u, u};
-    }
-    case 10: return {c.averagedNormal, c.averagedNormal};
-    default: return {c.centreNormal, c.centreNormal};
   }
 }
 

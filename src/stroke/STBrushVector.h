@@ -7,6 +7,8 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
+#include <cmath>
+
 // What a tool vector may be made from, all world space except `rayDirectionObject`.
 struct STHitVectors {
   MVector faceNormal;          // the hit face's normal × inclusiveMatrix
@@ -37,18 +39,38 @@ inline bool vectorTypeUsesVertexNormal(int vectorType) {
   return vectorType == 5 || vectorType == 8 || vectorType == 9;
 }
 
+// `v` normalised when its squared length exceeds 1e-20, as it is otherwise.
+inline MVector normalisedIfLong(const MVector& v) {
+  const double sq = v * v;
+  if (sq > 1e-20) return v / std::sqrt(sq);
+  return v;
+}
+
 // u and the drawn vector for `vectorType`; `vertexNormal` (world) is read only by the types
 // above, `falloff` only by type 9.
-STVertexVector vertexVector(int vectorType, const STCentreVectors& centre,
-                            const MVector& vertexNormal, float falloff);
+inline STVertexVector vertexVector(int vectorType, const STCentreVectors& c, const MVector& n,
+                                   float falloff) {
+  switch (vectorType) {
+    case 5: return {n, c.centreNormal};
+    case 7: return {c.centreNormal, c.movement};
+    case 8: {
+      const MVector u = (c.centreNormal + n) / 2.0;
+      return {u, u};
+    }
+    case 9: {
+      const double f = falloff;
+      const MVector u = normalisedIfLong(c.centreNormal * f + n * (1.0 - f));
+      return {u, u};
+    }
+    case 10: return {c.averagedNormal, c.averagedNormal};
+    default: return {c.centreNormal, c.centreNormal};
+  }
+}
 
 // The vector drawn at a centre while hovering; false when it is to keep its value (type 7 with
 // an empty direction stack).
 bool hoverVector(int vectorType, const STHitVectors& hit, const STCentreVectors& centre,
                  bool directionsKnown, const MVector& directionAverage, MVector& drawn);
-
-// `v` normalised when its squared length exceeds 1e-20, as it is otherwise.
-MVector normalisedIfLong(const MVector& v);
 
 // The unit movement from `previous` to `current` (Cartesian), zero when they coincide.
 inline MVector movementDirection(const MPoint& current, const MPoint& previous) {

@@ -164,8 +164,8 @@ bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
     if (w <= 0.0) return false;
     a *= w;
   }
-  static const MVector kNoNormal(0.0, 0.0, 0.0);
-  const MVector& n = vectorTypeUsesVertexNormal(dab.vectorType) ? x.vertexNormal() : kNoNormal;
+  const MVector n =
+      vectorTypeUsesVertexNormal(dab.vectorType) ? x.vertexNormal() : MVector(0.0, 0.0, 0.0);
   const STVertexVector vec = vertexVector(dab.vectorType, c.vectors, n, f);
   drawn.take(j, x.v, vec.drawn);
   applyMode(x, c, vec.u, s, a, w, f);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "data/KPSculptData.h"
 #include "stroke/STBrushHit.h"
@@ -91,8 +92,19 @@ MStatus runBrushDab(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& read
 }
 
 STDabRunner& dabRunnerFor(const STPSMeshData& record) {
-  static std::map<std::array<unsigned char, 16>, STDabRunner> runners;
-  std::array<unsigned char, 16> key;
-  std::memcpy(key.data(), record.sculptID, key.size());
+  using Key = std::array<unsigned char, 16>;
+  static std::map<Key, STDabRunner> runners;
+  auto keyOf = [](const VTGuid& guid) {
+    Key key;
+    std::memcpy(key.data(), guid, key.size());
+    return key;
+  };
+  const Key key = keyOf(record.sculptID);
+  if (runners.find(key) == runners.end()) {
+    // A new mesh: runners of meshes the cache no longer holds give their index back first.
+    std::set<Key> cached;
+    for (const STPSMeshData& m : KPSculptData::Meshes.meshes) cached.insert(keyOf(m.sculptID));
+    std::erase_if(runners, [&](const auto& entry) { return !cached.count(entry.first); });
+  }
   return runners[key];
 }

@@ -8,11 +8,13 @@ namespace {
 
 constexpr int32_t kCellLimit = (1 << 20) - 1;
 
+// floor(c × inv), clamped to the grid's range; NaN goes to the lowest cell.
 int32_t cellCoordinate(double c, double inv) {
-  const double f = std::floor(c * inv);
-  if (!(f > -kCellLimit)) return -kCellLimit;  // also NaN
-  if (f > kCellLimit) return kCellLimit;
-  return int32_t(f);
+  const double f = c * inv;
+  if (!(f > -kCellLimit)) return -kCellLimit;
+  if (f >= kCellLimit) return kCellLimit;
+  const int32_t i = int32_t(f);  // towards zero
+  return f < double(i) ? i - 1 : i;
 }
 
 uint64_t mix(uint64_t k) {

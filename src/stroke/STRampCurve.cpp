@@ -28,11 +28,10 @@ STRampCurve STRampCurve::fromRamp(MRampAttribute& ramp) {
   return STRampCurve(std::move(entries));
 }
 
-namespace {
-
-float interpolate(const std::vector<STRampCurve::Entry>& e, std::size_t i, float position) {
-  const STRampCurve::Entry& left = e[i];
-  const STRampCurve::Entry& right = e[i + 1];
+float STRampCurve::interpolate(std::size_t i, float position) const {
+  const std::vector<Entry>& e = sorted_;
+  const Entry& left = e[i];
+  const Entry& right = e[i + 1];
   double span = static_cast<double>(right.position) - left.position;
   double u = span > 0.0 ? (position - left.position) / span : 0.0;
   double v1 = left.value, v2 = right.value;
@@ -50,28 +49,4 @@ float interpolate(const std::vector<STRampCurve::Entry>& e, std::size_t i, float
     }
     default: return static_cast<float>(v1 + (v2 - v1) * u);
   }
-}
-
-}  // namespace
-
-void STRampCurve::valueAt(float position, float& value) const {
-  if (!answers_) return;
-  if (sorted_.empty()) {
-    value = 0.0f;
-    return;
-  }
-  if (sorted_.size() == 1 || position <= sorted_.front().position) {
-    value = sorted_.front().value;
-    return;
-  }
-  if (position >= sorted_.back().position) {
-    value = sorted_.back().value;
-    return;
-  }
-  // The span whose left entry is the last one at or before the position.
-  auto it = std::upper_bound(sorted_.begin() + 1, sorted_.end() - 1, position,
-                             [](float p, const Entry& e) { return p < e.position; });
-  std::size_t i = std::size_t(it - sorted_.begin()) - 1;
-  if (std::isnan(position)) i = 0;  // no span holds it; the first one answers, as the host's
-  value = interpolate(sorted_, i, position);
 }

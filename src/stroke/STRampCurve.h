@@ -27,9 +27,27 @@ class STRampCurve {
   // Whether lookups have an answer (the ramp was bound).
   bool answers() const { return answers_; }
   // The ramp's value at `position`; `value` is left as it is when the curve does not answer.
-  void valueAt(float position, float& value) const;
+  void valueAt(float position, float& value) const {
+    if (!answers_) return;
+    const std::size_t n = sorted_.size();
+    if (n == 0) {
+      value = 0.0f;
+    } else if (n == 1 || position <= sorted_.front().position) {
+      value = sorted_.front().value;
+    } else if (position >= sorted_.back().position) {
+      value = sorted_.back().value;
+    } else {
+      // The span whose left entry is the last one at or before the position (the first span
+      // for a position no span holds, such as NaN).
+      std::size_t i = 0;
+      while (i + 2 < n && position >= sorted_[i + 1].position) ++i;
+      value = interpolate(i, position);
+    }
+  }
 
  private:
+  float interpolate(std::size_t i, float position) const;
+
   std::vector<Entry> sorted_;  // by position, then by index
   bool answers_ = false;
 };
