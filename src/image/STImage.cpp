@@ -3,6 +3,7 @@
 #include "image/STImage.h"
 
 #include "image/STImageRowSink.h"
+#include "image/STPictureWriter.h"
 #include "image/STPnmWriter.h"
 #include "image/STSampleBlock.h"
 #include "image/STTiff.h"
@@ -257,6 +258,16 @@ class PnmRowReader {
           std::max<std::size_t>(1, std::min<std::size_t>(image.height, blockBytes / rowBytes_)));
       block_.resize(std::size_t(blockRows_) * rowBytes_);
     }
+  }
+
+  // Reads the next binary row's samples as they are, 0 for samples the file does not hold.
+  void nextSamples(uint16_t* out) {
+    const unsigned char* b = nextRowBytes();
+    if (wide_)
+      for (std::size_t i = 0; i < count_; ++i)
+        out[i] = uint16_t(unsigned(b[2 * i]) << 8 | b[2 * i + 1]);
+    else
+      for (std::size_t i = 0; i < count_; ++i) out[i] = b[i];
   }
 
   // Reads the next row into values: its samples divided by maxval, 0 for samples the file does
@@ -559,6 +570,15 @@ MStatus STImage::readPnm(STImageRowSink& sink) {
   sink.begin(*this, !bottomFirst);
   const bool wantColours = sink.wantsColours();
   PnmRowReader rows(in, *this, header.maxval, bottomFirst, in.position());
+  if (channels == 1 && !asciiPnm && sink.takesSamples(double(header.maxval))) {
+    std::vector<uint16_t> samples(width);
+    for (uint32_t y = 0; y < height; ++y) {
+      rows.nextSamples(samples.data());
+      sink.samples(samples.data());
+    }
+    sink.end();
+    return MS::kSuccess;
+  }
   MColorArray colours;
   MDoubleArray greys;
   MDoubleArray rgb;
@@ -742,65 +762,16 @@ MStatus STImage::saveFile(const char* name) {
     messages.append("Save file error: no filename.");
     return MS::kFailure;
   }
-  setSelectionFlags(true);
-  if (isPnm) return savePnm();
-  if (isTiff && tiffDirect) return saveTiff();
-  messages.append("Problem saving image file: 8-bit mode not supported yet...");
-  return MS::kFailure;
-}
-
-MStatus STImage::savePnm() {
   // Refused before the file is opened, so an existing file is left as it was.
-  if (!STPnmEncoder::canEncode(channels, bitDepth)) {
-    messages.append(MString("PBM Error: Cannot save a picture of ") +
-                    MString(std::to_string(channels)) + " channels at " +
-                    MString(std::to_string(bitDepth)) +
-                    " bits: PGM and PPM files hold 1 or 3 channels of 8 or 16 bits.");
-    return MS::kFailure;
-  }
+  if (!STPictureWriter::canWrite(*this)) return MS::kFailure;
   if (!rowsMatchSize()) {
     messages.append("Save file error: the picture's rows do not match its width and height.");
     return MS::kFailure;
   }
-  STPnmFile out(fileName.asChar());
-  if (!out.isOpen()) {
-    messages.append("PBM Error: Problem saving file: " + fileName);
-    return MS::kFailure;
-  }
-  const STPnmEncoder encoder(width, height, channels, bitDepth, asciiPnm);
-  out.append(encoder.header());
-  std::string encoded;
-  std::vector<unsigned char> binary(asciiPnm ? 0 : encoder.binaryRowBytes());
-  for (uint32_t r = 0; r < height; ++r) {
-    // rowsMatchSize: every row holds width values
-    if (asciiPnm) {
-      encoded.clear();
-      encoder.appendTextRow(pixels[r].data(), heights[r].data(), encoded);
-      out.append(encoded);
-    } else {
-      encoder.encodeBinaryRow(pixels[r].data(), heights[r].data(), binary.data());
-      out.append(reinterpret_cast<const char*>(binary.data()), binary.size());
-    }
-  }
-  if (!out.finish()) {
-    messages.append("PBM Error: Problem saving file: " + fileName);
-    return MS::kFailure;
-  }
-  return MS::kSuccess;
-}
-
-MStatus STImage::saveTiff() {
-  if (!rowsMatchSize()) {
-    messages.append("Save file error: the picture's rows do not match its width and height.");
-    return MS::kFailure;
-  }
-  STSampleBlock block;
-  if (!block.allocate(std::size_t(width) * height * sizeof(uint16_t))) {
-    messages.append("Problem saving tiff file.");
-    return MS::kFailure;
-  }
-  auto* strip = reinterpret_cast<uint16_t*>(block.data());  // page aligned
-  for (uint32_t r = 0; r < height; ++r)
-    STTiffWriter::encodeRow(heights[r].data(), width, strip + std::size_t(r) * width);
-  return STTiffWriter::writeStrip(*this, strip);
+  STPictureWriter writer(*this, *this);
+  if (!writer.open()) return MS::kFailure;
+  const bool colours = writer.wantsColours();
+  for (uint32_t r = 0; r < height; ++r)  // rowsMatchSize: every row holds width values
+    writer.writeRow(colours ? pixels[r].data() : nullptr, heights[r].data());
+  return writer.finish();
 }

@@ -77,7 +77,5 @@ class STImage {
   MStatus readTiffInfo();
   MStatus readPnmInfo();
   MStatus readHostImageInfo();
-  MStatus savePnm();
-  MStatus saveTiff();
   bool rowsMatchSize() const;
 };

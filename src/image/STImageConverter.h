@@ -1,20 +1,18 @@
 // STImageConverter: one picture file read and saved under another name and format, as the
 // height-map command's convert mode does. Where the output is a binary PNM or a 16-bit TIFF, each
-// row goes from the reader straight into the encoded output, so no whole picture of colours and
+// row goes from the reader straight into the picture writer, so no whole picture of colours and
 // heights is built: rows that come bottom row first (binary PNM, the host reader) are written to
 // the file as they come; rows that come top row first (TIFF, text PNM) are encoded into one
-// block of samples at their final place and written at the end. Every other output keeps the
-// rows and saves them with STImage::saveFile. Either way the file written is the same.
+// block at their final place and written at the end. Every other output keeps the rows and saves
+// them with STImage::saveFile. Either way the file written is the same.
 #pragma once
 
 #include "image/STImage.h"
 #include "image/STImageRowSink.h"
-#include "image/STPnmWriter.h"
+#include "image/STPictureWriter.h"
 #include "image/STSampleBlock.h"
-#include "image/STTiff.h"
 
 #include <optional>
-#include <vector>
 
 class STImageConverter final : public STImageRowSink {
  public:
@@ -38,31 +36,23 @@ class STImageConverter final : public STImageRowSink {
   void end() override;
 
  private:
-  enum class Target { KeepRows, Pnm, Tiff };
-
   void takeDescription(const STImage& picture);
-  void chooseTarget();
+  bool chooseStreaming();
   void startOutput();
-  bool openFile();
   void keepRowsInstead();
-  MStatus finishFile();
-  MStatus writeBlock();
-  uint16_t* tiffStrip() const;
+  MStatus writeStreamed();
 
   STImage& in_;
   STImage& out_;
   STImage* picture_ = nullptr;  // the picture being read
   STImageRowKeeper keep_{true};
-  Target target_ = Target::KeepRows;
+  bool streaming_ = false;  // rows go to the writer, not into kept rows
   bool topFirst_ = false;
   bool toFile_ = false;       // rows go to the file as they come, not into the block
   uint32_t rows_ = 0;         // rows encoded so far
   bool rowsComplete_ = true;  // every row encoded held width values
-  std::optional<STPnmEncoder> pnm_;
-  STSampleBlock
-      samples_;  // PNM: height rows of binaryRowBytes(); TIFF: height rows of width samples
-  std::optional<STPnmFile> pnmFile_;
-  std::vector<unsigned char> pnmRow_;
-  std::optional<STTiffRowWriter> tiffFile_;
-  STImage writeLog_;  // libtiff's texts while the rows are written
+  STImage target_;            // the output file as the writer writes it
+  STImage writeLog_;          // the writer's texts while the rows are written
+  std::optional<STPictureWriter> writer_;
+  STSampleBlock samples_;  // height rows of encodedRowBytes(), when rows come top row first
 };

@@ -5,6 +5,8 @@
 #include <maya/MColorArray.h>
 #include <maya/MDoubleArray.h>
 
+#include <cstdint>
+
 class STImage;
 
 class STImageRowSink {
@@ -24,6 +26,16 @@ class STImageRowSink {
   // Whether row reads the colours, asked after begin. When it does not, a reader may hand over
   // empty colour arrays and save the work of building them.
   virtual bool wantsColours() const { return true; }
+  // Grey pictures of 8- or 16-bit integer samples can come as the samples themselves, for a
+  // sink that keeps them in their own type: each height is the sample divided by divisor, in
+  // double precision. Asked after begin; when it returns true, the reader calls samples() in
+  // place of row() for every row.
+  virtual bool takesSamples(double divisor) {
+    (void)divisor;
+    return false;
+  }
+  // The next row's width samples.
+  virtual void samples(const uint16_t* values) { (void)values; }
   // No more rows come, also after a failure part of the way through. Called only after begin.
   virtual void end() = 0;
 };

@@ -154,6 +154,10 @@ MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t row
   const uint64_t rowSamples = uint64_t(width) * channels;
   const uint32_t strips = TIFFNumberOfStrips(tif);
   const bool wantColours = sink.wantsColours();
+  // 16-bit grey samples can go to the sink as they are: v × 2^-16 (or v × 1) is v / 2^16 (or v).
+  bool rawSamples = false;
+  if constexpr (sizeof(T) == 2) rawSamples = channels < 3 && sink.takesSamples(1.0 / double(scale));
+  std::vector<uint16_t> samples(rawSamples ? width : 0);
   MColorArray colours;
   MDoubleArray heights;
   uint32_t rowsDone = 0;
@@ -165,7 +169,13 @@ MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t row
       return refuse(image,
                     "strip " + std::to_string(strip) + " holds less data than its rows need.");
     for (uint32_t j = 0; j < rows; ++j) {
-      decodeRow(buffer + rowSamples * j, width, channels, scale, wantColours, colours, heights);
+      const T* row = buffer + rowSamples * j;
+      if (rawSamples) {
+        for (uint32_t i = 0; i < width; ++i) samples[i] = uint16_t(row[std::size_t(i) * channels]);
+        sink.samples(samples.data());
+        continue;
+      }
+      decodeRow(row, width, channels, scale, wantColours, colours, heights);
       sink.row(colours, heights);
     }
     rowsDone += rows;
@@ -203,45 +213,38 @@ void STTiffWriter::setTags(TIFF* tif, const STImage& picture) {
   TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
 }
 
-MStatus STTiffWriter::writeStrip(STImage& picture, const uint16_t* strip) {
-  STTiffFile file(picture.fileName, "w", picture);
-  TIFF* tif = file.handle();
-  if (!tif) return MS::kFailure;
-  setTags(tif, picture);
-  // libtiff takes the strip as writable but does not change uncompressed data in place.
-  void* data = const_cast<uint16_t*>(strip);
-  const tmsize_t byteCount = tmsize_t(uint64_t(picture.width) * picture.height * 2);
-  if (TIFFWriteEncodedStrip(tif, 0, data, byteCount) == -1 || !TIFFWriteDirectory(tif)) {
-    picture.messages.append("Problem saving tiff file.");
-    return MS::kFailure;
-  }
-  return MS::kSuccess;
-}
-
 // --- writing row by row ------------------------------------------------------------------------
 
 STTiffRowWriter::STTiffRowWriter(const STImage& picture, STImage& log)
-    : file_(picture.fileName, "w", log), log_(log), row_(picture.width) {
-  if (!file_) return;
-  STTiffWriter::setTags(file_.handle(), picture);
+    : picture_(picture), log_(log) {}
+
+bool STTiffRowWriter::open() {
+  file_.emplace(picture_.fileName, "w", log_);
+  if (!*file_) {
+    file_.reset();
+    return false;
+  }
+  STTiffWriter::setTags(file_->handle(), picture_);
   // libtiff would otherwise gather the whole strip in a buffer of its own before writing it.
-  if (!TIFFWriteBufferSetup(file_.handle(), nullptr, tmsize_t(1) << 20)) ok_ = false;
+  if (!TIFFWriteBufferSetup(file_->handle(), nullptr, tmsize_t(1) << 20)) ok_ = false;
+  return true;
 }
 
-void STTiffRowWriter::writeRow(const double* heights) {
+void STTiffRowWriter::writeSamples(const uint16_t* samples) {
   if (!ok_ || !file_) return;
-  STTiffWriter::encodeRow(heights, uint32_t(row_.size()), row_.data());
-  if (TIFFWriteScanline(file_.handle(), row_.data(), next_++, 0) == -1) ok_ = false;
+  // libtiff takes the row as writable but does not change uncompressed data in place.
+  if (TIFFWriteScanline(file_->handle(), const_cast<uint16_t*>(samples), next_++, 0) == -1)
+    ok_ = false;
 }
 
 MStatus STTiffRowWriter::finish() {
   if (!file_) return MS::kFailure;
-  if (!ok_ || !TIFFWriteDirectory(file_.handle())) {
-    file_.close();
+  if (!ok_ || !TIFFWriteDirectory(file_->handle())) {
+    file_->close();
     log_.messages.append("Problem saving tiff file.");
     return MS::kFailure;
   }
-  file_.close();
+  file_->close();
   return MS::kSuccess;
 }
 

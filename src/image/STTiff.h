@@ -8,6 +8,7 @@
 
 #include <tiffio.h>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class STImage;
@@ -50,38 +51,34 @@ class STTiff {
                             float scale, STImageRowSink& sink);
 };
 
-// Writing a picture's heights as one strip of unsigned 16-bit grey samples.
+// The samples of one-strip 16-bit grey TIFF files, and their tags.
 class STTiffWriter {
  public:
   // One row of samples: ⌊h × 65535 + 0.5⌋ of each of width heights, clamped to 0..65535.
   static void encodeRow(const double* heights, uint32_t width, uint16_t* out);
-  // Writes the picture's file (its fileName, width, height and bitDepth tags) with strip, its
-  // width × height samples, as the one strip. Fails, with the texts in the picture's messages,
-  // when the file cannot be created or written.
-  static MStatus writeStrip(STImage& picture, const uint16_t* strip);
-  // Sets the tags of a picture's file on an open TIFF, in the order writeStrip sets them.
+  // Sets the tags of a picture's file (its width, height and bitDepth) on an open TIFF.
   static void setTags(TIFF* tif, const STImage& picture);
 };
 
-// The same file as STTiffWriter::writeStrip writes, written row after row through a small
-// buffer, for a writer that has the rows in order but not all at once.
+// A one-strip 16-bit grey TIFF file written row after row through a small buffer.
 class STTiffRowWriter {
  public:
-  // Opens the picture's file (its fileName, width, height and bitDepth); libtiff's error texts
-  // go to log's messages.
+  // The file of picture (its fileName, width, height and bitDepth, read at open); libtiff's
+  // error texts go to log's messages. picture must outlive the writer.
   STTiffRowWriter(const STImage& picture, STImage& log);
 
-  bool isOpen() const { return bool(file_); }
-  // Appends the next row of width heights.
-  void writeRow(const double* heights);
+  // Creates the file and sets its tags; false when it cannot be created.
+  bool open();
+  // Appends the next row of width samples.
+  void writeSamples(const uint16_t* samples);
   // Writes the directory and closes. Fails, with "Problem saving tiff file." in log's
   // messages, when a row or the directory could not be written.
   MStatus finish();
 
  private:
-  STTiffFile file_;
+  const STImage& picture_;
   STImage& log_;
-  std::vector<uint16_t> row_;
+  std::optional<STTiffFile> file_;
   uint32_t next_ = 0;
   bool ok_ = true;
 };

@@ -124,6 +124,42 @@ TEST_F(MeshFacade, BadInputFailsAndChangesNothing) {
   EXPECT_EQ(meshOf(data)->numVertices(), 0);
 }
 
+TEST_F(MeshFacade, PointRangesReadAndWriteAPartOfTheMesh) {
+  const MDagPath path = planeUnderTransform();
+  MFnMesh fn(path);
+  MPointArray before;
+  fn.getPoints(before);
+
+  // Reads are in object space and clipped to the vertex count.
+  MFloatPointArray part;
+  ASSERT_TRUE(fn.getPointRange(7, 5, part));
+  ASSERT_EQ(part.length(), 2u);
+  EXPECT_EQ(MPoint(part[0].x, part[0].y, part[0].z), before[7]);
+  EXPECT_EQ(MPoint(part[1].x, part[1].y, part[1].z), before[8]);
+  ASSERT_TRUE(fn.getPointRange(9, 1, part));
+  EXPECT_EQ(part.length(), 0u);
+  EXPECT_EQ(fn.getPointRange(-1, 2, part), MS::kInvalidParameter);
+
+  // A write changes its range only.
+  ASSERT_TRUE(fn.getPointRange(3, 3, part));
+  for (MFloatPoint& p : part) p.y = 5.0f;
+  ASSERT_TRUE(fn.setPointRange(3, part));
+  MPointArray after;
+  fn.getPoints(after);
+  for (unsigned i = 0; i < 9; ++i)
+    EXPECT_EQ(after[i].y, i >= 3 && i < 6 ? 5.0 : before[i].y) << "vertex " << i;
+
+  // A range past the end, or a point that is not finite, changes nothing.
+  const MPointArray kept = after;
+  EXPECT_EQ(fn.setPointRange(7, part), MS::kInvalidParameter);
+  EXPECT_EQ(fn.setPointRange(-1, part), MS::kInvalidParameter);
+  part[0].y = 7.0f;
+  part[2].x = INFINITY;
+  EXPECT_EQ(fn.setPointRange(0, part), MS::kInvalidParameter);
+  fn.getPoints(after);
+  EXPECT_EQ(after, kept);
+}
+
 TEST_F(MeshFacade, NormalsInBothSpaces) {
   const MDagPath path = planeUnderTransform();
   auto xf = std::static_pointer_cast<TransformNode>(sharedObjectAs<Node>(transform));

@@ -73,6 +73,12 @@ class MFnMesh : public MFnBase {
   // The array must hold numVertices() finite points; otherwise nothing changes.
   MStatus setPoints(const MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
   MStatus setPoints(const MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
+  // Object-space positions of the `count` vertices from `first` on, clipped to the vertex count,
+  // so a large mesh can be read a part at a time. Fails on a negative first or count.
+  MStatus getPointRange(int first, int count, MFloatPointArray& vertexArray) const;
+  // Writes the array's points to vertices first, first + 1, ... in object space. The range must
+  // lie inside the mesh and every point must be finite; otherwise nothing changes.
+  MStatus setPointRange(int first, const MFloatPointArray& vertexArray);
   MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
 

@@ -275,6 +275,57 @@ MStatus MFnMesh::setPoints(const MFloatPointArray& vertexArray, MSpace::Space sp
   return setAll(object_, path_, vertexArray, space);
 }
 
+MStatus MFnMesh::getPointRange(int first, int count, MFloatPointArray& vertexArray) const {
+  MStatus s;
+  const Mesh* m = mesh(&s);
+  if (!m) return s;
+  if (first < 0 || count < 0)
+    return MStatus(MS::kInvalidParameter,
+                   "A point range needs a first vertex and a count of 0 or more");
+  const std::size_t begin =
+      std::min<std::size_t>(std::size_t(first), std::size_t(m->numVertices()));
+  const std::size_t end =
+      std::min<std::size_t>(begin + std::size_t(count), std::size_t(m->numVertices()));
+  vertexArray.setLength(unsigned(end - begin));
+  MFloatPoint* out = vertexArray.data();
+  const auto& store = m->positionStore();
+  constexpr std::size_t kChunk = Mesh::PointStore::kChunkSize;
+  for (std::size_t i = begin; i < end;) {
+    const std::size_t c = i / kChunk, chunkBegin = c * kChunk;
+    const std::size_t stop = std::min(end, chunkBegin + store.chunkLength(c));
+    const Vec3f* p = store.chunkData(c) + (i - chunkBegin);
+    for (; i < stop; ++i, ++p) *out++ = MFloatPoint(p->x, p->y, p->z);
+  }
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::setPointRange(int first, const MFloatPointArray& vertexArray) {
+  Mesh* m = host::editMeshOf(object_);
+  if (!m) return noMesh();
+  const std::size_t n = vertexArray.length();
+  if (first < 0 || std::size_t(first) + n > std::size_t(m->numVertices()))
+    return MStatus(MS::kInvalidParameter,
+                   MString("Points ") + MString(std::to_string(first).c_str()) + " to " +
+                       MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
+                       " are out of range (the mesh has " +
+                       MString(std::to_string(m->numVertices()).c_str()) + ")");
+  for (std::size_t k = 0; k < n; ++k)
+    if (!host::storable(host::toVec3d(vertexArray[unsigned(k)])))
+      return MStatus(MS::kInvalidParameter,
+                     MString("Point ") + MString(std::to_string(std::size_t(first) + k).c_str()) +
+                         " is not finite; no point was set");
+  std::size_t moved = 0;
+  Vec3f block[256];
+  for (std::size_t begin = 0; begin < n; begin += 256) {
+    const std::size_t count = std::min<std::size_t>(256, n - begin);
+    for (std::size_t k = 0; k < count; ++k)
+      block[k] = host::toVec3d(vertexArray[unsigned(begin + k)]).toFloat();
+    moved += m->setPositions(std::size_t(first) + begin, {block, count});
+  }
+  if (moved > 0) host::meshEdited(object_);
+  return MS::kSuccess;
+}
+
 MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const {
   MStatus s;
   const Mesh* m = mesh(&s);
