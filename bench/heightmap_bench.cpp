@@ -4,16 +4,33 @@
 // bytes in one go (BM_WriteBytesOnly). The counter "vs_floor" is the case's time over its floor's.
 // Conversions (the height-map command's convert mode) run through the streaming converter against
 // reading the whole picture and saving it (BM_ConvertWhole), the counter "vs_whole".
+// The height-map command itself: BM_Import4096 and BM_Export4096 (the same picture onto and from
+// a 4096 x 4096 grid) against BM_Convert4096 (the command's conversion of that picture to P5),
+// the counter "vs_convert"; BM_Export16384 writes a 16384 x 16384 picture from a small grid.
+// Their counter "peak_vs_samples" is the peak memory the case adds to what was resident before
+// it (the mesh is made before), over the bytes of the picture's 16-bit samples.
+#include "image/STHeightMapCmd.h"
 #include "image/STImage.h"
 #include "image/STImageConverter.h"
+
+#include <maya/MArgList.h>
+
+#include "app/Application.h"
+#include "core/Messages.h"
+#include "mesh/Mesh.h"
+#include "mesh/Primitives.h"
+#include "scene/MeshAccess.h"
+#include "scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +230,123 @@ void BM_ConvertStreamed(benchmark::State& state) {
   state.counters["vs_whole"] = whole > 0 ? seconds / whole : 0;
 }
 
+// --- the height-map command --------------------------------------------------------------------
+
+// Resident memory figures of this process in bytes, from /proc/self/status ("VmRSS", "VmHWM").
+std::size_t memoryFigure(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0)
+      return std::size_t(std::stoull(line.substr(std::strlen(key) + 1))) * 1024;
+  return 0;
+}
+
+// Starts a new peak of resident memory; returns the resident bytes now.
+std::size_t startPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return memoryFigure("VmRSS");
+}
+
+struct Session {
+  host::Application app{[] {
+    host::Application::Options o;
+    o.persistPrefs = false;
+    return o;
+  }()};
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+// A grid mesh of side x side vertices, one unit wide, under the transform `name`.
+void makeGrid(const char* name, int side) {
+  auto xf = session().app.scene().createNode("transform", name);
+  MStatus status;
+  host::createMeshShape(std::make_shared<host::Mesh>(host::makePlane(1, 1, side - 1, side - 1)),
+                        xf->handle(), &status);
+}
+
+const char* bigGrid() {
+  static const char* name = [] {
+    makeGrid("grid4096", int(kSide));
+    return "grid4096";
+  }();
+  return name;
+}
+
+template <class... A>
+MStatus heightMap(A... arguments) {
+  MArgList args;
+  (args.addArg(arguments), ...);
+  host::ScopedMessageCapture quiet;
+  STHeightMap command;
+  return command.doIt(args);
+}
+
+double gConvertSeconds = 0;
+
+// Times run() over the benchmark's iterations; reports the mean and the peak memory counters.
+template <class Run>
+double timeCommand(benchmark::State& state, std::size_t sampleBytes, Run run) {
+  double total = 0;
+  std::size_t peak = 0;
+  int iteration = 0;
+  for (auto _ : state) {
+    const std::size_t before = startPeak();
+    const auto start = std::chrono::steady_clock::now();
+    if (!run(iteration++)) state.SkipWithError("command failed");
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t high = memoryFigure("VmHWM");
+    peak = std::max(peak, high > before ? high - before : 0);
+  }
+  state.counters["peak_MB"] = double(peak) / (1 << 20);
+  state.counters["peak_vs_samples"] = double(peak) / double(sampleBytes);
+  return total / double(state.iterations());
+}
+
+constexpr std::size_t kSamples4096 = std::size_t(kSide) * kSide * 2;
+
+void BM_Convert4096(benchmark::State& state) {
+  const std::string out = scratch("convert4096.pgm");
+  gConvertSeconds = timeCommand(state, kSamples4096, [&](int) {
+    return heightMap("-convertimage", binaryPgm().c_str(), out.c_str());
+  });
+}
+
+void BM_Import4096(benchmark::State& state) {
+  const char* grid = bigGrid();
+  const std::string& in = binaryPgm();
+  // The scale alternates, so every iteration moves every vertex.
+  const double seconds = timeCommand(state, kSamples4096, [&](int i) {
+    return heightMap("-open", in.c_str(), "-mn", grid, "-hs", i % 2 ? 2.0 : 1.0);
+  });
+  state.counters["vs_convert"] = gConvertSeconds > 0 ? seconds / gConvertSeconds : 0;
+}
+
+void BM_Export4096(benchmark::State& state) {
+  const char* grid = bigGrid();
+  const std::string out = scratch("export4096.pgm");
+  const double seconds = timeCommand(state, kSamples4096, [&](int) {
+    return heightMap("-save", out.c_str(), "-mn", grid, "-ew", int(kSide), "-eh", int(kSide),
+                     "-imd", 16, "-ech", 1, "-rmin", -1.0, "-rmax", 1.0);
+  });
+  state.counters["vs_convert"] = gConvertSeconds > 0 ? seconds / gConvertSeconds : 0;
+}
+
+void BM_Export16384(benchmark::State& state) {
+  makeGrid("grid64", 64);
+  const std::string out = scratch("export16384.pgm");
+  const std::size_t samples = std::size_t(16384) * 16384 * 2;
+  timeCommand(state, samples, [&](int) {
+    return heightMap("-save", out.c_str(), "-mn", "grid64", "-ew", 16384, "-eh", 16384, "-imd", 16,
+                     "-ech", 1, "-rmin", -1.0, "-rmax", 1.0);
+  });
+  std::filesystem::remove(out);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildRowsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -222,6 +356,10 @@ BENCHMARK(BM_ReadTextPgm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadTiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBinaryPgm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveTiff)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convert4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -86,25 +86,36 @@ void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
     const double* g0 = sx > 1 ? grid.row(gr) : nullptr;
     const double* g1 = sx > 1 ? grid.row(std::min(gr + 1, R - 1)) : nullptr;
     const double* direct = sx <= 1 && py < R ? grid.row(py) : nullptr;
-    std::size_t gc = 0;
-    double fx = 0;
-    for (uint32_t px = 0; px < out.width; ++px) {
-      double value;
-      if (sx > 1)
-        value = gridSample(g0, g1, gc, C, fx, fy);
-      else
-        // The picture is not wider than the grid: no resampling in either direction.
-        value = direct && px < C ? direct[px] : 0.0;
-      heights[px] = value;
-      if (wantColours) colours[px] = MColor(float(value), float(value), float(value), 1.0f);
-      if (1 - dx > fx) {
-        fx += dx;
+    const double* values = heights.data();
+    if (sx > 1) {
+      std::size_t gc = 0;
+      double fx = 0;
+      for (uint32_t px = 0; px < out.width; ++px) {
+        heights[px] = gridSample(g0, g1, gc, C, fx, fy);
+        if (1 - dx > fx) {
+          fx += dx;
+        } else {
+          fx = 0;
+          if (gc + 1 < C - 1) ++gc;
+        }
+      }
+    } else {
+      // The picture is not wider than the grid: no resampling in either direction, and pixels
+      // past the grid are 0.
+      if (direct && out.width <= C) {
+        values = direct;
       } else {
-        fx = 0;
-        if (gc + 1 < C - 1) ++gc;
+        const uint32_t inside = direct ? uint32_t(std::min<std::size_t>(out.width, C)) : 0;
+        std::copy(direct, direct + inside, heights.begin());
+        std::fill(heights.begin() + inside, heights.end(), 0.0);
       }
     }
-    writer.writeRow(colours.data(), heights.data());
+    if (wantColours)
+      for (uint32_t px = 0; px < out.width; ++px) {
+        const float v = float(values[px]);
+        colours[px] = MColor(v, v, v, 1.0f);
+      }
+    writer.writeRow(colours.data(), values);
     if (1 - dy > fy) {
       fy += dy;
     } else {

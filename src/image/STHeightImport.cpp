@@ -26,10 +26,12 @@ MStatus showError(const MString& text) {
   return MS::kFailure;
 }
 
-// Samples the picture (row 0 at the top) at fractional positions, with a few decoded rows kept.
+// Samples the picture (row 0 at the top) at fractional positions: every grid row at the same
+// columns, fx = 0, step, 2 × step ... while fx + 0.5 < the picture's columns. A few decoded rows
+// are kept.
 class PictureSampler {
  public:
-  PictureSampler(const STHeightSamples& picture, int mode, int radius)
+  PictureSampler(const STHeightSamples& picture, double step, int mode, int radius)
       : picture_(picture),
         mode_(mode),
         radius_(radius),
@@ -39,33 +41,53 @@ class PictureSampler {
         ring_(std::min<std::size_t>(rows_,
                                     mode == 0 ? 2 : (mode <= 2 ? 2 * std::size_t(radius) + 2 : 1))),
         tags_(ring_, UINT32_MAX),
-        decoded_(ring_ * columns_) {}
+        decoded_(ring_ * columns_) {
+    for (double fx = 0; fx + 0.5 < double(columns_); fx += step) {
+      const uint32_t c0 = uint32_t(fx);
+      c0_.push_back(c0);
+      wx_.push_back(fx - double(c0));
+      if (c0 + 1 < columns_) linearEnd_ = c0_.size();
+      consecutive_ = consecutive_ && c0 == c0_.size() - 1;
+    }
+  }
 
-  // The grid row of samples at picture row fy, one per column position in fxs.
-  void sampleRow(double fy, const std::vector<double>& fxs, std::vector<double>& out) {
-    out.resize(fxs.size());
+  // The grid row of samples at picture row fy.
+  void sampleRow(double fy, std::vector<double>& out) {
+    out.resize(c0_.size());
     const uint32_t r0 = uint32_t(fy);
     if (mode_ == 0) {
       const double* row = heights(r0);
       const double* next = r0 + 1 < rows_ ? heights(r0 + 1) : nullptr;
-      const double wy = fy - double(r0);
-      for (std::size_t k = 0; k < fxs.size(); ++k) out[k] = linear(row, next, fxs[k], wy);
+      linearRow(row, next, fy - double(r0), out.data());
     } else if (mode_ == 1 || mode_ == 2) {
-      for (std::size_t k = 0; k < fxs.size(); ++k) out[k] = window(uint32_t(fxs[k]), r0);
+      for (std::size_t k = 0; k < c0_.size(); ++k) out[k] = window(c0_[k], r0);
     } else {
       std::fill(out.begin(), out.end(), 0.0);
     }
   }
 
  private:
-  // The mean of the horizontal and the vertical linear interpolation.
-  double linear(const double* row, const double* next, double fx, double wy) const {
-    const std::size_t c0 = std::size_t(fx);
-    const double wx = fx - double(c0);
-    if (c0 + 1 >= columns_) return row[c0];
-    const double hx = (1 - wx) * row[c0] + wx * row[c0 + 1];
-    if (!next) return hx;
-    return 0.5 * (hx + (1 - wy) * row[c0] + wy * next[c0]);
+  // The mean of the horizontal and the vertical linear interpolation; the last column and the
+  // last row have nothing to interpolate towards.
+  void linearRow(const double* row, const double* next, double wy, double* out) const {
+    const uint32_t* c0 = c0_.data();
+    const double* wx = wx_.data();
+    if (next && consecutive_) {
+      // A step of 1: sample k lies in column k, and the loop runs over contiguous rows.
+      for (std::size_t k = 0; k < linearEnd_; ++k) {
+        const double hx = (1 - wx[k]) * row[k] + wx[k] * row[k + 1];
+        out[k] = 0.5 * (hx + (1 - wy) * row[k] + wy * next[k]);
+      }
+    } else if (next) {
+      for (std::size_t k = 0; k < linearEnd_; ++k) {
+        const double hx = (1 - wx[k]) * row[c0[k]] + wx[k] * row[c0[k] + 1];
+        out[k] = 0.5 * (hx + (1 - wy) * row[c0[k]] + wy * next[c0[k]]);
+      }
+    } else {
+      for (std::size_t k = 0; k < linearEnd_; ++k)
+        out[k] = (1 - wx[k]) * row[c0[k]] + wx[k] * row[c0[k] + 1];
+    }
+    for (std::size_t k = linearEnd_; k < c0_.size(); ++k) out[k] = row[c0[k]];
   }
 
   // The peak (mode 1, never below 0) or the mean (mode 2) of rows r0 - radius .. r0 + radius
@@ -105,6 +127,10 @@ class PictureSampler {
   std::size_t ring_;
   std::vector<uint32_t> tags_;
   std::vector<double> decoded_;
+  std::vector<uint32_t> c0_;   // the column of each sample
+  std::vector<double> wx_;     // its weight towards the next column
+  std::size_t linearEnd_ = 0;  // samples before this one have a next column
+  bool consecutive_ = true;    // sample k lies in column k
 };
 
 // Grid rows in order, sampled with the same step in both directions. Sampling stops once
@@ -118,8 +144,6 @@ struct GridWalk {
 
 void walkGrid(PictureSampler& sampler, const STHeightSamples& picture, double step, GridWalk& walk,
               const std::function<void(const std::vector<double>&)>& visit) {
-  std::vector<double> fxs;
-  for (double fx = 0; fx + 0.5 < double(picture.columns()); fx += step) fxs.push_back(fx);
   std::vector<double> line;
   std::size_t taken = 0, rowsAfter = 0;
   walk.more = false;
@@ -129,7 +153,7 @@ void walkGrid(PictureSampler& sampler, const STHeightSamples& picture, double st
       walk.more = true;
       break;
     }
-    sampler.sampleRow(fy, fxs, line);
+    sampler.sampleRow(fy, line);
     taken += line.size();
     visit(line);
   }
@@ -208,7 +232,7 @@ double smoothedSample(const Grid& grid, std::size_t row, std::size_t column, int
 void forEachHeightRow(const STHeightSamples& picture, const STHeightImportSettings& s, double step,
                       GridWalk& walk,
                       const std::function<void(const std::vector<double>&)>& visit) {
-  PictureSampler sampler(picture, s.interpMode, int(0.5 * step));
+  PictureSampler sampler(picture, step, s.interpMode, int(0.5 * step));
   if (s.smoothRadius <= 0) return walkGrid(sampler, picture, step, walk, visit);
   Grid grid;
   walkGrid(sampler, picture, step, walk,
@@ -245,7 +269,8 @@ class HeightWriter {
     status_ = mesh_.getPointRange(int(index_), int(n), part_);
     if (status_ && part_.length() != n) status_ = MS::kFailure;
     if (!status_) return;
-    for (std::size_t k = 0; k < n; ++k) part_[unsigned(k)].y = float(line[k] * scale_);
+    MFloatPoint* points = part_.data();
+    for (std::size_t k = 0; k < n; ++k) points[k].y = float(line[k] * scale_);
     status_ = mesh_.setPointRange(int(index_), part_);
     index_ += n;
   }

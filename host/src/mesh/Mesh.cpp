@@ -238,6 +238,8 @@ void Mesh::setPosition(int v, const Vec3f& p) {
 
 std::size_t Mesh::setPositions(std::size_t first, std::span<const Vec3f> points) {
   std::size_t moved = 0;
+  // Without normals or a ray index to follow the moves, only the bounds are dropped, once.
+  const bool tracking = normals_ || rayIndex_ || !borrowed_.expired();
   const std::size_t end = std::min(first + points.size(), positions_.size());
   constexpr std::size_t kChunk = PointStore::kChunkSize;
   for (std::size_t begin = first; begin < end;) {
@@ -251,13 +253,14 @@ std::size_t Mesh::setPositions(std::size_t first, std::span<const Vec3f> points)
       for (std::size_t j = i; j < stop; ++j)
         if (!sameBits(out[j - chunkBegin], points[j - first])) {
           out[j - chunkBegin] = points[j - first];
-          noteMoved(int(j));
+          if (tracking) noteMoved(int(j));
           ++moved;
         }
       break;
     }
     begin = stop;
   }
+  if (moved > 0 && !tracking) bounds_.reset();
   return moved;
 }
 

@@ -2,7 +2,9 @@
 #include <maya/MFnMesh.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "mesh/ApiConvert.h"
 #include "mesh/Mesh.h"
@@ -309,19 +311,32 @@ MStatus MFnMesh::setPointRange(int first, const MFloatPointArray& vertexArray) {
                        MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
                        " are out of range (the mesh has " +
                        MString(std::to_string(m->numVertices()).c_str()) + ")");
-  for (std::size_t k = 0; k < n; ++k)
-    if (!host::storable(host::toVec3d(vertexArray[unsigned(k)])))
+  // Points with w = 1, the usual ones, are stored as they are.
+  const MFloatPoint* points = vertexArray.data();
+  auto storable = [](const MFloatPoint& p) {
+    if (p.w == 1.0f) return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    return host::storable(host::toVec3d(p));
+  };
+  // Converted in one pass that also notes whether every point is usual (w = 1) and finite;
+  // only otherwise are the points looked at one by one.
+  thread_local std::vector<Vec3f> converted;
+  converted.resize(n);
+  bool usual = true;
+  for (std::size_t k = 0; k < n; ++k) {
+    const MFloatPoint& p = points[k];
+    usual &= (p.w == 1.0f) & (std::fabs(p.x) <= FLT_MAX) & (std::fabs(p.y) <= FLT_MAX) &
+             (std::fabs(p.z) <= FLT_MAX);
+    converted[k] = Vec3f{p.x, p.y, p.z};
+  }
+  for (std::size_t k = 0; !usual && k < n; ++k) {
+    const MFloatPoint& p = points[k];
+    if (!storable(p))
       return MStatus(MS::kInvalidParameter,
                      MString("Point ") + MString(std::to_string(std::size_t(first) + k).c_str()) +
                          " is not finite; no point was set");
-  std::size_t moved = 0;
-  Vec3f block[256];
-  for (std::size_t begin = 0; begin < n; begin += 256) {
-    const std::size_t count = std::min<std::size_t>(256, n - begin);
-    for (std::size_t k = 0; k < count; ++k)
-      block[k] = host::toVec3d(vertexArray[unsigned(begin + k)]).toFloat();
-    moved += m->setPositions(std::size_t(first) + begin, {block, count});
+    converted[k] = host::toVec3d(p).toFloat();
   }
+  const std::size_t moved = m->setPositions(std::size_t(first), converted);
   if (moved > 0) host::meshEdited(object_);
   return MS::kSuccess;
 }
