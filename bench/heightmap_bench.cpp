@@ -213,8 +213,7 @@ void BM_ConvertWhole(benchmark::State& state) {
   gWholeSeconds[state.range(0)] =
       timeConversion(state, [](STImage& input, STImage& output, benchmark::State& s) {
         if (!input.readFile()) s.SkipWithError("read failed");
-        output.pixels = std::move(input.pixels);
-        output.heights = std::move(input.heights);
+        output.takeRows(input);
         copyDescription(input, output);
         if (!output.saveFile()) s.SkipWithError("save failed");
       });

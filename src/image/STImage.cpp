@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -344,7 +345,54 @@ class PnmRowReader {
 
 }  // namespace
 
-STImage::STImage(const char* name) : fileName(name) {}
+STImage::STImage(const char* name) : pixels(&heights), fileName(name) {}
+
+STImage::STImage(const STImage& other) : pixels(&heights) { *this = other; }
+
+STImage::STImage(STImage&& other) noexcept : pixels(&heights) { *this = std::move(other); }
+
+template <class Other>
+void STImage::assignFields(Other&& other) {
+  fileName = other.fileName;
+  hostImage = std::forward<Other>(other).hostImage;
+  width = other.width;
+  height = other.height;
+  bitDepth = other.bitDepth;
+  bytesPerSample = other.bytesPerSample;
+  channels = other.channels;
+  messages = other.messages;
+  sampleFormat = other.sampleFormat;
+  planarConfig = other.planarConfig;
+  isTiff = other.isTiff;
+  tiffDirect = other.tiffDirect;
+  isPnm = other.isPnm;
+  asciiPnm = other.asciiPnm;
+}
+
+STImage& STImage::operator=(const STImage& other) {
+  if (&other == this) return *this;
+  assignFields(other);
+  heights = other.heights;
+  if (other.pixels.derived())
+    pixels.deriveFromHeights();
+  else
+    pixels = other.pixels;
+  return *this;
+}
+
+STImage& STImage::operator=(STImage&& other) noexcept {
+  if (&other == this) return *this;
+  assignFields(std::move(other));
+  takeRows(other);
+  return *this;
+}
+
+void STImage::takeRows(STImage& other) {
+  if (&other == this) return;
+  heights = std::move(other.heights);
+  other.heights.clear();
+  pixels.takeAlongWithHeights(other.pixels);
+}
 
 // --- keeping rows ------------------------------------------------------------------------------
 
@@ -353,12 +401,18 @@ void STImageRowKeeper::begin(STImage& picture, bool topFirst) {
   topFirst_ = topFirst;
   picture.pixels.clear();
   picture.heights.clear();
-  picture.pixels.reserve(picture.height);
   picture.heights.reserve(picture.height);
+  // A grey picture's colours are its heights: they are built only if they are asked for.
+  if (picture.channels < 3)
+    picture.pixels.deriveFromHeights();
+  else
+    picture.pixels.reserve(picture.height);
 }
 
+bool STImageRowKeeper::wantsColours() const { return !picture_->pixels.derived(); }
+
 void STImageRowKeeper::row(MColorArray& colours, MDoubleArray& heights) {
-  picture_->pixels.push_back(std::move(colours));
+  if (!picture_->pixels.derived()) picture_->pixels.push_back(std::move(colours));
   picture_->heights.push_back(std::move(heights));
 }
 
@@ -374,11 +428,12 @@ MStatus STImage::flipVertical() {
     return MS::kFailure;
   }
   std::reverse(heights.begin(), heights.end());
-  std::reverse(pixels.begin(), pixels.end());
   // Every row keeps the columns of the new first row's source, the old first row.
   const unsigned int columns = heights.back().length();
   for (auto& row : heights)
     if (row.length() > columns) row.setLength(columns);
+  if (pixels.derived()) return MS::kSuccess;
+  std::reverse(pixels.begin(), pixels.end());
   for (auto& row : pixels)
     if (row.length() > columns) row.setLength(columns);
   return MS::kSuccess;
@@ -388,6 +443,7 @@ MStatus STImage::crop(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   if (heights.empty()) return MS::kFailure;
   if (uint64_t(y) + h > height) h = height - y;
   if (uint64_t(x) + w > width) w = width - x;
+  const bool derived = pixels.derived();
   std::vector<MDoubleArray> newHeights;
   std::vector<MColorArray> newPixels;
   const uint64_t lastRow = std::min<uint64_t>(uint64_t(y) + h, heights.size());
@@ -395,17 +451,20 @@ MStatus STImage::crop(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
     MDoubleArray hr;
     MColorArray pr;
     const MDoubleArray& sh = heights[r];
-    const MColorArray& sp = pixels[r];
-    const uint64_t lastColumn = std::min<uint64_t>({uint64_t(x) + w, sh.length(), sp.length()});
+    uint64_t lastColumn = std::min<uint64_t>(uint64_t(x) + w, sh.length());
+    if (!derived) lastColumn = std::min<uint64_t>(lastColumn, pixels[r].length());
     for (uint64_t c = x; c < lastColumn; ++c) {
       hr.append(sh[unsigned(c)]);
-      pr.append(sp[unsigned(c)]);
+      if (!derived) pr.append(pixels[r][unsigned(c)]);
     }
     newHeights.push_back(std::move(hr));
-    newPixels.push_back(std::move(pr));
+    if (!derived) newPixels.push_back(std::move(pr));
   }
   heights = std::move(newHeights);
-  pixels = std::move(newPixels);
+  if (!derived) {
+    pixels.clear();
+    for (auto& row : newPixels) pixels.push_back(std::move(row));
+  }
   height = uint32_t(heights.size());
   width = heights.empty() ? 0 : heights[0].length();
   return MS::kSuccess;
@@ -461,7 +520,10 @@ void STImage::setSelectionFlags(bool saving) {
 bool STImage::rowsMatchSize() const {
   if (heights.size() != height || pixels.size() != height) return false;
   for (uint32_t r = 0; r < height; ++r)
-    if (heights[r].length() != width || pixels[r].length() != width) return false;
+    if (heights[r].length() != width) return false;
+  if (pixels.derived()) return true;  // unbuilt colours have the heights' shape
+  for (uint32_t r = 0; r < height; ++r)
+    if (pixels[r].length() != width) return false;
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include "image/STImageColourRows.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,14 @@ class STImage {
  public:
   // An empty picture; name (may be null) is the file the readers and writers use by default.
   explicit STImage(const char* name = nullptr);
+  // Copies are deep; a grey picture's copy keeps its colours unbuilt.
+  STImage(const STImage& other);
+  STImage(STImage&& other) noexcept;
+  STImage& operator=(const STImage& other);
+  STImage& operator=(STImage&& other) noexcept;
+
+  // Moves other's rows (heights and colours, the colours unbuilt if they are) into this picture.
+  void takeRows(STImage& other);
 
   // Keeps columns x .. x + w - 1 of rows y .. y + h - 1 (row 0 at the bottom), clipped to the
   // picture. Fails, changing nothing, when there are no rows.
@@ -48,7 +58,9 @@ class STImage {
   // ... and at most this many pixels in all (16384 x 16384).
   static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
-  std::vector<MColorArray> pixels;    // RGBA colours, one array per row, row 0 at the bottom
+  // RGBA colours, one array per row, row 0 at the bottom. Grey pictures read from files keep
+  // them unbuilt until a row is asked for: they are (h, h, h, 1) of the heights.
+  STImageColourRows pixels;
   std::vector<MDoubleArray> heights;  // grey values, same shape as pixels
   MString fileName;
   MImage hostImage;
@@ -78,4 +90,6 @@ class STImage {
   MStatus readPnmInfo();
   MStatus readHostImageInfo();
   bool rowsMatchSize() const;
+  template <class Other>
+  void assignFields(Other&& other);
 };

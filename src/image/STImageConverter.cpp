@@ -102,7 +102,9 @@ void STImageConverter::row(MColorArray& colours, MDoubleArray& heights) {
   ++rows_;
 }
 
-bool STImageConverter::wantsColours() const { return !streaming_ || writer_->wantsColours(); }
+bool STImageConverter::wantsColours() const {
+  return streaming_ ? writer_->wantsColours() : keep_.wantsColours();
+}
 
 void STImageConverter::end() {
   if (!streaming_) keep_.end();
@@ -112,8 +114,7 @@ MStatus STImageConverter::save() {
   takeDescription(in_);
   out_.messages = in_.messages;
   if (!streaming_) {
-    out_.pixels = std::move(in_.pixels);
-    out_.heights = std::move(in_.heights);
+    out_.takeRows(in_);
     return out_.saveFile();
   }
   out_.setSelectionFlags(true);

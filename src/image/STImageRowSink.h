@@ -48,6 +48,8 @@ class STImageRowKeeper final : public STImageRowSink {
 
   void begin(STImage& picture, bool topFirst) override;
   void row(MColorArray& colours, MDoubleArray& heights) override;
+  // Colours are kept for colour pictures only: a grey picture's are its heights.
+  bool wantsColours() const override;
   void end() override;
 
  private:
