@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // --- STVertexMask ------------------------------------------------------------------------
 
@@ -158,19 +159,26 @@ void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const std::vector
   append(std::move(snapshot));
 }
 
-void STMeshHistoryStack::restore(const STMeshHistory& snapshot, STVertexMask& mask) const {
+void STMeshHistoryStack::restore(const STMeshHistory& snapshot, STVertexMask& mask,
+                                 MPointArray* written) const {
   MFnMesh stored(snapshot.meshData);
   MPointArray points;
   MFloatVectorArray normals;
   stored.getPoints(points, MSpace::kObject);
   stored.getNormals(normals, MSpace::kObject);
   MFnMesh live(snapshot.dagPath);
-  live.setPoints(points, MSpace::kObject);
+  const bool taken = bool(live.setPoints(points, MSpace::kObject));
   live.setNormals(normals, MSpace::kObject);
   mask = snapshot.mask;
+  if (written) {
+    if (taken)
+      std::swap(*written, points);
+    else
+      written->clear();
+  }
 }
 
-MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask) {
+MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask, MPointArray* written) {
   if (entries.empty()) return MStatus::kFailure;
   const int32_t last = int32_t(entries.size()) - 1;
   if (index < last) {
@@ -181,18 +189,18 @@ MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask) {
     index = last;
   }
   if (index > last) index = last;
-  restore(entries[std::size_t(index)], mask);
+  restore(entries[std::size_t(index)], mask, written);
   lastStep = 2;
   return MStatus::kSuccess;
 }
 
-MStatus STMeshHistoryStack::applyPrevMeshHistory(STVertexMask& mask) {
+MStatus STMeshHistoryStack::applyPrevMeshHistory(STVertexMask& mask, MPointArray* written) {
   if (index < 0 || entries.empty()) return MStatus::kFailure;
   int32_t at = index;
   // After a redo the position is the snapshot that redo restored: undo goes one further back.
   if (lastStep == 2) --at;
   if (at < 0 || at >= int32_t(entries.size())) return MStatus::kFailure;
-  restore(entries[std::size_t(at)], mask);
+  restore(entries[std::size_t(at)], mask, written);
   index = at - 1;
   lastStep = 1;
   return MStatus::kSuccess;

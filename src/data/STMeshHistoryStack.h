@@ -4,6 +4,7 @@
 
 #include <maya/MDagPath.h>
 #include <maya/MObject.h>
+#include <maya/MPointArray.h>
 #include <maya/MStatus.h>
 
 #include <cstddef>
@@ -84,17 +85,19 @@ class STMeshHistoryStack {
   // blocks that did not change since the newest snapshot kept.
   void pushMeshHistory(const MDagPath& path, const std::vector<bool>& bits,
                        const std::vector<double>& weights);
-  // Steps forward and restores that snapshot into its mesh; its mask goes to `mask`.
+  // Steps forward and restores that snapshot into its mesh; its mask goes to `mask`, and the
+  // positions written to `written` when given (left empty when the mesh refused them).
   // Fails on an empty history.
-  MStatus applyNextMeshHistory(STVertexMask& mask);
-  // Restores the snapshot at the current position and steps back; its mask goes to `mask`.
-  // Fails, changing nothing, when there is nothing before the current position.
-  MStatus applyPrevMeshHistory(STVertexMask& mask);
+  MStatus applyNextMeshHistory(STVertexMask& mask, MPointArray* written = nullptr);
+  // Restores the snapshot at the current position and steps back; its mask goes to `mask`, the
+  // positions written to `written` as above. Fails, changing nothing, when there is nothing
+  // before the current position.
+  MStatus applyPrevMeshHistory(STVertexMask& mask, MPointArray* written = nullptr);
 
  private:
   // Drops the snapshots after the current position (the steps the user undid).
   void dropUndone();
   // Appends the snapshot, then trims and sets the position.
   void append(STMeshHistory snapshot);
-  void restore(const STMeshHistory& snapshot, STVertexMask& mask) const;
+  void restore(const STMeshHistory& snapshot, STVertexMask& mask, MPointArray* written) const;
 };

@@ -214,9 +214,14 @@ void STPSMeshData::storeMeshHistory() {
   history.pushMeshHistory(dagPath, maskBits, maskWeights);
 }
 
-MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask) {
+MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MPointArray& written) {
   mask.copyTo(maskBits, maskWeights);
-  updateMeshData();
+  // The positions just written are what the host now holds: no need to read them back.
+  if (inStep(written.length()) && dagPath.inclusiveMatrix() == inclusiveMatrix &&
+      dagPath.inclusiveMatrixInverse() == inclusiveMatrixInverse)
+    takeChangedPoints(written);
+  else
+    updateMeshData();
   // A snapshot taken before the vertex count changed carries a mask of the old length; the
   // mask must cover every vertex, as after a count change (kept below, free above).
   const std::size_t n = points.length();
@@ -236,12 +241,14 @@ MStatus STPSMeshData::applyPrevMeshHistory() {
     --history.index;
   }
   STVertexMask mask;
-  if (!history.applyPrevMeshHistory(mask)) return MStatus::kFailure;
-  return takeRestoredState(mask);
+  MPointArray& written = readBuffer();
+  if (!history.applyPrevMeshHistory(mask, &written)) return MStatus::kFailure;
+  return takeRestoredState(mask, written);
 }
 
 MStatus STPSMeshData::applyNextMeshHistory() {
   STVertexMask mask;
-  if (!history.applyNextMeshHistory(mask)) return MStatus::kFailure;
-  return takeRestoredState(mask);
+  MPointArray& written = readBuffer();
+  if (!history.applyNextMeshHistory(mask, &written)) return MStatus::kFailure;
+  return takeRestoredState(mask, written);
 }

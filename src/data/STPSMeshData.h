@@ -128,7 +128,9 @@ class STPSMeshData {
   MStatus applyPrevMeshHistory();
 
  private:
-  MStatus takeRestoredState(const STVertexMask& mask);
+  // After a history step: the mask, and the positions `written` to the host (empty when it
+  // refused them, so the host is read instead).
+  MStatus takeRestoredState(const STVertexMask& mask, const MPointArray& written);
 
   STPSTrackedArray<bool> movedSinceUpdate_;
   // The record's arrays all match `hostCount` vertices, as after a successful update.

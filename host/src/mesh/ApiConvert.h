@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,12 @@ inline Vec3d transformVector(const Vec3d& v, const MMatrix& m) {
 template <class PointArray>
 long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject,
                  std::size_t& moved) {
+  // Blocks are the mesh's position chunks, so an unchanged block is one comparison of memory.
+  static_assert(Mesh::PointStore::kChunkSize == 256);
   moved = 0;
   std::vector<std::pair<unsigned, Vec3f>> previous;  // positions overwritten so far
   Vec3f block[256];
+  const Mesh::PointStore& store = mesh.positionStore();
   for (unsigned begin = 0; begin < points.length(); begin += 256) {
     const unsigned n = std::min(256u, points.length() - begin);
     for (unsigned k = 0; k < n; ++k) {
@@ -66,12 +70,13 @@ long writePoints(Mesh& mesh, const PointArray& points, const MMatrix* toObject,
         return long(begin + k);
       }
       block[k] = p.toFloat();
-      const Vec3f old = mesh.position(int(begin + k));
-      if (!(old == block[k]) || std::signbit(old.x) != std::signbit(block[k].x) ||
-          std::signbit(old.y) != std::signbit(block[k].y) ||
-          std::signbit(old.z) != std::signbit(block[k].z))
-        previous.emplace_back(begin + k, old);
     }
+    const std::size_t c = begin / 256;
+    const Vec3f* old = store.chunkData(c);
+    if (store.chunkLength(c) == n && std::memcmp(old, block, n * sizeof(Vec3f)) == 0) continue;
+    for (unsigned k = 0; k < n; ++k)
+      if (std::memcmp(&old[k], &block[k], sizeof(Vec3f)) != 0)
+        previous.emplace_back(begin + k, old[k]);
     moved += mesh.setPositions(begin, {block, n});
   }
   return -1;
