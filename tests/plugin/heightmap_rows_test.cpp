@@ -1,9 +1,8 @@
 // Height-map import and export, which stream rows between the picture and the mesh, give exactly
-// the positions and file bytes of the whole-grid path kept in heightmap_reference.h, for every
-// picture reader, sampling mode, crop, smoothing and writer.
+// the positions and file bytes the whole-grid path gave (their fingerprints were recorded from
+// it), for every picture reader, sampling mode, crop, smoothing and writer.
 #include "image/STHeightMapCmd.h"
 
-#include "heightmap_reference.h"
 #include "image_fixture.h"
 
 #include <maya/MArgList.h>
@@ -176,164 +175,46 @@ struct ImportCase {
   uint64_t heights[7] = {};
 };
 
-TEST_F(HeightMapRows, ImportGivesTheReferencePositions) {
+TEST_F(HeightMapRows, ImportGivesTheRecordedHeights) {
   const ImportCase cases[] = {
-      {"same size",
-       9,
-       7,
-       9,
-       7,
-       0,
-       1.0,
-       0,
-       0,
-       false,
-       {},
-       {0xbca489f64fbbd196ull, 0x2a568a7da3bd0574ull, 0xbaff1a1c8954bc9bull, 0xbe15d03477e94b61ull,
-        0x626ac60b6b4b166aull, 0xbc7aa64aff180f84ull, 0x10bf024260bb239full}},
-      {"picture larger, step above 1",
-       37,
-       29,
-       10,
-       8,
-       0,
-       2.5,
-       0,
-       0,
-       false,
-       {},
-       {0xdbcef154c81b892cull, 0x67bc13681b894673ull, 0x1640b0166abbe8ddull, 0x8ddc4cb6ada3999bull,
-        0x56eec7e07cf6c3f4ull, 0x415e0133efddfa03ull, 0x8f7639b05e2b3a33ull}},
-      {"picture smaller, step below 1",
-       5,
-       4,
-       12,
-       12,
-       0,
-       1.0,
-       0,
-       0,
-       false,
-       {},
-       {0x1cce57460d8cf0eeull, 0xe3499ddf5d6f4c45ull, 0x3eabc288875132a0ull, 0x520f9e7d9c4c1f48ull,
-        0xe6476ecbc5fccbf4ull, 0xfb2a4732a0d745d4ull, 0xdea4d9c53b25c003ull}},
-      {"more samples than vertices",
-       20,
-       20,
-       6,
-       3,
-       0,
-       1.0,
-       0,
-       0,
-       false,
-       {},
-       {0xd70779eb9978827dull, 0x58fc2b42ebb27485ull, 0x0c2f511445822904ull, 0xc1e0afad6ccd419aull,
-        0xb91d7313ec5aadf7ull, 0x6b970fe3112b384bull, 0xf6d1871d235ddec2ull}},
-      {"peak of the window",
-       23,
-       19,
-       6,
-       6,
-       1,
-       1.0,
-       0,
-       0,
-       false,
-       {},
-       {0xed219930f7a7e04dull, 0x75eb9414a08985dfull, 0x81ddd3c45cb059e3ull, 0x2363596bd65dc104ull,
-        0x467939b2698f7201ull, 0x08d0c2a1e1f3da70ull, 0xe6c8ddf7bafe5d9full}},
-      {"mean of the window",
-       23,
-       19,
-       6,
-       6,
-       2,
-       -3.0,
-       0,
-       0,
-       false,
-       {},
-       {0xda7ee60e52ed38dfull, 0x77ee95a17c336972ull, 0x27a566a8d1d1f0ddull, 0x71fa3b9da1ecd160ull,
-        0xf7ce6888705cc8d7ull, 0xb0599a3a155eac85ull, 0xc904f4c98d1cce58ull}},
-      {"flat",
-       8,
-       8,
-       4,
-       4,
-       9,
-       1.0,
-       0,
-       0,
-       false,
-       {},
-       {0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull,
-        0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull}},
-      {"smoothed mean",
-       16,
-       16,
-       8,
-       8,
-       0,
-       1.0,
-       2,
-       1,
-       false,
-       {},
-       {0xf37ecb77f75caecfull, 0x4c5edc2d3e44d551ull, 0xedf1ac1fe5770a51ull, 0x15ea959b54051b90ull,
-        0x1fb3dc25e3069952ull, 0xdbd7fcb2d55e343cull, 0x4687babfc3a18f88ull}},
-      {"smoothed, spikes kept",
-       16,
-       16,
-       8,
-       8,
-       0,
-       1.0,
-       1,
-       60,
-       false,
-       {},
-       {0xc23257d890d2d008ull, 0x62f746c4f30cbdf6ull, 0x8f20b37ac8b3e2c1ull, 0x224a9e40cd7fbb07ull,
-        0x3d0bdd419882444eull, 0xe80d98c2330f12d4ull, 0xaaea7a939ce2a9a0ull}},
-      {"smoothed peaks",
-       30,
-       24,
-       7,
-       9,
-       1,
-       1.0,
-       3,
-       120,
-       false,
-       {},
-       {0xdbd2a86865522eb9ull, 0x1a51e8bff97e7cf1ull, 0xad9205fbe8ac813aull, 0x59a4cf395408d7fbull,
-        0x90a26934b3693ba8ull, 0x4f4ad99347a765c6ull, 0x6defc6e1d3bca2d0ull}},
-      {"cropped",
-       20,
-       16,
-       6,
-       5,
-       0,
-       1.0,
-       0,
-       0,
-       true,
-       {12, 9, 3, 4},
-       {0xae76da746b8479f6ull, 0xba4073b2db0aa0eeull, 0x364059a9897534caull, 0x9b907407968e424aull,
-        0x31e8c7acd2573ad4ull, 0x5d1c8a426dab83faull, 0x436afed5260ecd90ull}},
-      {"cropped past the edges",
-       20,
-       16,
-       6,
-       5,
-       2,
-       1.0,
-       0,
-       0,
-       true,
-       {50, 50, 15, 10},
-       {0x3d104445fc97d722ull, 0x512c151060dc2a3dull, 0x12e263c4ed63263full, 0x62f0de3302ccc6b9ull,
-        0x8fe28dcdf390eb05ull, 0xbeda30cc1dae6cf4ull, 0x81637902e3d1ec68ull}},
+      // clang-format off
+      {"same size", 9, 7, 9, 7, 0, 1.0, 0, 0, false, {},
+       {0xbca489f64fbbd196ull, 0x2a568a7da3bd0574ull, 0xbaff1a1c8954bc9bull,
+        0xbe15d03477e94b61ull, 0x626ac60b6b4b166aull, 0xbc7aa64aff180f84ull, 0x10bf024260bb239full}},
+      {"picture larger, step above 1", 37, 29, 10, 8, 0, 2.5, 0, 0, false, {},
+       {0xdbcef154c81b892cull, 0x67bc13681b894673ull, 0x1640b0166abbe8ddull,
+        0x8ddc4cb6ada3999bull, 0x56eec7e07cf6c3f4ull, 0x415e0133efddfa03ull, 0x8f7639b05e2b3a33ull}},
+      {"picture smaller, step below 1", 5, 4, 12, 12, 0, 1.0, 0, 0, false, {},
+       {0x1cce57460d8cf0eeull, 0xe3499ddf5d6f4c45ull, 0x3eabc288875132a0ull,
+        0x520f9e7d9c4c1f48ull, 0xe6476ecbc5fccbf4ull, 0xfb2a4732a0d745d4ull, 0xdea4d9c53b25c003ull}},
+      {"more samples than vertices", 20, 20, 6, 3, 0, 1.0, 0, 0, false, {},
+       {0xd70779eb9978827dull, 0x58fc2b42ebb27485ull, 0x0c2f511445822904ull,
+        0xc1e0afad6ccd419aull, 0xb91d7313ec5aadf7ull, 0x6b970fe3112b384bull, 0xf6d1871d235ddec2ull}},
+      {"peak of the window", 23, 19, 6, 6, 1, 1.0, 0, 0, false, {},
+       {0xed219930f7a7e04dull, 0x75eb9414a08985dfull, 0x81ddd3c45cb059e3ull,
+        0x2363596bd65dc104ull, 0x467939b2698f7201ull, 0x08d0c2a1e1f3da70ull, 0xe6c8ddf7bafe5d9full}},
+      {"mean of the window", 23, 19, 6, 6, 2, -3.0, 0, 0, false, {},
+       {0xda7ee60e52ed38dfull, 0x77ee95a17c336972ull, 0x27a566a8d1d1f0ddull,
+        0x71fa3b9da1ecd160ull, 0xf7ce6888705cc8d7ull, 0xb0599a3a155eac85ull, 0xc904f4c98d1cce58ull}},
+      {"flat", 8, 8, 4, 4, 9, 1.0, 0, 0, false, {},
+       {0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull,
+        0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull, 0xb9b23f3a46fd0825ull}},
+      {"smoothed mean", 16, 16, 8, 8, 0, 1.0, 2, 1, false, {},
+       {0xf37ecb77f75caecfull, 0x4c5edc2d3e44d551ull, 0xedf1ac1fe5770a51ull,
+        0x15ea959b54051b90ull, 0x1fb3dc25e3069952ull, 0xdbd7fcb2d55e343cull, 0x4687babfc3a18f88ull}},
+      {"smoothed, spikes kept", 16, 16, 8, 8, 0, 1.0, 1, 60, false, {},
+       {0xc23257d890d2d008ull, 0x62f746c4f30cbdf6ull, 0x8f20b37ac8b3e2c1ull,
+        0x224a9e40cd7fbb07ull, 0x3d0bdd419882444eull, 0xe80d98c2330f12d4ull, 0xaaea7a939ce2a9a0ull}},
+      {"smoothed peaks", 30, 24, 7, 9, 1, 1.0, 3, 120, false, {},
+       {0xdbd2a86865522eb9ull, 0x1a51e8bff97e7cf1ull, 0xad9205fbe8ac813aull,
+        0x59a4cf395408d7fbull, 0x90a26934b3693ba8ull, 0x4f4ad99347a765c6ull, 0x6defc6e1d3bca2d0ull}},
+      {"cropped", 20, 16, 6, 5, 0, 1.0, 0, 0, true, {12, 9, 3, 4},
+       {0xae76da746b8479f6ull, 0xba4073b2db0aa0eeull, 0x364059a9897534caull,
+        0x9b907407968e424aull, 0x31e8c7acd2573ad4ull, 0x5d1c8a426dab83faull, 0x436afed5260ecd90ull}},
+      {"cropped past the edges", 20, 16, 6, 5, 2, 1.0, 0, 0, true, {50, 50, 15, 10},
+       {0x3d104445fc97d722ull, 0x512c151060dc2a3dull, 0x12e263c4ed63263full,
+        0x62f0de3302ccc6b9ull, 0x8fe28dcdf390eb05ull, 0xbeda30cc1dae6cf4ull, 0x81637902e3d1ec68ull}},
+      // clang-format on
   };
   int n = 0;
   for (const ImportCase& c : cases) {
@@ -344,17 +225,7 @@ TEST_F(HeightMapRows, ImportGivesTheReferencePositions) {
       const std::string mesh = "m" + std::to_string(n++);
       plane(mesh, c.columns, c.rows);
 
-      STImage expectedPicture(picture.c_str());
-      ASSERT_TRUE(expectedPicture.readFile());
-      if (c.crop) expectedPicture.crop(c.cropArgs[0], c.cropArgs[1], c.cropArgs[2], c.cropArgs[3]);
-      MPointArray expected = points(mesh);
-      heightref::ImportSettings settings;
-      settings.heightScale = c.scale;
-      settings.interpMode = c.mode;
-      settings.smoothRadius = c.smoothRadius;
-      settings.smoothWeight = c.smoothWeight;
-      heightref::importOnto(expectedPicture, expected, settings);
-
+      const MPointArray before = points(mesh);
       std::vector<Arg> args = {"-open", picture.c_str(), "-mn", mesh.c_str(),
                                "-pi",   c.mode,          "-hs", c.scale};
       if (c.smoothRadius) args.insert(args.end(), {"-sv", c.smoothRadius, c.smoothWeight});
@@ -365,11 +236,10 @@ TEST_F(HeightMapRows, ImportGivesTheReferencePositions) {
 
       const MPointArray got = points(mesh);
       EXPECT_EQ(heightsFingerprint(got), c.heights[k]);
-      ASSERT_EQ(got.length(), expected.length());
+      ASSERT_EQ(got.length(), before.length());
       for (unsigned i = 0; i < got.length(); ++i) {
-        // The mesh stores single precision.
-        EXPECT_EQ(got[i].y, double(float(expected[i].y))) << "vertex " << i;
-        EXPECT_EQ(got[i].x, expected[i].x) << "vertex " << i;
+        EXPECT_EQ(got[i].x, before[i].x) << "vertex " << i;
+        EXPECT_EQ(got[i].z, before[i].z) << "vertex " << i;
       }
     }
   }
@@ -412,62 +282,28 @@ struct ExportCase {
   uint64_t files[6];
 };
 
-TEST_F(HeightMapRows, ExportGivesTheReferenceBytes) {
+TEST_F(HeightMapRows, ExportGivesTheRecordedFiles) {
   const ExportCase cases[] = {
-      {"same size",
-       7,
-       5,
-       7,
-       5,
-       -1.0,
-       2.0,
-       {0x73b24e63176a0d7dull, 0xd821b46d56fc634cull, 0x126fb05b5d8d774cull, 0xe3eaa6654b09c8a0ull,
-        0x105bd09c5336a0a9ull, 0x70f9669281d98b46ull}},
-      {"wider and taller",
-       5,
-       4,
-       23,
-       17,
-       -1.5,
-       2.5,
-       {0x75bd030643126480ull, 0xa8fb253b6c9a8d0full, 0xecf4b29fa8a272e2ull, 0x314be4cce7c18c76ull,
-        0x62693aa8104e768bull, 0x0a314367f2906e3dull}},
-      {"narrower",
-       9,
-       9,
-       4,
-       6,
-       0.5,
-       2.0,
-       {0x7ee4ca3673427320ull, 0x66f173427f37838eull, 0xf71107d1197166b5ull, 0x9788b1ac95b25a65ull,
-        0x19d55dd216aa5795ull, 0xf9f329d583cd5122ull}},
-      {"wider, shorter",
-       6,
-       8,
-       13,
-       3,
-       -2.0,
-       1.0,
-       {0xdc681d50b173386bull, 0xf9b4db48232ff1dfull, 0xe0c9985219a5410eull, 0x99c5f3fea842bb9eull,
-        0x06a8f79dfba5a00dull, 0x9b40d7a977fe6dc5ull}},
-      {"taller only",
-       6,
-       4,
-       6,
-       11,
-       -1.0,
-       1.0,
-       {0x9540de1244680b04ull, 0xc8a39f4dabe5310aull, 0x2bd87be9500145daull, 0x48c54848eefda430ull,
-        0xc6aee612cb19d235ull, 0x4a6f83397a73c7c5ull}},
-      {"one column",
-       1,
-       6,
-       5,
-       9,
-       -1.0,
-       3.0,
-       {0x3124e21593fa0c18ull, 0xa598d83bbb9fa628ull, 0x7ea59733456b38f8ull, 0xc19f47a70b1574eeull,
-        0x06ce2e574a3bb236ull, 0xc640b36a984fe65aull}},
+      // clang-format off
+      {"same size", 7, 5, 7, 5, -1.0, 2.0,
+       {0x73b24e63176a0d7dull, 0xd821b46d56fc634cull, 0x126fb05b5d8d774cull,
+        0xe3eaa6654b09c8a0ull, 0x105bd09c5336a0a9ull, 0x70f9669281d98b46ull}},
+      {"wider and taller", 5, 4, 23, 17, -1.5, 2.5,
+       {0x75bd030643126480ull, 0xa8fb253b6c9a8d0full, 0xecf4b29fa8a272e2ull,
+        0x314be4cce7c18c76ull, 0x62693aa8104e768bull, 0x0a314367f2906e3dull}},
+      {"narrower", 9, 9, 4, 6, 0.5, 2.0,
+       {0x7ee4ca3673427320ull, 0x66f173427f37838eull, 0xf71107d1197166b5ull,
+        0x9788b1ac95b25a65ull, 0x19d55dd216aa5795ull, 0xf9f329d583cd5122ull}},
+      {"wider, shorter", 6, 8, 13, 3, -2.0, 1.0,
+       {0xdc681d50b173386bull, 0xf9b4db48232ff1dfull, 0xe0c9985219a5410eull,
+        0x99c5f3fea842bb9eull, 0x06a8f79dfba5a00dull, 0x9b40d7a977fe6dc5ull}},
+      {"taller only", 6, 4, 6, 11, -1.0, 1.0,
+       {0x9540de1244680b04ull, 0xc8a39f4dabe5310aull, 0x2bd87be9500145daull,
+        0x48c54848eefda430ull, 0xc6aee612cb19d235ull, 0x4a6f83397a73c7c5ull}},
+      {"one column", 1, 6, 5, 9, -1.0, 3.0,
+       {0x3124e21593fa0c18ull, 0xa598d83bbb9fa628ull, 0x7ea59733456b38f8ull,
+        0xc19f47a70b1574eeull, 0x06ce2e574a3bb236ull, 0xc640b36a984fe65aull}},
+      // clang-format on
   };
   struct Output {
     const char* suffix;
@@ -494,15 +330,6 @@ TEST_F(HeightMapRows, ExportGivesTheReferenceBytes) {
       } else {
         plane(mesh, c.columns, c.rows);
       }
-      STImage expected(path(mesh + "-expected" + o.suffix).c_str());
-      expected.width = uint32_t(c.width);
-      expected.height = uint32_t(c.height);
-      expected.bitDepth = uint32_t(o.depth);
-      expected.channels = uint32_t(o.channels);
-      expected.asciiPnm = o.ascii;
-      ASSERT_TRUE(heightref::exportFrom(points(mesh), expected,
-                                        heightref::ExportSettings{c.rangeMin, c.rangeMax}));
-
       const std::string out = path(mesh + o.suffix);
       ASSERT_TRUE(run({"-save", out.c_str(), "-mn", mesh.c_str(), "-ew", c.width, "-eh", c.height,
                        "-imd", o.depth, "-ech", o.channels, "-ap", o.ascii, "-rmin", c.rangeMin,
@@ -511,7 +338,6 @@ TEST_F(HeightMapRows, ExportGivesTheReferenceBytes) {
       const std::string bytes = contents(out);
       EXPECT_EQ(fingerprint(bytes.data(), bytes.size()), c.files[k]);
       EXPECT_FALSE(bytes.empty());
-      EXPECT_TRUE(bytes == contents(expected.fileName.asStdString()));
     }
   }
 }
