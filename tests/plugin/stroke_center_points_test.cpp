@@ -5,6 +5,7 @@
 #include "data/STPSMeshStack.h"
 #include "kelpra_fixture.h"
 #include "stroke/STCenterPoints.h"
+#include "stroke/STCentres.h"
 
 namespace {
 
@@ -63,6 +64,28 @@ TEST_F(CenterPointsTest, DrawsTheHoverVectorOfTheVectorType) {
   getCenterPoints(s, r, MPoint(2, 0, 2), 0);
   EXPECT_EQ(s.directionStacks[0].count, 1);        // fed before the vector is drawn
   EXPECT_EQ(s.brushNormals[0], MVector(0, 0, 0));  // the first movement is none
+}
+
+TEST_F(CenterPointsTest, ProjectionPullsMirroredCentresOntoTheSurface) {
+  STPSMeshData r;
+  r.dagPath = makeGrid(20, 20, 1.0);  // the plane y = 1
+  ASSERT_TRUE(STPSMeshStack::gatherMeshInfo(r));
+  STPSCtxData s;
+  s.reflectAxis = kReflectY;
+  s.reflectSpace.value = 1;  // world space: the mirror lands at y = -1, below the plane
+  s.vectorType = 1;
+  for (bool project : {false, true}) {
+    s.projectReflection = project;
+    mirrorCentres(s, r, MPoint(3, 1, 4), MVector(0, 0.5, 0.5));
+    settleCentres(s, r, STProjectedNormal::kByVectorType, false);
+    ASSERT_EQ(r.centers.length(), 2u);
+    // Along its normal (0, -0.5, 0.5), backwards: two units up and two back.
+    EXPECT_EQ(r.centers[1], project ? MPoint(3, 1, 2) : MPoint(3, -1, 4)) << project;
+    // Vector type 1 keeps the mirrored normal in a dab; the grab and the preview take the face's.
+    EXPECT_EQ(r.centerNormals[1], MVector(0, -0.5, 0.5));
+  }
+  settleCentres(s, r, STProjectedNormal::kAlways, false);
+  EXPECT_EQ(r.centerNormals[1], MVector(0, -1, 0));
 }
 
 }  // namespace
