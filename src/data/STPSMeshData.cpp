@@ -6,6 +6,7 @@
 #include <maya/MFnMesh.h>
 #include <maya/MItMeshVertex.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -62,10 +63,16 @@ void STPSMeshData::takeChangedPoints(const MPointArray& read) {
   const MPoint* from = read.data();
   MPoint* object = points.values_.data();
   MPoint* world = worldPoints.values_.data();
-  for (unsigned i = 0; i < n; ++i) {
-    if (sameBits(from[i], object[i])) continue;
-    object[i] = from[i];
-    world[i] = from[i] * inclusiveMatrix;
+  // Whole blocks are compared first: most of a mesh is as the record last saw it.
+  constexpr unsigned kBlock = 256;
+  for (unsigned begin = 0; begin < n; begin += kBlock) {
+    const unsigned end = std::min(n, begin + kBlock);
+    if (std::memcmp(from + begin, object + begin, (end - begin) * sizeof(MPoint)) == 0) continue;
+    for (unsigned i = begin; i < end; ++i) {
+      if (sameBits(from[i], object[i])) continue;
+      object[i] = from[i];
+      world[i] = from[i] * inclusiveMatrix;
+    }
   }
   // A moved vertex's world position was set directly; the update derives it from its points.
   for (const int32_t v : movedSinceUpdate_.written()) world[v] = object[v] * inclusiveMatrix;
