@@ -2,6 +2,8 @@
 // per-centre stacks and draws each vector type's hover vector.
 #include <gtest/gtest.h>
 
+#include <maya/MGlobal.h>
+
 #include "data/STPSMeshStack.h"
 #include "kelpra_fixture.h"
 #include "stroke/STCenterPoints.h"
@@ -86,6 +88,32 @@ TEST_F(CenterPointsTest, ProjectionPullsMirroredCentresOntoTheSurface) {
   }
   settleCentres(s, r, STProjectedNormal::kAlways, false);
   EXPECT_EQ(r.centerNormals[1], MVector(0, -1, 0));
+}
+
+TEST_F(CenterPointsTest, TheMirrorFlagsActInTheOrderXZY) {
+  // The settings pass the flags as X, Z, Y: Z alone is code 2, which negates y; Y alone
+  // negates z.
+  struct Row {
+    const char* flag;
+    MPoint mirrored;
+  };
+  for (const Row& row :
+       {Row{"KPOption_reflectAxisX", {-1, 2, 3}}, Row{"KPOption_reflectAxisZ", {1, -2, 3}},
+        Row{"KPOption_reflectAxisY", {1, 2, -3}}}) {
+    for (const char* name :
+         {"KPOption_reflectAxisX", "KPOption_reflectAxisY", "KPOption_reflectAxisZ"})
+      MGlobal::setOptionVarValue(name, 0);
+    MGlobal::setOptionVarValue(row.flag, 1);
+    MGlobal::setOptionVarValue("KPOption_reflectSpace", 1);
+    STPSCtxData s;
+    MString file, node;
+    bool use = false;
+    s.getSettings(file, node, use);
+    STPSMeshData r;
+    mirrorCentres(s, r, MPoint(1, 2, 3), MVector(0, 1, 0));
+    ASSERT_EQ(r.centers.length(), 2u) << row.flag;
+    EXPECT_EQ(r.centers[1], row.mirrored) << row.flag;
+  }
 }
 
 }  // namespace
