@@ -192,6 +192,28 @@ TEST_F(CacheTest, TheSculptListHasNoGapsForMeshesThatAreGone) {
   EXPECT_EQ(cache.getCurrentPtr(), nullptr);
 }
 
+// Writing the cache back at the end of a stroke must not put a mesh's older positions over an
+// edit made to it since the cache last read it; the next update reads the edit.
+TEST_F(CacheTest, WritingBackKeepsEditsMadeToAnotherCachedMeshSinceItWasRead) {
+  MDagPath stroked = makeGrid(2, 2), other = makeGrid(2, 2);
+  cache.add(other);
+  cache.add(stroked);
+  MFnMesh(other).setPoint(4, MPoint(1.0, 3.0, 1.0));  // a move made outside the tool
+  STPSMeshData& record = cache.meshes[1];
+  MPoint lifted = record.worldPoints[4];
+  lifted.y = 2.0;
+  record.moveVertex(4, lifted);
+
+  ASSERT_TRUE(cache.refreshSurfaces());
+  MPoint p;
+  MFnMesh(stroked).getPoint(4, p);
+  EXPECT_EQ(p.y, 2.0) << "the stroke reached its mesh";
+  MFnMesh(other).getPoint(4, p);
+  EXPECT_EQ(p.y, 3.0) << "the other mesh keeps its edit";
+  ASSERT_TRUE(cache.meshes[0].updateMeshData());
+  EXPECT_EQ(cache.meshes[0].points[4].y, 3.0);
+}
+
 TEST_F(CacheTest, TheCurrentRecordIsRegatheredWhenItsCountChangedAndNullWhenGone) {
   MDagPath path = makeGrid(1, 1);
   cache.add(path);
