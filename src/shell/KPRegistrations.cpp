@@ -1,6 +1,7 @@
 // The registration rows: each host name, type id, creator and option in its place.
 #include "shell/KPRegistrations.h"
 
+#include <maya/MDrawRegistry.h>
 #include <maya/MPxNode.h>
 
 #include "image/STHeightMapCmd.h"
@@ -11,6 +12,7 @@
 #include "tool/STVazaDudereToolCmd.h"
 #include "ui/KPDataNode.h"
 #include "ui/KelpraManipNode.h"
+#include "ui/STPSDrawOverride.h"
 
 namespace {
 
@@ -38,6 +40,18 @@ constexpr KPRegistration kRows[] = {
      .remove = [](MFnPlugin& p) { return p.deregisterNode(KelpraManipNode::id); },
      .addFailure = "Error registering KelpraManipNode",
      .removeFailure = "Error deregistering KelpraManipNode"},
+    {.add =
+         [](MFnPlugin&) {
+           return MHWRender::MDrawRegistry::registerDrawOverrideCreator(
+               KelpraManipNode::drawDbClass, KelpraManipNode::drawRegId, STPSDrawOverride::Creator);
+         },
+     .remove =
+         [](MFnPlugin&) {
+           return MHWRender::MDrawRegistry::deregisterDrawOverrideCreator(
+               KelpraManipNode::drawDbClass, KelpraManipNode::drawRegId);
+         },
+     .addFailure = "Error registering STPSDrawOverride",
+     .removeFailure = "Error deregistering STPSDrawOverride"},
     {.add =
          [](MFnPlugin& p) {
            return p.registerNode("KPSculptData", KPDataNode::id, KPDataNode::creator,

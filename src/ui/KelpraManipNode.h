@@ -3,7 +3,10 @@
 // the latest tablet reading, which its embedded event filter records.
 #pragma once
 
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
 #include <maya/MObject.h>
+#include <maya/MPoint.h>
 #include <maya/MPxManipulatorNode.h>
 #include <maya/MRampAttribute.h>
 #include <maya/MStatus.h>
@@ -13,6 +16,9 @@
 #include <cstdint>
 
 #include "ui/KPQtEvent.h"
+
+class STPSMeshData;
+class STPSMeshStack;
 
 class KelpraManipNode : public MPxManipulatorNode {
  public:
@@ -33,6 +39,20 @@ class KelpraManipNode : public MPxManipulatorNode {
   // Fails for fewer than three numbers (the ramp stays cleared) and for a trailing incomplete
   // group (only the first group is loaded).
   MStatus setRampAttrEntries(MString text, MRampAttribute& ramp);
+
+  // The cached mesh whose visible surface the pointer ray hits nearest to the ray's origin
+  // (the first in stack order on a tie); it becomes the stack's current mesh. `hitPoint`
+  // (object space) and `hitFace` receive the hit when given. Null, with a failure status, for
+  // an empty stack or no hit.
+  STPSMeshData* getMeshUnderCursor(STPSMeshStack& stack, MStatus* status, MPoint* hitPoint,
+                                   int* hitFace);
+  // Hover: the brush centres follow the pointer over the cached meshes. Fails when the tool is
+  // not ready, and (clearing the feedback, asking for no redraw) during a stroke that updates
+  // the mesh live.
+  MStatus doMove(M3dView& view, bool& refresh) override;
+  // The brush feedback in the legacy viewport.
+  void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
+            M3dView::DisplayStatus status) override;
 
   static void* creator();
   // Adds the curve ramps "valueEnvelope" (ve), "radiusEnvelope" (re), "fallOffRamp" (fo).

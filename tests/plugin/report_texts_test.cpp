@@ -43,6 +43,7 @@ TEST(ReportTexts, EveryFixedTextReadsAsScriptsAndLogsExpectIt) {
       {"registerContextCommand", "deregisterContextCommand"},
       {"registerUIScripts", "(none)"},
       {"Error registering KelpraManipNode", "Error deregistering KelpraManipNode"},
+      {"Error registering STPSDrawOverride", "Error deregistering STPSDrawOverride"},
       {"Error registering node KPDataNode", "Error deregistering deformer node: KPSculptData"},
       {"Error registering KPRorAred", "Error deregistering deformer node: KPRorAred"},
       {"registerCommand: STHeightMap", "deregisterCommand STHeightMap"},
