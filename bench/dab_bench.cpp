@@ -1,7 +1,7 @@
 // Dab speed on a 1M-vertex sphere whose brush covers 1 % of the vertices: push and smooth with
-// one centre, push through a stencil, smooth with eight mirrored centres, the full-scan
-// reference, and a whole stroke of 200 dabs with its press (record update, history snapshot)
-// and release (write-back).
+// one centre, push through a stencil (its rays kept, and cast again after the view moved),
+// smooth with eight mirrored centres, the full-scan reference, and a whole stroke of 200 dabs
+// with its press (record update, history snapshot) and release (write-back).
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "app/Application.h"
 #include "data/KPSculptData.h"
@@ -155,8 +156,16 @@ STStencil& stencilOverSphere() {
   return stencil;
 }
 
+// The camera moved by a hair: the stencil's kept rays no longer hold and every pixel under the
+// brush casts its ray again.
+void nudgeCamera(int k) {
+  const std::string height = k % 2 ? "60.001" : "60";
+  MGlobal::executeCommand(
+      ("viewCamera -position 0 " + height + " 0 -aim 0 0 0 -up 0 0 -1 -fov 45").c_str());
+}
+
 void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullScan,
-             const STStencil* stencil = nullptr) {
+             const STStencil* stencil = nullptr, bool newView = false) {
   Sphere& sp = sphere();
   STPSCtxData& s = settings(mode);
   STDabRunner runner;
@@ -165,6 +174,7 @@ void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullSca
   for (auto _ : state) {
     STDab dab = dabAt(s, sp.record, k++ % 400, axis);
     if (stencil) {
+      if (newView) nudgeCamera(k);
       stencil->beginSampling();
       dab.stencil = [stencil](const MPoint& p) { return stencil->sample(p); };
     }
@@ -179,6 +189,10 @@ void BM_DabPush1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, fa
 void BM_DabPushStencil1(benchmark::State& st) {
   const STStencil& stencil = stencilOverSphere();
   runDabs(st, kModePush, kReflectNone, false, &stencil);
+}
+void BM_DabPushStencilNewView1(benchmark::State& st) {
+  const STStencil& stencil = stencilOverSphere();
+  runDabs(st, kModePush, kReflectNone, false, &stencil, true);
 }
 void BM_DabSmooth1(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectNone, false); }
 void BM_DabSmooth8(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectXYZ, false); }
@@ -206,6 +220,7 @@ void BM_PressRelease(benchmark::State& st) { strokeOf(st, 0); }
 
 BENCHMARK(BM_DabPush1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabPushStencil1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabPushStencilNewView1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabFullScan1)->Unit(benchmark::kMicrosecond);

@@ -218,6 +218,8 @@ class StencilToolTest : public StencilTest {
     tool.reset();
     StencilTest::TearDown();
   }
+  void readyOverCard(int mode, bool stencilOn);
+  std::pair<int, int> movedSides(const MPoint& rest);
   void settings(const std::string& node, const std::string& file, bool on) {
     run("optionVar -sv KPOption_stencilPolyNode \"" + node +
         "\"; optionVar -sv KPOption_stencilImageFile \"" + file +
@@ -299,38 +301,78 @@ TEST_F(StencilToolTest, ContextCommandFlagsReloadAndSetUpTheStencil) {
   EXPECT_EQ(stencil.getValue(0.1, 0.9), 0.0);
 }
 
-TEST_F(StencilToolTest, APushMovesOnlyTheVerticesUnderTheWhiteHalf) {
+// A 10 x 10 plane of unit faces, cached, over a card below it whose picture is white on its
+// left half; the tool set up with the brush settings given, the stencil switched on or off.
+void StencilToolTest::readyOverCard(int mode, bool stencilOn) {
   // The card lies below the plane, out of the way of the press; the projection looks both ways.
   card("card", 10.0, -10.0);
-  // A 10 x 10 plane of 10 x 10 faces under the card; the left half of the picture is white.
   run("polyPlane -w 10 -h 10 -sx 10 -sy 10 -n ground; select -cl");
-  const MDagPath ground = shapeOf("ground");
-  KPSculptData::Meshes.add(ground);
+  KPSculptData::Meshes.add(shapeOf("ground"));
   settings("card", pgm("left.pgm", "255 0\n255 0\n", 2, 2), true);
   run("optionVar -fv KPOption_radius 4; optionVar -fv KPOption_value 1; "
-      "optionVar -iv KPOption_mode 0; optionVar -fv KPOption_spacing 0; "
+      "optionVar -iv KPOption_mode " +
+      std::to_string(mode) +
+      "; optionVar -fv KPOption_spacing 0; "
       "optionVar -sv KPOption_fallOffRamp \"1,0,1,1,1,1\"");
   MEvent none;
   tool->toolOnSetup(none);
   ASSERT_TRUE(ctx.contextReady);
   ASSERT_TRUE(stencil.isSetupAndValid());
+  // Every press reads the settings again.
+  run(std::string("optionVar -iv KPOption_useStencil ") + (stencilOn ? "1" : "0"));
+}
 
+// Vertices that moved, left (x < 0) and right (x > 0) of the middle.
+std::pair<int, int> StencilToolTest::movedSides(const MPoint& rest) {
+  MFnMesh mesh(shapeOf("ground"));
+  int left = 0, right = 0;
+  for (int v = 0; v < mesh.numVertices(); ++v) {
+    MPoint p, at;
+    mesh.getPoint(v, p);
+    const double x = -5.0 + double(v % 11), z = 5.0 - double(v / 11);
+    at = MPoint(x, rest.y, z);
+    if (p.distanceTo(at) < 1e-9) continue;
+    (x < 0.0 ? left : right) += std::abs(x) > 1e-9;
+  }
+  return {left, right};
+}
+
+TEST_F(StencilToolTest, APushMovesOnlyTheVerticesUnderTheWhiteHalf) {
+  readyOverCard(0, true);
   MEvent press(kCentreX, kCentreY, 0, MEvent::kLeftMouse);
   ASSERT_TRUE(tool->doPress(press));
   MEvent drag(kCentreX + 5, kCentreY, 0, MEvent::kLeftMouse);
   ASSERT_TRUE(tool->doDrag(drag));
-  MEvent release(kCentreX, kCentreY, 0, MEvent::kLeftMouse);
-  ASSERT_TRUE(tool->doRelease(release));
+  ASSERT_TRUE(tool->doRelease(drag));
+  const auto [left, right] = movedSides(MPoint(0.0, 0.0, 0.0));
+  EXPECT_GT(left, 3);
+  EXPECT_EQ(right, 0);
+}
 
-  MFnMesh mesh(ground);
-  int movedLeft = 0;
-  for (int v = 0; v < mesh.numVertices(); ++v) {
-    MPoint p;
-    mesh.getPoint(v, p);
-    if (p.x > 1e-6) EXPECT_EQ(p.y, 0.0) << "vertex " << v << " under the black half moved";
-    if (p.x < -1e-6 && p.y != 0.0) ++movedLeft;
+TEST_F(StencilToolTest, AGrabCarriesOnlyTheWhiteHalfWhileTheStencilIsOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "stencil on" : "stencil set up but off");
+    readyOverCard(5, on);
+    MEvent press(kCentreX, kCentreY, 0, MEvent::kLeftMouse);
+    ASSERT_TRUE(tool->doPress(press));
+    // The selection keeps every vertex's stencil value, switched on or not.
+    const STPSMeshData& r = recordOf(shapeOf("ground"));
+    EXPECT_EQ(r.vertices[60 + 2].stencilValue, 0.0) << "(2, 0) is over the black half";
+    EXPECT_EQ(r.vertices[60 - 2].stencilValue, 1.0) << "(-2, 0) is over the white half";
+    MEvent drag(kCentreX, kCentreY + 10, 0, MEvent::kLeftMouse);
+    ASSERT_TRUE(tool->doDrag(drag));
+    ASSERT_TRUE(tool->doRelease(drag));
+    const auto [left, right] = movedSides(MPoint(0.0, 0.0, 0.0));
+    EXPECT_GT(left, 3);
+    if (on)
+      EXPECT_EQ(right, 0);
+    else
+      EXPECT_GT(right, 3);
+    run("delete ground card");
+    KPSculptData::Meshes.clear();
+    stencil.~STStencil();
+    new (&stencil) STStencil();
   }
-  EXPECT_GT(movedLeft, 3);
 }
 
 }  // namespace
