@@ -45,22 +45,23 @@ void STStencilProjection::refresh(const STStencil& stencil) {
   if (!stencil.isSetupAndValid()) return;
   const M3dView view = M3dView::active3dView();
   Scene now;
-  if (!capture(stencil, view, now)) return;
-  const std::size_t count =
-      std::size_t(std::max(now.width, 0)) * std::size_t(std::max(now.height, 0));
-  if (count == 0 || count > kMaxCachedPixels) return;
-  if (view != view_ || !(now == scene_) || pixels_.size() != count) {
+  if (!capture(stencil, view, now) || now.width <= 0 || now.height <= 0) return;
+  if (view != view_ || !(now == scene_)) {
     view_ = view;
     scene_ = std::move(now);
-    if (pixels_.size() != count) {
-      pixels_.assign(count, Pixel{});
-      generation_ = 1;
-    } else if (++generation_ == 0) {
-      pixels_.assign(count, Pixel{});
-      generation_ = 1;
-    }
+    tilesAcross_ = (scene_.width + kTileSize - 1) / kTileSize;
+    const int tilesUp = (scene_.height + kTileSize - 1) / kTileSize;
+    tiles_.clear();
+    tiles_.resize(std::size_t(tilesAcross_) * std::size_t(tilesUp));
   }
   direct_ = false;
+}
+
+STStencilProjection::Pixel& STStencilProjection::pixelAt(short x, short y) {
+  std::unique_ptr<Tile>& tile =
+      tiles_[std::size_t(y / kTileSize) * std::size_t(tilesAcross_) + std::size_t(x / kTileSize)];
+  if (!tile) tile = std::make_unique<Tile>(std::size_t(kTileSize) * kTileSize);
+  return (*tile)[std::size_t(y % kTileSize) * kTileSize + std::size_t(x % kTileSize)];
 }
 
 // The picture-independent part of STStencil::getValue(point) for the pixel (x, y).
@@ -90,10 +91,10 @@ double STStencilProjection::valueAt(const STStencil& stencil, const MPoint& worl
   if (!view_.worldToView(worldPoint, x, y)) return 0.0;
   if (x < 0 || y < 0 || x >= scene_.width || y >= scene_.height)
     return stencil.getValue(worldPoint);
-  Pixel& pixel = pixels_[std::size_t(y) * std::size_t(scene_.width) + std::size_t(x)];
-  if (pixel.generation != generation_) {
+  Pixel& pixel = pixelAt(x, y);
+  if (!pixel.cast) {
     castRay(stencil, x, y, pixel);
-    pixel.generation = generation_;
+    pixel.cast = true;
   }
   return stencil.getValue(double(pixel.u), double(pixel.v));
 }

@@ -13,6 +13,7 @@
 #include <maya/MPoint.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class STStencil;
@@ -26,8 +27,9 @@ class STStencilProjection {
   // nothing changed since refresh().
   double valueAt(const STStencil& stencil, const MPoint& worldPoint);
 
-  // Pixels the cache covers at most (larger ports project every point directly).
-  static constexpr std::size_t kMaxCachedPixels = std::size_t(4096) * 4096;
+  // The kept rays are held in square tiles of the port, made when a point first lands in one,
+  // so memory follows the area the brush has covered rather than the port's size.
+  static constexpr int kTileSize = 64;
 
  private:
   // What the kept rays were cast against.
@@ -42,9 +44,10 @@ class STStencilProjection {
   };
   // One pixel's UV; a NaN u stands for "no UV there" (value 0).
   struct Pixel {
-    uint32_t generation = 0;
+    bool cast = false;
     float u = 0.0f, v = 0.0f;
   };
+  using Tile = std::vector<Pixel>;  // kTileSize × kTileSize pixels, row by row
 
   static bool capture(const STStencil& stencil, const M3dView& view, Scene& scene);
   void castRay(const STStencil& stencil, short x, short y, Pixel& pixel) const;
@@ -52,6 +55,8 @@ class STStencilProjection {
   bool direct_ = true;  // no cache: every point is projected through the host calls
   M3dView view_;
   Scene scene_;
-  std::vector<Pixel> pixels_;
-  uint32_t generation_ = 1;
+  Pixel& pixelAt(short x, short y);
+
+  std::vector<std::unique_ptr<Tile>> tiles_;  // tilesAcross_ per row of tiles, bottom row first
+  int tilesAcross_ = 0;
 };
