@@ -84,7 +84,9 @@ double STStencil::getValue(double u, double v) const {
   const MDoubleArray& row = image.heights[clampedIndex(1.0 - v, rows)];
   const std::size_t columns = std::min<std::size_t>(image.width, row.length());
   if (columns == 0) return 0.0;
-  return row[unsigned(clampedIndex(u, columns))];
+  // A float picture can hold NaN or infinite heights; they would spread into the mesh.
+  const double height = row[unsigned(clampedIndex(u, columns))];
+  return std::isfinite(height) ? height : 0.0;
 }
 
 double STStencil::getValue(const MPoint& worldPoint) const {

@@ -32,7 +32,7 @@ class STStencil {
 
   // The picture's height at (u, v): u = 0 is the left edge, v = 1 the top edge. 1.0 when not
   // set up. Every lookup stays inside the picture (indices clamp to the edge pixel); NaN or
-  // infinite coordinates and a picture without pixels give 0.0.
+  // infinite coordinates or heights and a picture without pixels give 0.0.
   double getValue(double u, double v) const;
   // The stencil value of a world-space point: projected through the active view onto the
   // stencil mesh, looked up at the UV of the hit. 1.0 when not set up; 0.0 when the point is

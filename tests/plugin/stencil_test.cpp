@@ -119,6 +119,19 @@ TEST_F(StencilTest, LookupsOutsideTheUnitSquareClampToTheEdgePixel) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(stencil.getValue(c.u, c.v), c.expected, 1e-9) << "u " << c.u << " v " << c.v;
+
+  // Heights a float picture can hold that no brush can use.
+  stencil.image.heights[0][0] = kNaN;
+  stencil.image.heights[0][1] = -kInf;
+  EXPECT_EQ(stencil.getValue(0.1, 0.9), 0.0);
+  EXPECT_EQ(stencil.getValue(0.9, 0.9), 0.0);
+  // Fewer rows and columns than the picture's size says (what a failed read can leave).
+  stencil.image.heights.resize(1);
+  stencil.image.heights[0].setLength(1);
+  stencil.image.heights[0][0] = 0.5;
+  EXPECT_EQ(stencil.getValue(0.9, 0.1), 0.5);
+  stencil.image.heights.clear();
+  EXPECT_EQ(stencil.getValue(0.5, 0.5), 0.0);
 }
 
 TEST_F(StencilTest, SetupFailuresKeepWhatTheyCannotReplace) {
