@@ -325,6 +325,16 @@ void BM_Import4096(benchmark::State& state) {
   state.counters["vs_convert"] = gConvertSeconds > 0 ? seconds / gConvertSeconds : 0;
 }
 
+// The same import from the picture saved as a 16-bit TIFF.
+void BM_Import4096Tiff(benchmark::State& state) {
+  const char* grid = bigGrid();
+  const std::string& in = tiff();
+  const double seconds = timeCommand(state, kSamples4096, [&](int i) {
+    return heightMap("-open", in.c_str(), "-mn", grid, "-hs", i % 2 ? 2.0 : 1.0);
+  });
+  state.counters["vs_convert"] = gConvertSeconds > 0 ? seconds / gConvertSeconds : 0;
+}
+
 void BM_Export4096(benchmark::State& state) {
   const char* grid = bigGrid();
   const std::string out = scratch("export4096.pgm");
@@ -357,6 +367,7 @@ BENCHMARK(BM_SaveBinaryPgm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveTiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Convert4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import4096Tiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Export4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Export16384)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -353,14 +353,14 @@ STImage::STImage(STImage&& other) noexcept : pixels(&heights) { *this = std::mov
 
 template <class Other>
 void STImage::assignFields(Other&& other) {
-  fileName = other.fileName;
+  fileName = std::forward<Other>(other).fileName;
   hostImage = std::forward<Other>(other).hostImage;
   width = other.width;
   height = other.height;
   bitDepth = other.bitDepth;
   bytesPerSample = other.bytesPerSample;
   channels = other.channels;
-  messages = other.messages;
+  messages = std::forward<Other>(other).messages;
   sampleFormat = other.sampleFormat;
   planarConfig = other.planarConfig;
   isTiff = other.isTiff;
@@ -547,7 +547,8 @@ MStatus STImage::readFile(const char* name, STImageRowSink& sink) {
 }
 
 MStatus STImage::readTiff(STImageRowSink& sink, bool& useHostReader) {
-  STTiffFile file(fileName, "r", *this);
+  // Read, not mapped: a mapped file's pages would stay resident beside the rows decoded from it.
+  STTiffFile file(fileName, "rm", *this);
   TIFF* tif = file.handle();
   if (!tif) {
     messages.append("Problem opening Tiff file: " + fileName);
