@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/UndoGuards.h"
 #include "app/UndoQueue.h"
 
 using host::UndoQueue;
@@ -177,6 +179,39 @@ TEST(UndoQueue, SuppressedAndReplayedRecordsAreDropped) {
   EXPECT_TRUE(undo(q));
   EXPECT_EQ(q.size(), 1u);
   EXPECT_TRUE(redo(q));
+}
+
+// An exception out of a step's undo, or out of the code a guard wraps, leaves the queue usable:
+// not stuck replaying, no chunk left open, no recording left suppressed.
+TEST(UndoQueue, ExceptionsLeaveNoGuardedStateBehind) {
+  Log log;
+  UndoQueue q;
+  class Throwing : public UndoStep {
+   public:
+    bool undo(std::string&) override { throw std::runtime_error("undo failed"); }
+    bool redo(std::string&) override { return true; }
+    std::string description() const override { return "throwing"; }
+  };
+  record(q, log, "a");
+  q.record(std::make_unique<Throwing>());
+  EXPECT_THROW(undo(q), std::runtime_error);
+  EXPECT_FALSE(q.replaying());
+  EXPECT_EQ(q.undoCount(), 2u) << "the failed step stays done";
+
+  const auto throwInside = [&](auto makeGuard) {
+    try {
+      auto guard = makeGuard();
+      record(q, log, "inside");
+      throw std::runtime_error("command failed");
+    } catch (const std::runtime_error&) {}
+  };
+  throwInside([&] { return std::make_unique<host::UndoChunkGuard>(q, "chunk"); });
+  EXPECT_FALSE(q.inChunk());
+  EXPECT_EQ(q.undoDescriptions(), (std::vector<std::string>{"a", "throwing", "chunk"}));
+  throwInside([&] { return std::make_unique<host::UndoSuppressGuard>(q); });
+  EXPECT_TRUE(q.wouldRecord());
+  record(q, log, "after");
+  EXPECT_EQ(q.undoDescriptions().back(), "after");
 }
 
 TEST(UndoQueue, ChunkIsOneStep) {

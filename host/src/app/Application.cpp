@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/LayerInstall.h"
+#include "app/UndoGuards.h"
 #include "app/commands/AppCommands.h"
 #include "core/Messages.h"
 
@@ -17,29 +18,6 @@ std::vector<Application*>& liveApplications() {
   static std::vector<Application*> apps;
   return apps;
 }
-
-// Groups what is recorded while it lives into one undo step.
-class ChunkGuard {
- public:
-  ChunkGuard(UndoQueue& q, const std::string& description) : q_(q) { q_.beginChunk(description); }
-  ~ChunkGuard() { q_.endChunk(); }
-  ChunkGuard(const ChunkGuard&) = delete;
-  ChunkGuard& operator=(const ChunkGuard&) = delete;
-
- private:
-  UndoQueue& q_;
-};
-
-class SuppressGuard {
- public:
-  explicit SuppressGuard(UndoQueue& q) : q_(q) { q_.pushSuppress(); }
-  ~SuppressGuard() { q_.popSuppress(); }
-  SuppressGuard(const SuppressGuard&) = delete;
-  SuppressGuard& operator=(const SuppressGuard&) = delete;
-
- private:
-  UndoQueue& q_;
-};
 
 std::string valueWord(const mel::Value& v) {
   std::string s = v.isArray() ? std::string() : v.asString();
@@ -129,7 +107,7 @@ bool Application::addCommand(mel::CommandSpec spec) {
     if (spec.handler) {
       auto inner = std::move(spec.handler);
       spec.handler = [this, inner](const mel::ParsedCall& call, mel::Interpreter& interp) {
-        ChunkGuard chunk(undo_, describeCall(call));
+        UndoChunkGuard chunk(undo_, describeCall(call));
         return inner(call, interp);
       };
     } else if (spec.raw) {
@@ -137,7 +115,7 @@ bool Application::addCommand(mel::CommandSpec spec) {
       std::string name = spec.name;
       spec.raw = [this, inner, name](const std::vector<mel::Value>& args,
                                      mel::Interpreter& interp) {
-        ChunkGuard chunk(undo_, describeRaw(name, args));
+        UndoChunkGuard chunk(undo_, describeRaw(name, args));
         return inner(args, interp);
       };
     }
@@ -154,11 +132,11 @@ mel::ExecuteResult Application::execute(std::string_view text, const mel::Execut
   switch (undo) {
     case UndoMode::PerCommand: return interpreter_->execute(text, options);
     case UndoMode::OneStep: {
-      ChunkGuard chunk(undo_, shortText(text));
+      UndoChunkGuard chunk(undo_, shortText(text));
       return interpreter_->execute(text, options);
     }
     case UndoMode::Off: {
-      SuppressGuard off(undo_);
+      UndoSuppressGuard off(undo_);
       return interpreter_->execute(text, options);
     }
   }
@@ -170,11 +148,11 @@ mel::ExecuteResult Application::sourceFile(const std::string& path,
   switch (undo) {
     case UndoMode::PerCommand: return interpreter_->sourceFile(path, options);
     case UndoMode::OneStep: {
-      ChunkGuard chunk(undo_, "source " + path);
+      UndoChunkGuard chunk(undo_, "source " + path);
       return interpreter_->sourceFile(path, options);
     }
     case UndoMode::Off: {
-      SuppressGuard off(undo_);
+      UndoSuppressGuard off(undo_);
       return interpreter_->sourceFile(path, options);
     }
   }

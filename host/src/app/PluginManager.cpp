@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/PluginObject.h"
+#include "app/UndoGuards.h"
 #include "core/Messages.h"
 #include "scene/NodeTypes.h"
 #include "scene/Scene.h"
@@ -274,9 +275,8 @@ void PluginManager::runUiProc(Plugin& plugin, bool creation) {
   const std::string& batchProc = creation ? plugin.uiCreateBatch : plugin.uiDeleteBatch;
   const std::string& proc = batch && !batchProc.empty() ? batchProc : normal;
   if (proc.empty() || !app_.interpreter().procExists(proc)) return;
-  app_.undoQueue().pushSuppress();
+  UndoSuppressGuard off(app_.undoQueue());
   app_.interpreter().callProc(proc, {});
-  app_.undoQueue().popSuppress();
 }
 
 void PluginManager::close(Plugin& plugin) {

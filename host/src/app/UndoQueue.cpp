@@ -2,6 +2,7 @@
 #include "app/UndoQueue.h"
 
 #include <algorithm>
+#include <new>
 
 namespace host {
 
@@ -89,21 +90,40 @@ void UndoQueue::discard(std::unique_ptr<UndoStep> step) {
 void UndoQueue::bury(std::unique_ptr<UndoStep> step) { graveyard_.push_back(std::move(step)); }
 
 void UndoQueue::beginChunk(const std::string& description) {
-  if (chunkDepth_++ == 0) chunk_ = std::make_unique<ChunkStep>(description);
+  // The chunk exists before the depth counts it, so a failed allocation leaves no open chunk.
+  if (chunkDepth_ == 0) chunk_ = std::make_unique<ChunkStep>(description);
+  ++chunkDepth_;
 }
 
-void UndoQueue::endChunk() {
+void UndoQueue::endChunk() noexcept {
   if (chunkDepth_ == 0) return;
   if (--chunkDepth_ > 0) return;
   std::unique_ptr<ChunkStep> chunk = std::move(chunk_);
   if (chunk->empty()) return;
   clearGraveyard();
-  push(std::move(chunk));
+  try {
+    push(std::move(chunk));
+  } catch (const std::bad_alloc&) {
+    // Out of memory while queueing: the chunk's edits stay done and cannot be undone, and the
+    // queue stays as it was.
+  }
 }
 
 namespace {
 
 const char* kBusy = "Cannot undo or redo while a command is being recorded or replayed.";
+
+// Marks the queue as replaying while a step is undone or redone, also when the step throws.
+class ReplayingScope {
+ public:
+  explicit ReplayingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ReplayingScope() { flag_ = false; }
+  ReplayingScope(const ReplayingScope&) = delete;
+  ReplayingScope& operator=(const ReplayingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 }  // namespace
 
@@ -119,9 +139,11 @@ bool UndoQueue::undo(std::string& description, std::string& error) {
   }
   UndoStep& step = *steps_[position_ - 1];
   description = step.description();
-  replaying_ = true;
-  bool ok = step.undo(error);
-  replaying_ = false;
+  bool ok = false;
+  {
+    ReplayingScope replaying(replaying_);
+    ok = step.undo(error);
+  }
   if (ok) --position_;
   return ok;
 }
@@ -138,9 +160,11 @@ bool UndoQueue::redo(std::string& description, std::string& error) {
   }
   UndoStep& step = *steps_[position_];
   description = step.description();
-  replaying_ = true;
-  bool ok = step.redo(error);
-  replaying_ = false;
+  bool ok = false;
+  {
+    ReplayingScope replaying(replaying_);
+    ok = step.redo(error);
+  }
   if (ok) ++position_;
   return ok;
 }

@@ -81,14 +81,15 @@ class UndoQueue {
   // handed over from inside their own code).
   void discard(std::unique_ptr<UndoStep> step);
 
-  // While a suppression is active nothing is recorded (commands run with undo disabled).
+  // While a suppression is active nothing is recorded (commands run with undo disabled). Scoped
+  // use: UndoSuppressGuard (app/UndoGuards.h).
   void pushSuppress() { ++suppress_; }
   void popSuppress() { --suppress_; }
 
   // Groups what is recorded until the matching endChunk into one step. Chunks nest; the outermost
-  // one decides. An empty chunk records nothing.
+  // one decides. An empty chunk records nothing. Scoped use: UndoChunkGuard (app/UndoGuards.h).
   void beginChunk(const std::string& description);
-  void endChunk();
+  void endChunk() noexcept;
   bool inChunk() const { return chunkDepth_ > 0; }
 
   // Undoes the last done step / redoes the first undone one. False with a reason (e.g. "There are
