@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "mel/CommandTable.h"
+#include "mel/FlagWords.h"
+
 namespace {
 
 using Word = std::variant<int, double, const char*>;
@@ -112,15 +115,16 @@ TEST(MArgParser, ParsesInvocations) {
       {"negative number value", argsOf({"-w", -2.5}), true, ""},
       {"text value that looks like a flag", argsOf({"-n", "-odd"}), true, ""},
       {"multi-use flag", argsOf({"-p", 1, 2, "-p", 3, 4}), true, ""},
-      {"unknown flag", argsOf({"-nope"}), false, "Invalid flag '-nope'"},
-      {"missing value", argsOf({"-mvi"}), false, "needs 1 argument"},
-      {"flag where a value belongs", argsOf({"-w", "-mv"}), false, "needs 1 argument"},
-      {"wrong type", argsOf({"-mvi", "abc"}), false, "expected an unsigned integer, got 'abc'"},
+      {"unknown flag", argsOf({"-nope"}), false, "invalid flag '-nope'"},
+      {"missing value", argsOf({"-mvi"}), false, "flag '-mvi' needs an unsigned int"},
+      {"flag where a value belongs", argsOf({"-w", "-mv"}), false, "flag '-w' needs a number"},
+      {"wrong type", argsOf({"-mvi", "abc"}), false,
+       "flag '-mvi' needs an unsigned int, not 'abc'"},
       {"negative unsigned", argsOf({"-mvi", -1}), false, "unsigned"},
-      {"bad boolean", argsOf({"-on", "maybe"}), false, "boolean"},
+      {"bad boolean", argsOf({"-on", "maybe"}), false, "needs on, off, true, false, 1 or 0"},
       {"single-use flag twice", argsOf({"-mv", "-mv"}), false, "only be used once"},
       {"too many objects", argsOf({"a", "b", "c", "d"}), false, "Too many objects"},
-      {"query and edit", argsOf({"-q", "-e", "-mv"}), false, "cannot be used together"},
+      {"query and edit", argsOf({"-q", "-e", "-mv"}), false, "cannot be combined"},
   };
   for (const Case& c : cases) {
     MStatus s;
@@ -215,3 +219,55 @@ TEST(MSyntax, RefusesClashingFlags) {
   EXPECT_FALSE(s.makeFlagMultiUse("-zzz"));
   EXPECT_FALSE(s.setObjectType(MSyntax::kStringObjects, 3, 2));
 }
+
+namespace {
+
+// The same mistake with a flag reads the same through MArgParser (a plug-in command's syntax)
+// and through the MEL command table (a host command), the command's name aside.
+TEST(FlagMistakes, ReadTheSameThroughMArgParserAndTheCommandTable) {
+  using host::mel::ArgType;
+  MSyntax syntax;
+  syntax.addFlag("-w", "-width", MSyntax::kDouble);
+  syntax.addFlag("-c", "-count", MSyntax::kLong);
+  syntax.addFlag("-on", "-enable", MSyntax::kBoolean);
+  syntax.addFlag("-n", "-name", MSyntax::kString);
+  syntax.enableQuery();
+  syntax.enableEdit();
+  syntax.setObjectType(MSyntax::kStringObjects, 0, 3);
+
+  host::mel::CommandSpec spec;
+  spec.name = "cmd";
+  spec.flags = {{"w", "width", {ArgType::Float}},
+                {"c", "count", {ArgType::Int}},
+                {"on", "enable", {ArgType::Bool}},
+                {"n", "name", {ArgType::String}}};
+  spec.queryMode = spec.editMode = true;
+  spec.objects = {ArgType::String, 0, 3};
+
+  const std::vector<std::vector<const char*>> mistakes = {
+      {"-nope"},     {"-w"},           {"-w", "-c"},           {"-w", "abc"},
+      {"-c", "abc"}, {"-on", "maybe"}, {"-w", "1", "-w", "2"}, {"-width", "1", "-w", "2"},
+      {"-q", "-e"},
+  };
+  for (const auto& words : mistakes) {
+    std::string call;
+    MArgList list;
+    std::vector<host::mel::CommandArg> melArgs;
+    for (const char* w : words) {
+      call += std::string(" ") + w;
+      list.addArg(MString(w));
+      melArgs.push_back({host::mel::Value(std::string(w)), host::mel::flagwords::looksLikeFlag(w),
+                         std::string(w)});
+    }
+    SCOPED_TRACE(call);
+    MStatus status;
+    MArgParser parser(syntax, list, &status);
+    ASSERT_FALSE(status);
+    host::mel::ParsedCall parsed;
+    const std::optional<std::string> melError = host::mel::parseCall(spec, melArgs, parsed);
+    ASSERT_TRUE(melError.has_value());
+    EXPECT_EQ(*melError, "cmd: " + status.errorString().asStdString());
+  }
+}
+
+}  // namespace

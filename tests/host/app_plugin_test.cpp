@@ -155,8 +155,8 @@ TEST_F(PluginTest, CommandArgumentsAreCheckedBeforeDoIt) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"testHello -bogus", "testHello: Invalid flag '-bogus'"},
-      {"testHello -count abc", "expected an unsigned integer, got 'abc'"},
+      {"testHello -bogus", "testHello: invalid flag '-bogus'"},
+      {"testHello -count abc", "flag '-count' needs an unsigned int, not 'abc'"},
       {"testHello extra", "Unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {

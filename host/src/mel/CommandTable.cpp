@@ -1,6 +1,8 @@
 // The command table and the checking of a call's arguments against a command's description.
 #include "mel/CommandTable.h"
 
+#include "mel/FlagWords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -9,16 +11,6 @@
 namespace host::mel {
 
 namespace {
-
-bool equalNames(std::string_view a, std::string_view b, bool anyCase) {
-  if (a.size() != b.size()) return false;
-  if (!anyCase) return a == b;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -46,16 +38,19 @@ std::string describe(const CommandArg& arg) {
   return arg.value.asString();
 }
 
-std::string_view argTypeName(ArgType type) {
+flagwords::ValueKind kindOf(ArgType type) {
+  using flagwords::ValueKind;
   switch (type) {
-    case ArgType::Int: return "an int";
-    case ArgType::Float: return "a number";
-    case ArgType::String: return "a string";
-    case ArgType::Bool: return "on, off, true, false, 1 or 0";
-    case ArgType::Any: return "a value";
+    case ArgType::Int: return ValueKind::Int;
+    case ArgType::Float: return ValueKind::Number;
+    case ArgType::String: return ValueKind::String;
+    case ArgType::Bool: return ValueKind::Bool;
+    case ArgType::Any: return ValueKind::Any;
   }
-  return "a value";
+  return ValueKind::Any;
 }
+
+std::string_view argTypeName(ArgType type) { return flagwords::valueWord(kindOf(type)); }
 
 // Converts one argument for `type`; false when it does not fit.
 bool convertArg(const CommandArg& arg, ArgType type, Value& out) {
@@ -110,16 +105,15 @@ std::vector<CommandArg> expandArrays(const std::vector<CommandArg>& args) {
   return out;
 }
 
-std::string flagName(const CommandArg& arg) { return arg.value.asString().substr(1); }
+std::string flagName(const CommandArg& arg) {
+  return std::string(flagwords::nameOf(arg.value.asString()));
+}
 
 }  // namespace
 
 const FlagSpec* CommandSpec::findFlag(std::string_view name) const {
   for (const FlagSpec& flag : flags) {
-    if (!flag.shortName.empty() && equalNames(flag.shortName, name, caseInsensitiveFlags))
-      return &flag;
-    if (!flag.longName.empty() && equalNames(flag.longName, name, caseInsensitiveFlags))
-      return &flag;
+    if (flagwords::names(flag.shortName, flag.longName, name, caseInsensitiveFlags)) return &flag;
   }
   return nullptr;
 }
@@ -209,11 +203,8 @@ std::optional<std::string> parseCall(const CommandSpec& spec,
   out.command = cmd;
 
   auto isModeFlag = [&](const std::string& name, bool query) {
-    if (query)
-      return spec.queryMode && (equalNames(name, "q", spec.caseInsensitiveFlags) ||
-                                equalNames(name, "query", spec.caseInsensitiveFlags));
-    return spec.editMode && (equalNames(name, "e", spec.caseInsensitiveFlags) ||
-                             equalNames(name, "edit", spec.caseInsensitiveFlags));
+    if (query) return spec.queryMode && flagwords::isQueryFlag(name, spec.caseInsensitiveFlags);
+    return spec.editMode && flagwords::isEditFlag(name, spec.caseInsensitiveFlags);
   };
   // The mode applies to the whole call wherever -q / -e stands.
   for (const CommandArg& arg : args) {
@@ -223,7 +214,7 @@ std::optional<std::string> parseCall(const CommandSpec& spec,
   }
   for (const CommandArg& arg : args) {
     if (!arg.maybeFlag || !isModeFlag(flagName(arg), false)) continue;
-    if (out.mode == Mode::Query) return cmd + ": query and edit modes cannot be combined";
+    if (out.mode == Mode::Query) return cmd + ": " + flagwords::queryWithEdit();
     out.mode = Mode::Edit;
   }
 
@@ -240,7 +231,7 @@ std::optional<std::string> parseCall(const CommandSpec& spec,
     std::string name = flagName(arg);
     if (isModeFlag(name, true) || isModeFlag(name, false)) continue;
     const FlagSpec* flag = spec.findFlag(name);
-    if (!flag) return cmd + ": invalid flag '-" + name + "'";
+    if (!flag) return cmd + ": " + flagwords::unknownFlag(name);
     const std::string& reported = flag->longName.empty() ? flag->shortName : flag->longName;
     bool allowed = out.mode == Mode::Query  ? flag->inQuery
                    : out.mode == Mode::Edit ? flag->inEdit
@@ -249,21 +240,19 @@ std::optional<std::string> parseCall(const CommandSpec& spec,
       const char* mode = out.mode == Mode::Query  ? "query"
                          : out.mode == Mode::Edit ? "edit"
                                                   : "create";
-      return cmd + ": flag '-" + name + "' is not valid in " + mode + " mode";
+      return cmd + ": " + flagwords::notInMode(name, mode);
     }
-    if (!flag->multiUse && out.has(reported))
-      return cmd + ": flag '-" + name + "' can only be used once";
+    if (!flag->multiUse && out.has(reported)) return cmd + ": " + flagwords::usedTwice(name);
     FlagValue use{reported, {}};
     size_t count = (out.mode == Mode::Query && !flag->argsInQuery) ? 0 : flag->args.size();
     for (size_t k = 0; k < count; ++k) {
       ArgType type = flag->args[k];
       if (i + 1 >= args.size() || args[i + 1].maybeFlag)
-        return cmd + ": flag '-" + name + "' needs " + std::string(argTypeName(type));
+        return cmd + ": " + flagwords::missingValue(name, kindOf(type));
       ++i;
       Value value;
       if (!convertArg(args[i], type, value))
-        return cmd + ": flag '-" + name + "' needs " + std::string(argTypeName(type)) + ", not " +
-               describe(args[i]);
+        return cmd + ": " + flagwords::wrongValue(name, kindOf(type), describe(args[i]));
       use.values.push_back(std::move(value));
     }
     out.flags.push_back(std::move(use));

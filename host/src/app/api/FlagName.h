@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "mel/FlagWords.h"
+
 namespace host::detail {
 
 // The name without its leading '-'; empty for null.
 inline std::string stripDash(const char* name) {
   if (!name) return {};
-  return name[0] == '-' ? std::string(name + 1) : std::string(name);
+  return std::string(mel::flagwords::nameOf(name));
 }
 
 }  // namespace host::detail

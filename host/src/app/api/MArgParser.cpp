@@ -1,35 +1,45 @@
 // MArgParser: checks an argument list against a syntax and keeps the result.
 #include <maya/MArgParser.h>
 
-#include <cctype>
 #include <string>
 
 #include "app/api/ArgParserData.h"
 #include "app/api/FlagName.h"
+#include "mel/FlagWords.h"
 
 using host::detail::ArgParserData;
 using host::detail::stripDash;
 
 namespace {
 
-// A text argument "-name" whose name starts with a letter ("-5" and "-" are values).
+namespace flagwords = host::mel::flagwords;
+
+// A text argument that is a flag word (see flagwords::looksLikeFlag).
 bool isFlagLike(const MArgList::Arg* a) {
-  if (!a || a->kind != MArgList::Kind::String) return false;
-  const char* s = a->s.asChar();
-  return s[0] == '-' && std::isalpha(static_cast<unsigned char>(s[1]));
+  return a && a->kind == MArgList::Kind::String && flagwords::looksLikeFlag(a->s.asStdString());
 }
 
-const char* typeText(MSyntax::MArgType t) {
+flagwords::ValueKind kindOf(MSyntax::MArgType t) {
+  using flagwords::ValueKind;
   switch (t) {
-    case MSyntax::kBoolean: return "a boolean";
-    case MSyntax::kLong: return "an integer";
-    case MSyntax::kUnsigned: return "an unsigned integer";
+    case MSyntax::kBoolean: return ValueKind::Bool;
+    case MSyntax::kLong: return ValueKind::Int;
+    case MSyntax::kUnsigned: return ValueKind::Unsigned;
     case MSyntax::kDouble:
     case MSyntax::kDistance:
     case MSyntax::kAngle:
-    case MSyntax::kTime: return "a number";
-    default: return "a string";
+    case MSyntax::kTime: return ValueKind::Number;
+    default: return ValueKind::String;
   }
+}
+
+std::string typeText(MSyntax::MArgType t) { return std::string(flagwords::valueWord(kindOf(t))); }
+
+// A value as the flag messages quote it.
+std::string quotedValue(const MArgList& args, unsigned int index) {
+  const MArgList::Arg* a = args.at(index);
+  const std::string text = args.asString(index).asStdString();
+  return a && a->kind == MArgList::Kind::String ? "'" + text + "'" : text;
 }
 
 // Appends argument `index` of `args` to `out` as a T (stored as a Stored).
@@ -67,11 +77,11 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
   for (unsigned int i = 0; i < n; ++i) {
     const MArgList::Arg* a = args.at(i);
     if (!isFlagLike(a) || syn.findFlag(a->s.asChar())) continue;
-    std::string name = a->s.asChar() + 1;
-    if (syn.canQuery() && (name == "q" || name == "query")) d.query = true;
-    if (syn.canEdit() && (name == "e" || name == "edit")) d.edit = true;
+    const std::string name(flagwords::nameOf(a->s.asStdString()));
+    if (syn.canQuery() && flagwords::isQueryFlag(name)) d.query = true;
+    if (syn.canEdit() && flagwords::isEditFlag(name)) d.edit = true;
   }
-  if (d.query && d.edit) return failure("-query and -edit cannot be used together");
+  if (d.query && d.edit) return failure(flagwords::queryWithEdit());
 
   std::vector<unsigned int> positional;
   for (unsigned int i = 0; i < n; ++i) {
@@ -80,19 +90,18 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
       positional.push_back(i);
       continue;
     }
-    const std::string name = a->s.asChar() + 1;
+    const std::string name(flagwords::nameOf(a->s.asStdString()));
     const MSyntax::Flag* flag = syn.findFlag(name.c_str());
     if (!flag) {
-      bool modeFlag = (syn.canQuery() && (name == "q" || name == "query")) ||
-                      (syn.canEdit() && (name == "e" || name == "edit"));
+      const bool modeFlag = (syn.canQuery() && flagwords::isQueryFlag(name)) ||
+                            (syn.canEdit() && flagwords::isEditFlag(name));
       if (modeFlag) continue;
-      return failure("Invalid flag '-" + name + "'");
+      return failure(flagwords::unknownFlag(name));
     }
     const size_t flagIndex = static_cast<size_t>(flag - syn.flags().data());
     if (!flag->multiUse) {
       for (const auto& u : d.uses)
-        if (u.flag == flagIndex)
-          return failure("Flag -" + flag->longName + " can only be used once");
+        if (u.flag == flagIndex) return failure(flagwords::usedTwice(name));
     }
     ArgParserData::FlagUse use;
     use.flag = flagIndex;
@@ -105,24 +114,18 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
       while (avail < want && i + 1 + avail < n && !isFlagLike(args.at(i + 1 + avail))) ++avail;
       bool required = flag->queryFullArgs && !flag->queryArgsOptional;
       if (avail < want && required)
-        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                       " argument(s) in query mode");
+        return failure(flagwords::missingValue(name, kindOf(flag->args[avail])) + " in query mode");
       take = avail == want ? want : 0;
     }
     for (unsigned int k = 0; k < take; ++k) {
       const unsigned int at = i + 1 + k;
-      if (at >= n)
-        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                       " argument(s), got " + std::to_string(k));
       // A value for a text flag may itself look like a flag ("-name -x"); numbers may be
       // negative. Anything else that looks like a flag means the value is missing.
-      if (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString)
-        return failure("Flag -" + flag->longName + " needs " + std::to_string(want) +
-                       " argument(s), got " + std::to_string(k));
+      if (at >= n || (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString))
+        return failure(flagwords::missingValue(name, kindOf(flag->args[k])));
       MStatus s = convertInto(args, at, flag->args[k], use.values);
       if (!s)
-        return failure("Flag -" + flag->longName + ": expected " + typeText(flag->args[k]) +
-                       ", got '" + argText(args, at).asStdString() + "'");
+        return failure(flagwords::wrongValue(name, kindOf(flag->args[k]), quotedValue(args, at)));
     }
     i += take;
     d.uses.push_back(std::move(use));

@@ -15,7 +15,7 @@ const MSyntax::Flag* MSyntax::findFlag(const char* name) const {
   const std::string n = stripDash(name);
   if (n.empty()) return nullptr;
   for (const Flag& f : flags_)
-    if (f.shortName == n || f.longName == n) return &f;
+    if (host::mel::flagwords::names(f.shortName, f.longName, n)) return &f;
   return nullptr;
 }
 
