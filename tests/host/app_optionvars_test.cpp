@@ -46,11 +46,11 @@ TEST(OptionVars, EveryKindSurvivesSaveAndLoad) {
   vars.set("emptyArray", std::vector<std::string>{});
 
   fs::path file = host::optionVarsFile(freshFolder("roundtrip") / "nested");
-  ASSERT_FALSE(vars.save(file)) << "save creates the missing folder";
+  ASSERT_TRUE(vars.save(file)) << "save creates the missing folder";
   EXPECT_FALSE(vars.dirty());
 
   OptionVars loaded;
-  ASSERT_FALSE(loaded.load(file));
+  ASSERT_TRUE(loaded.load(file));
   EXPECT_EQ(loaded.names(), vars.names());
   for (const auto& name : vars.names()) EXPECT_EQ(*loaded.find(name), *vars.find(name)) << name;
   // No temporary file is left beside the real one.
@@ -109,9 +109,10 @@ TEST(OptionVars, DamagedFilesAreRefusedWithTheLine) {
     writeFile(file, c.text);
     OptionVars vars;
     vars.set("stale", 1);
-    auto error = vars.load(file);
-    ASSERT_TRUE(error) << c.what;
-    EXPECT_NE(error->find(c.fragment), std::string::npos) << c.what << ": " << *error;
+    const MStatus loaded = vars.load(file);
+    ASSERT_FALSE(loaded) << c.what;
+    const std::string error = loaded.errorString().asStdString();
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.what << ": " << error;
     EXPECT_TRUE(vars.names().empty()) << c.what << ": nothing of a damaged file is kept";
   }
 }
@@ -119,9 +120,9 @@ TEST(OptionVars, DamagedFilesAreRefusedWithTheLine) {
 TEST(OptionVars, MissingFileIsAnEmptyStoreAndCommentsAreSkipped) {
   fs::path dir = freshFolder("missing");
   OptionVars vars;
-  EXPECT_FALSE(vars.load(dir / "none"));
+  EXPECT_TRUE(vars.load(dir / "none"));
   EXPECT_TRUE(vars.names().empty());
   writeFile(dir / "optionVars", "# written by hand\nkelpra-option-variables 1\n\n# x\nint \"a\" 3");
-  EXPECT_FALSE(vars.load(dir / "optionVars"));
+  EXPECT_TRUE(vars.load(dir / "optionVars"));
   EXPECT_EQ(vars.intValue("a"), 3);
 }

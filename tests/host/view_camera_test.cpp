@@ -82,8 +82,8 @@ class ViewCamera : public ::testing::TestWithParam<CameraCase> {
  protected:
   void SetUp() override {
     auto view = host::view::activeViewport();
-    ASSERT_FALSE(view->setCamera(GetParam().camera));
-    ASSERT_FALSE(view->setSize(GetParam().width, GetParam().height));
+    ASSERT_TRUE(view->setCamera(GetParam().camera));
+    ASSERT_TRUE(view->setSize(GetParam().width, GetParam().height));
   }
   host::Application app_{inMemory()};
 };
@@ -163,7 +163,7 @@ TEST_F(ViewCameraFixed, KnownHitsPinThePixelConvention) {
 
   // 90 degrees vertical at distance 10: the top edge of the port is 10 units up, the right edge
   // 10 * 4/3 units across.
-  ASSERT_FALSE(viewport->setCamera(perspective({0, 0, 10}, {0, 0, 0}, 90)));
+  ASSERT_TRUE(viewport->setCamera(perspective({0, 0, 10}, {0, 0, 0}, 90)));
   view.viewToWorld(320, 480, source, dir);
   EXPECT_TRUE(intersectPlane(source, dir, MPoint(0, 0, 0), MVector(0, 0, 1))
                   .isEquivalent(MPoint(0, 10, 0), 1e-9));
@@ -173,7 +173,7 @@ TEST_F(ViewCameraFixed, KnownHitsPinThePixelConvention) {
 
   // Orthographic, 20 units across: pixel 480 of 640 is 5 units right of the axis, and every ray
   // runs along the view direction.
-  ASSERT_FALSE(viewport->setCamera(orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20)));
+  ASSERT_TRUE(viewport->setCamera(orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20)));
   view.viewToWorld(480, 240, source, dir);
   EXPECT_TRUE(dir.isEquivalent(MVector(0, 0, -1), 1e-12));
   EXPECT_TRUE(intersectPlane(source, dir, MPoint(0, 0, 0), MVector(0, 0, 1))
@@ -196,7 +196,7 @@ TEST_F(ViewCameraFixed, DefaultViewMatchesTheDocumentedOne) {
 
 TEST_F(ViewCameraFixed, ObjectSpaceRayIsTheWorldRayCarriedByTheInverse) {
   auto viewport = host::view::activeViewport();
-  ASSERT_FALSE(viewport->setCamera(perspective({0, 0, 10}, {0, 0, 0}, 60)));
+  ASSERT_TRUE(viewport->setCamera(perspective({0, 0, 10}, {0, 0, 0}, 60)));
   const double m[4][4] = {{2, 0, 0, 0}, {0, 0, 3, 0}, {0, -1, 0, 0}, {4, 5, -6, 1}};
   const MMatrix objectToWorld(m);
   M3dView view = M3dView::active3dView();
@@ -212,7 +212,7 @@ TEST_F(ViewCameraFixed, ObjectSpaceRayIsTheWorldRayCarriedByTheInverse) {
 
 TEST_F(ViewCameraFixed, PointsOutsideThePortOrClippingRangeAreOffScreen) {
   auto viewport = host::view::activeViewport();
-  ASSERT_FALSE(viewport->setCamera(orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20)));
+  ASSERT_TRUE(viewport->setCamera(orthographic({0, 0, 50}, {0, 0, 0}, {0, 1, 0}, 20)));
   M3dView view = M3dView::active3dView();
   short x = 0, y = 0;
   EXPECT_FALSE(view.worldToView(MPoint(10.5, 0, 0), x, y));  // right of the port
@@ -232,13 +232,13 @@ TEST(ViewCameraSettings, UnusableCamerasAndSizesAreRefusedAndKeepTheOldOnes) {
   Camera notANumber = orthographic({0, NAN, 10}, {0, 0, 0}, {0, 1, 0}, 5);
   Camera infiniteWidth = orthographic({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, INFINITY);
   for (const Camera& bad : {atEye, upAlongView, flatFov, noWidth, notANumber, infiniteWidth}) {
-    EXPECT_TRUE(viewport.setCamera(bad).has_value());
+    EXPECT_FALSE(viewport.setCamera(bad));
   }
   EXPECT_EQ(viewport.camera().position.x, 28);
-  EXPECT_TRUE(viewport.setSize(0, 10).has_value());
-  EXPECT_TRUE(viewport.setSize(10, 20000).has_value());
+  EXPECT_FALSE(viewport.setSize(0, 10));
+  EXPECT_FALSE(viewport.setSize(10, 20000));
   EXPECT_EQ(viewport.width(), 640);
-  EXPECT_FALSE(viewport.setSize(1, 1).has_value());
+  EXPECT_TRUE(viewport.setSize(1, 1));
 }
 
 }  // namespace

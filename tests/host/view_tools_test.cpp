@@ -242,13 +242,13 @@ TEST(ViewStrokePath, SegmentsAreWalkedInBoundedSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<StrokePoint> positions;
-    EXPECT_FALSE(host::view::strokePath(c.corners, c.step, positions).has_value());
+    EXPECT_TRUE(host::view::strokePath(c.corners, c.step, positions));
     EXPECT_EQ(positions, c.expected);
   }
   std::vector<StrokePoint> positions;
-  EXPECT_TRUE(host::view::strokePath({{0, 0}, {1, 0}}, 0, positions).has_value());
-  EXPECT_TRUE(host::view::strokePath({{0, 0}, {1, 0}}, -1, positions).has_value());
-  EXPECT_TRUE(host::view::strokePath({{-32000, 0}, {32000, 0}}, 0.01, positions).has_value());
+  EXPECT_FALSE(host::view::strokePath({{0, 0}, {1, 0}}, 0, positions));
+  EXPECT_FALSE(host::view::strokePath({{0, 0}, {1, 0}}, -1, positions));
+  EXPECT_FALSE(host::view::strokePath({{-32000, 0}, {32000, 0}}, 0.01, positions));
   EXPECT_TRUE(positions.empty());
 }
 

@@ -191,10 +191,11 @@ void Application::requestQuit(int exitCode) {
 void Application::loadPreferences() {
   if (prefsFolder_.empty()) return;
   const auto file = optionVarsFile(prefsFolder_);
-  if (auto error = optionVars_.load(file)) {
+  if (const MStatus loaded = optionVars_.load(file); !loaded) {
     prefsCorrupt_ = true;
-    emitMessage(MessageKind::Warning, "Option variables not loaded: " + *error +
-                                          " (starting without them; the file is kept)");
+    emitMessage(MessageKind::Warning,
+                "Option variables not loaded: " + loaded.errorString().asStdString() +
+                    " (starting without them; the file is kept)");
   }
 }
 
@@ -219,8 +220,9 @@ bool Application::savePreferences() {
     }
     prefsCorrupt_ = false;
   }
-  if (auto error = optionVars_.save(file)) {
-    emitMessage(MessageKind::Warning, "Option variables not saved: " + *error);
+  if (const MStatus saved = optionVars_.save(file); !saved) {
+    emitMessage(MessageKind::Warning,
+                "Option variables not saved: " + saved.errorString().asStdString());
     return false;
   }
   return true;

@@ -356,8 +356,7 @@ std::string OptionVars::serialize() const {
   return out;
 }
 
-std::optional<std::string> OptionVars::parse(std::string_view text,
-                                             std::map<std::string, OptionValue>& out) {
+MStatus OptionVars::parse(std::string_view text, std::map<std::string, OptionValue>& out) {
   out.clear();
   size_t lineNo = 0;
   bool sawHeader = false;
@@ -370,7 +369,7 @@ std::optional<std::string> OptionVars::parse(std::string_view text,
     ++lineNo;
     auto fail = [&](const std::string& why) {
       out.clear();
-      return "line " + std::to_string(lineNo) + ": " + why;
+      return MStatus(MS::kFailure, "line " + std::to_string(lineNo) + ": " + why);
     };
     if (line.find('\0') != std::string_view::npos) return fail("binary data");
     std::vector<std::string> tokens;
@@ -390,53 +389,57 @@ std::optional<std::string> OptionVars::parse(std::string_view text,
     out[tokens[1]] = std::move(value);
     if (end == text.size()) break;
   }
-  if (!sawHeader && !text.empty()) return "missing header line";
-  return std::nullopt;
+  if (!sawHeader && !text.empty()) return MStatus(MS::kFailure, "missing header line");
+  return MS::kSuccess;
 }
 
-std::optional<std::string> OptionVars::load(const std::filesystem::path& file) {
+MStatus OptionVars::load(const std::filesystem::path& file) {
   values_.clear();
   dirty_ = false;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  if (!std::filesystem::exists(file, ec)) return MS::kSuccess;
   auto size = std::filesystem::file_size(file, ec);
-  if (ec) return "cannot read " + file.string() + ": " + ec.message();
-  if (size > kMaxFileSize) return file.string() + " is too large for an option variables file";
+  if (ec) return MStatus(MS::kFailure, "cannot read " + file.string() + ": " + ec.message());
+  if (size > kMaxFileSize)
+    return MStatus(MS::kFailure, file.string() + " is too large for an option variables file");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot open " + file.string();
+  if (!in) return MStatus(MS::kFailure, "cannot open " + file.string());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return "cannot read " + file.string();
+  if (in.bad()) return MStatus(MS::kFailure, "cannot read " + file.string());
   std::map<std::string, OptionValue> parsed;
-  if (auto e = parse(text, parsed)) return file.string() + ": " + *e;
+  if (const MStatus parsedOk = parse(text, parsed); !parsedOk)
+    return MStatus(MS::kFailure, file.string() + ": " + parsedOk.errorString().asStdString());
   values_ = std::move(parsed);
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
-std::optional<std::string> OptionVars::save(const std::filesystem::path& file) {
+MStatus OptionVars::save(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
+  if (ec)
+    return MStatus(MS::kFailure,
+                   "cannot create " + file.parent_path().string() + ": " + ec.message());
   std::filesystem::path tmp = file;
   tmp += ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + tmp.string();
+    if (!out) return MStatus(MS::kFailure, "cannot write " + tmp.string());
     out << serialize();
     out.flush();
     if (!out) {
       out.close();
       std::filesystem::remove(tmp, ec);
-      return "cannot write " + tmp.string();
+      return MStatus(MS::kFailure, "cannot write " + tmp.string());
     }
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(tmp, ignored);
-    return "cannot replace " + file.string() + ": " + ec.message();
+    return MStatus(MS::kFailure, "cannot replace " + file.string() + ": " + ec.message());
   }
   dirty_ = false;
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 std::filesystem::path defaultPrefsFolder() {

@@ -2,6 +2,8 @@
 // runs in a small text file in the preferences folder.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -45,16 +47,15 @@ class OptionVars {
   bool dirty() const { return dirty_; }
 
   // Replaces the contents with the file's. A missing file is an empty store (no error). A file
-  // that cannot be parsed leaves the store empty and returns the reason with its line number.
-  std::optional<std::string> load(const std::filesystem::path& file);
+  // that cannot be parsed leaves the store empty and fails with the reason and its line number.
+  MStatus load(const std::filesystem::path& file);
   // Writes the store atomically (a temporary file in the same folder, then a rename), creating the
-  // folder when needed. Returns the reason on failure; the old file is then left as it was.
-  std::optional<std::string> save(const std::filesystem::path& file);
+  // folder when needed. Fails with the reason; the old file is then left as it was.
+  MStatus save(const std::filesystem::path& file);
 
   // The text form of the store, and its parser (used by load and save, and by tests).
   std::string serialize() const;
-  static std::optional<std::string> parse(std::string_view text,
-                                          std::map<std::string, OptionValue>& out);
+  static MStatus parse(std::string_view text, std::map<std::string, OptionValue>& out);
 
  private:
   std::map<std::string, OptionValue> values_;

@@ -11,10 +11,10 @@
 namespace host::render {
 namespace {
 
-std::string eglFailure(const char* what) {
+MStatus eglFailure(const char* what) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%04x", unsigned(eglGetError()));
-  return std::string(what) + " failed (EGL error " + code + ")";
+  return MStatus(MS::kFailure, std::string(what) + " failed (EGL error " + code + ")");
 }
 
 bool hasExtension(const char* list, const char* name) {
@@ -46,9 +46,9 @@ OffscreenGl& OffscreenGl::instance() {
   return gl;
 }
 
-std::optional<std::string> OffscreenGl::initialize() {
+MStatus OffscreenGl::initialize() {
   EGLDisplay display = openDisplay();
-  if (display == EGL_NO_DISPLAY) return "no EGL display";
+  if (display == EGL_NO_DISPLAY) return MStatus(MS::kFailure, "no EGL display");
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return eglFailure("eglInitialize");
   if (!eglBindAPI(EGL_OPENGL_API)) return eglFailure("eglBindAPI(OpenGL)");
@@ -70,22 +70,24 @@ std::optional<std::string> OffscreenGl::initialize() {
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
-    return "no EGL configuration with an RGBA pbuffer and a depth buffer";
+    return MStatus(MS::kFailure, "no EGL configuration with an RGBA pbuffer and a depth buffer");
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
   if (context == EGL_NO_CONTEXT) return eglFailure("eglCreateContext");
   display_ = display;
   config_ = config;
   context_ = context;
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
-std::optional<std::string> OffscreenGl::makeCurrent(int width, int height) {
+MStatus OffscreenGl::makeCurrent(int width, int height) {
   if (!initialized_) {
     initialized_ = true;
     failure_ = initialize();
   }
-  if (failure_) return "no offscreen OpenGL: " + *failure_;
-  if (width < 1 || height < 1) return "the drawing surface must be at least 1 x 1 pixels";
+  if (!failure_)
+    return MStatus(MS::kFailure, "no offscreen OpenGL: " + failure_.errorString().asStdString());
+  if (width < 1 || height < 1)
+    return MStatus(MS::kInvalidParameter, "the drawing surface must be at least 1 x 1 pixels");
   if (!surface_ || width != width_ || height != height_) {
     if (surface_) {
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -100,7 +102,7 @@ std::optional<std::string> OffscreenGl::makeCurrent(int width, int height) {
     height_ = height;
   }
   if (!eglMakeCurrent(display_, surface_, surface_, context_)) return eglFailure("eglMakeCurrent");
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 std::vector<std::uint8_t> OffscreenGl::readPixels() const {

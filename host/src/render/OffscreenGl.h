@@ -4,6 +4,8 @@
 // this context while it is current.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +19,9 @@ class OffscreenGl {
   static OffscreenGl& instance();
 
   // Makes the context current with a drawing surface of `width` × `height` pixels (a compatibility
-  // profile: fixed-function and immediate mode work). Returns the reason when there is no usable
-  // OpenGL.
-  std::optional<std::string> makeCurrent(int width, int height);
+  // profile: fixed-function and immediate mode work). Fails with the reason when there is no
+  // usable OpenGL.
+  MStatus makeCurrent(int width, int height);
 
   // The surface's pixels, RGBA 8 bits, rows bottom first.
   std::vector<std::uint8_t> readPixels() const;
@@ -32,14 +34,14 @@ class OffscreenGl {
 
  private:
   OffscreenGl() = default;
-  std::optional<std::string> initialize();
+  MStatus initialize();
 
   void* display_ = nullptr;
   void* config_ = nullptr;
   void* context_ = nullptr;
   void* surface_ = nullptr;
   int width_ = 0, height_ = 0;
-  std::optional<std::string> failure_;  // set once initialization failed; not retried
+  MStatus failure_;  // a failure once initialization failed; not retried
   bool initialized_ = false;
 };
 

@@ -9,10 +9,13 @@
 
 namespace host::render {
 
-std::optional<std::string> writePng(const Frame& frame, const std::string& path) {
+MStatus writePng(const Frame& frame, const std::string& path) {
+  const auto cannotWrite = [&](const QString& why) {
+    return MStatus(MS::kFailure, "cannot write " + path + ": " + why.toStdString());
+  };
   if (frame.width < 1 || frame.height < 1 ||
       frame.rgba.size() != std::size_t(frame.width) * std::size_t(frame.height) * 4)
-    return "the frame has no pixels";
+    return MStatus(MS::kInvalidParameter, "the frame has no pixels");
   QImage image(frame.width, frame.height, QImage::Format_RGBA8888);
   const std::size_t rowBytes = std::size_t(frame.width) * 4;
   for (int y = 0; y < frame.height; ++y)
@@ -21,15 +24,14 @@ std::optional<std::string> writePng(const Frame& frame, const std::string& path)
   image = image.convertToFormat(QImage::Format_RGB888);
 
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly))
-    return "cannot write " + path + ": " + file.errorString().toStdString();
+  if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
   QImageWriter writer(&file, "png");
   if (!writer.write(image)) {
     file.cancelWriting();
-    return "cannot write " + path + ": " + writer.errorString().toStdString();
+    return cannotWrite(writer.errorString());
   }
-  if (!file.commit()) return "cannot write " + path + ": " + file.errorString().toStdString();
-  return std::nullopt;
+  if (!file.commit()) return cannotWrite(file.errorString());
+  return MS::kSuccess;
 }
 
 }  // namespace host::render

@@ -11,6 +11,6 @@ namespace host::render {
 // Writes `frame` to `path` (8-bit RGB, top row first as PNG stores it). The file is written
 // beside its final name and renamed into place, so a failure leaves an existing file as it was.
 // Returns the reason on failure.
-std::optional<std::string> writePng(const Frame& frame, const std::string& path);
+MStatus writePng(const Frame& frame, const std::string& path);
 
 }  // namespace host::render

@@ -45,15 +45,16 @@ void drawActiveView(const FrameOptions& options) {
   glFinish();
 }
 
-std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame) {
+MStatus renderActiveView(const FrameOptions& options, Frame& frame) {
   const M3dView view = M3dView::active3dView();
   OffscreenGl& gl = OffscreenGl::instance();
-  if (auto problem = gl.makeCurrent(view.portWidth(), view.portHeight())) return problem;
+  const MStatus status = gl.makeCurrent(view.portWidth(), view.portHeight());
+  if (!status) return status;
   drawActiveView(options);
   frame.width = gl.width();
   frame.height = gl.height();
   frame.rgba = gl.readPixels();
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 }  // namespace host::render

@@ -3,6 +3,8 @@
 // override registered for their draw classification.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ struct Frame {
 // port size (a window's context, or the offscreen one).
 void drawActiveView(const FrameOptions& options);
 
-// Draws the active view offscreen and reads it back; returns the reason when it cannot.
-std::optional<std::string> renderActiveView(const FrameOptions& options, Frame& frame);
+// Draws the active view offscreen and reads it back; fails with the reason when it cannot.
+MStatus renderActiveView(const FrameOptions& options, Frame& frame);
 
 }  // namespace host::render

@@ -41,24 +41,25 @@ HalfExtents halfExtents(const Port& port) {
 
 }  // namespace
 
-std::optional<std::string> validateCamera(const Camera& camera) {
+MStatus validateCamera(const Camera& camera) {
+  const auto invalid = [](const char* why) { return MStatus(MS::kInvalidParameter, why); };
   for (const Vec3& v : {camera.position, camera.aim, camera.up})
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-      return "positions and directions must be finite numbers";
+      return invalid("positions and directions must be finite numbers");
   if (!std::isfinite(camera.orthoWidth) || !std::isfinite(camera.farClip))
-    return "the orthographic width and the clipping planes must be finite";
+    return invalid("the orthographic width and the clipping planes must be finite");
   const Vec3 view = camera.aim - camera.position;
-  if (length(view) < 1e-12) return "the aim point must differ from the position";
+  if (length(view) < 1e-12) return invalid("the aim point must differ from the position");
   if (length(cross(normalized(view), normalized(camera.up))) < 1e-9 || length(camera.up) < 1e-12)
-    return "the up vector must not lie along the viewing direction";
+    return invalid("the up vector must not lie along the viewing direction");
   if (camera.projection == Projection::Perspective &&
       !(camera.verticalFovDegrees > 0.0 && camera.verticalFovDegrees < 180.0))
-    return "the field of view must lie between 0 and 180 degrees";
+    return invalid("the field of view must lie between 0 and 180 degrees");
   if (camera.projection == Projection::Orthographic && !(camera.orthoWidth > 0.0))
-    return "the orthographic width must be positive";
+    return invalid("the orthographic width must be positive");
   if (!(camera.nearClip > 0.0 && camera.farClip > camera.nearClip))
-    return "the clipping planes must satisfy 0 < near < far";
-  return std::nullopt;
+    return invalid("the clipping planes must satisfy 0 < near < far");
+  return MS::kSuccess;
 }
 
 CameraFrame cameraFrame(const Camera& camera) {

@@ -2,6 +2,8 @@
 // and world-space rays. Plain doubles, no host types, so the projection can be tested on its own.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -40,7 +42,7 @@ struct CameraFrame {
 // Checks that a placement can be looked through: finite numbers, aim apart from position, up not
 // along the viewing direction, field of view in (0, 180), ortho width positive. Returns the
 // reason if not.
-std::optional<std::string> validateCamera(const Camera& camera);
+MStatus validateCamera(const Camera& camera);
 
 CameraFrame cameraFrame(const Camera& camera);
 

@@ -5,19 +5,20 @@
 
 namespace host::view {
 
-std::optional<std::string> strokePath(const std::vector<StrokePoint>& corners, double step,
-                                      std::vector<StrokePoint>& positions) {
+MStatus strokePath(const std::vector<StrokePoint>& corners, double step,
+                   std::vector<StrokePoint>& positions) {
   positions.clear();
-  if (!(step > 0.0) || !std::isfinite(step)) return "the step must be a positive number of pixels";
+  if (!(step > 0.0) || !std::isfinite(step))
+    return MStatus(MS::kInvalidParameter, "the step must be a positive number of pixels");
   double total = 0;
   for (std::size_t i = 1; i < corners.size(); ++i) {
     const double dx = corners[i].x - corners[i - 1].x, dy = corners[i].y - corners[i - 1].y;
     total += std::ceil(std::hypot(dx, dy) / step);
   }
   if (total > double(kMaxStrokePositions))
-    return "the stroke has too many steps; use a larger step";
+    return MStatus(MS::kInvalidParameter, "the stroke has too many steps; use a larger step");
 
-  if (corners.empty()) return std::nullopt;
+  if (corners.empty()) return MS::kSuccess;
   StrokePoint last = corners.front();
   for (std::size_t i = 1; i < corners.size(); ++i) {
     const StrokePoint a = corners[i - 1], b = corners[i];
@@ -32,7 +33,7 @@ std::optional<std::string> strokePath(const std::vector<StrokePoint>& corners, d
       last = p;
     }
   }
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 }  // namespace host::view

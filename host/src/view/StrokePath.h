@@ -1,6 +1,8 @@
 // The pointer positions of a batch stroke: a polyline walked in steps of at most a given length.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ inline constexpr std::size_t kMaxStrokePositions = 1'000'000;
 // pixel, and a position equal to the one before it is left out (the pointer did not move). The
 // last corner is always the last position unless it equals the first corner. Fails (with the
 // reason) when step is not positive or the stroke would exceed kMaxStrokePositions.
-std::optional<std::string> strokePath(const std::vector<StrokePoint>& corners, double step,
-                                      std::vector<StrokePoint>& positions);
+MStatus strokePath(const std::vector<StrokePoint>& corners, double step,
+                   std::vector<StrokePoint>& positions);
 
 }  // namespace host::view

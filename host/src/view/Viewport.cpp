@@ -5,18 +5,20 @@
 
 namespace host::view {
 
-std::optional<std::string> Viewport::setCamera(const Camera& camera) {
-  if (auto problem = validateCamera(camera)) return problem;
+MStatus Viewport::setCamera(const Camera& camera) {
+  const MStatus status = validateCamera(camera);
+  if (!status) return status;
   port_.camera = camera;
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
-std::optional<std::string> Viewport::setSize(int width, int height) {
+MStatus Viewport::setSize(int width, int height) {
   if (width < 1 || height < 1 || width > kMaxPortSize || height > kMaxPortSize)
-    return "the view size must be between 1 and " + std::to_string(kMaxPortSize) + " pixels";
+    return MStatus(MS::kInvalidParameter, "the view size must be between 1 and " +
+                                              std::to_string(kMaxPortSize) + " pixels");
   port_.width = width;
   port_.height = height;
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 void Viewport::refresh(bool all, bool force) {

@@ -2,6 +2,8 @@
 // of it, and the scene node that shows its camera. M3dView is a handle to one of these.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,11 +37,12 @@ class Viewport {
   int width() const { return port_.width; }
   int height() const { return port_.height; }
 
-  // Replaces the camera; returns the reason and keeps the old one when it cannot be looked
+  // Replaces the camera; fails with the reason and keeps the old one when it cannot be looked
   // through (see validateCamera).
-  std::optional<std::string> setCamera(const Camera& camera);
-  // Resizes the port; returns the reason and keeps the old size unless 1 <= side <= kMaxPortSize.
-  std::optional<std::string> setSize(int width, int height);
+  MStatus setCamera(const Camera& camera);
+  // Resizes the port; fails with the reason and keeps the old size unless
+  // 1 <= side <= kMaxPortSize.
+  MStatus setSize(int width, int height);
 
   // Records a redraw request and tells the listener (the window, when there is one).
   void refresh(bool all, bool force);

@@ -23,10 +23,9 @@ CommandResult viewSnapshot(const mel::ParsedCall& call, mel::Interpreter&) {
   options.viewport2 = call.has("viewport2");
   options.wireframe = call.has("wireframe");
   Frame frame;
-  if (auto problem = renderActiveView(options, frame))
-    return CommandResult::failure("viewSnapshot: " + *problem);
-  if (auto problem = writePng(frame, path))
-    return CommandResult::failure("viewSnapshot: " + *problem);
+  MStatus status = renderActiveView(options, frame);
+  if (status) status = writePng(frame, path);
+  if (!status) return CommandResult::failure("viewSnapshot: " + status.errorString().asStdString());
   return CommandResult::success(path);
 }
 

@@ -91,8 +91,8 @@ CommandResult viewStroke(ViewState& view, const mel::ParsedCall& call) {
     corners.push_back(p);
   }
   std::vector<StrokePoint> drags;
-  if (auto problem = strokePath(corners, call.floatValue("step", 1.0), drags))
-    return CommandResult::failure("viewStroke: " + *problem);
+  if (const MStatus status = strokePath(corners, call.floatValue("step", 1.0), drags); !status)
+    return CommandResult::failure("viewStroke: " + status.errorString().asStdString());
 
   PointerInput input;
   input.shift = call.has("shift");

@@ -40,8 +40,8 @@ CommandResult viewCamera(ViewState& state, const mel::ParsedCall& call) {
     camera.projection = Projection::Orthographic;
     camera.orthoWidth = call.floatValue("ortho");
   }
-  if (auto problem = view->setCamera(camera))
-    return CommandResult::failure("viewCamera: " + *problem);
+  if (const MStatus status = view->setCamera(camera); !status)
+    return CommandResult::failure("viewCamera: " + status.errorString().asStdString());
   syncCameraNode(*view);
   return CommandResult::success();
 }
@@ -51,8 +51,9 @@ CommandResult viewSize(ViewState& state, const mel::ParsedCall& call) {
   if (call.objects.empty())
     return CommandResult::success(std::vector<int>{view->width(), view->height()});
   if (call.objects.size() != 2) return CommandResult::failure("viewSize: expected WIDTH HEIGHT");
-  if (auto problem = view->setSize(call.objects[0].asInt(), call.objects[1].asInt()))
-    return CommandResult::failure("viewSize: " + *problem);
+  if (const MStatus status = view->setSize(call.objects[0].asInt(), call.objects[1].asInt());
+      !status)
+    return CommandResult::failure("viewSize: " + status.errorString().asStdString());
   return CommandResult::success();
 }
 
