@@ -583,6 +583,53 @@ MStatus STImage::readTiff(STImageRowSink& sink, bool& useHostReader) {
   return STTiff<unsigned int>::loadHMap(tif, *this, sink);
 }
 
+namespace {
+
+// Gives the sink every row of a PNM body, after begin: grey binary samples as they are when the
+// sink takes them, otherwise heights, with colours when the sink wants them.
+void deliverPnmRows(PnmRowReader& rows, const STImage& image, int32_t maxval,
+                    STImageRowSink& sink) {
+  const uint32_t width = image.width, height = image.height;
+  if (image.channels == 1 && !image.asciiPnm && sink.takesSamples(double(maxval))) {
+    std::vector<uint16_t> samples(width);
+    for (uint32_t y = 0; y < height; ++y) {
+      rows.nextSamples(samples.data());
+      sink.samples(samples.data());
+    }
+    return;
+  }
+  const bool wantColours = sink.wantsColours();
+  MColorArray colours;
+  MDoubleArray greys;
+  MDoubleArray rgb;
+  for (uint32_t y = 0; y < height; ++y) {
+    if (image.channels == 1) {
+      rows.next(greys);
+      const double* v = greys.data();
+      if (wantColours)
+        colours.assignGenerated(width, [v](unsigned x) {
+          const float g = float(v[x]);
+          return MColor(g, g, g, 1.0f);
+        });
+    } else {
+      rows.next(rgb);
+      const double* v = rgb.data();
+      if (wantColours)
+        colours.assignGenerated(width, [v](unsigned x) {
+          const double* p = v + std::size_t(x) * 3;
+          return MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
+        });
+      greys.assignGenerated(width, [v](unsigned x) {
+        const double* p = v + std::size_t(x) * 3;
+        return double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2];
+      });
+    }
+    sink.row(colours, greys);
+  }
+}
+
+}  // namespace
+
 MStatus STImage::readPnm(STImageRowSink& sink) {
   PnmSource in(fileName.asChar());
   if (!in.isOpen()) {
@@ -631,44 +678,8 @@ MStatus STImage::readPnm(STImageRowSink& sink) {
   // Binary rows have a fixed size, so they can come bottom row first when the sink likes that.
   const bool bottomFirst = !asciiPnm && sink.prefersBottomFirst();
   sink.begin(*this, !bottomFirst);
-  const bool wantColours = sink.wantsColours();
   PnmRowReader rows(in, *this, header.maxval, bottomFirst, in.position());
-  if (channels == 1 && !asciiPnm && sink.takesSamples(double(header.maxval))) {
-    std::vector<uint16_t> samples(width);
-    for (uint32_t y = 0; y < height; ++y) {
-      rows.nextSamples(samples.data());
-      sink.samples(samples.data());
-    }
-    sink.end();
-    return MS::kSuccess;
-  }
-  MColorArray colours;
-  MDoubleArray greys;
-  MDoubleArray rgb;
-  for (uint32_t y = 0; y < height; ++y) {
-    if (channels == 1) {
-      rows.next(greys);
-      const double* v = greys.data();
-      if (wantColours)
-        colours.assignGenerated(width, [v](unsigned x) {
-          const float g = float(v[x]);
-          return MColor(g, g, g, 1.0f);
-        });
-    } else {
-      rows.next(rgb);
-      const double* v = rgb.data();
-      if (wantColours)
-        colours.assignGenerated(width, [v](unsigned x) {
-          const double* p = v + std::size_t(x) * 3;
-          return MColor(float(p[0]), float(p[1]), float(p[2]), 1.0f);
-        });
-      greys.assignGenerated(width, [v](unsigned x) {
-        const double* p = v + std::size_t(x) * 3;
-        return double(kRed) * p[0] + double(kGreen) * p[1] + double(kBlue) * p[2];
-      });
-    }
-    sink.row(colours, greys);
-  }
+  deliverPnmRows(rows, *this, header.maxval, sink);
   sink.end();
   return MS::kSuccess;
 }
