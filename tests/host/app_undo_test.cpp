@@ -28,17 +28,14 @@ class LoggingStep : public UndoStep {
     ++log_.deleted;
     log_.events.push_back("delete " + name_);
   }
-  bool undo(std::string& error) override {
-    if (failUndo_) {
-      error = "cannot";
-      return false;
-    }
+  MStatus undo() override {
+    if (failUndo_) return MStatus(MS::kFailure, "cannot");
     log_.events.push_back("undo " + name_);
-    return true;
+    return MS::kSuccess;
   }
-  bool redo(std::string&) override {
+  MStatus redo() override {
     log_.events.push_back("redo " + name_);
-    return true;
+    return MS::kSuccess;
   }
   std::string description() const override { return name_; }
 
@@ -53,13 +50,13 @@ void record(UndoQueue& q, Log& log, const std::string& name) {
 }
 
 bool undo(UndoQueue& q) {
-  std::string d, e;
-  return q.undo(d, e);
+  std::string d;
+  return static_cast<bool>(q.undo(d));
 }
 
 bool redo(UndoQueue& q) {
-  std::string d, e;
-  return q.redo(d, e);
+  std::string d;
+  return static_cast<bool>(q.redo(d));
 }
 
 }  // namespace
@@ -71,14 +68,14 @@ TEST(UndoQueue, UndoesInReverseAndRedoesInOrder) {
   record(q, log, "b");
   EXPECT_TRUE(undo(q));
   EXPECT_TRUE(undo(q));
-  std::string d, e;
-  EXPECT_FALSE(q.undo(d, e));
-  EXPECT_EQ(e, "There are no more commands to undo.");
+  std::string d;
+  EXPECT_EQ(q.undo(d).errorString().asStdString(), "There are no more commands to undo.");
   EXPECT_TRUE(redo(q));
-  EXPECT_TRUE(q.redo(d, e));
+  EXPECT_TRUE(q.redo(d));
   EXPECT_EQ(d, "b");
-  EXPECT_FALSE(q.redo(d, e));
-  EXPECT_EQ(e, "There are no more commands to redo.");
+  const MStatus none = q.redo(d);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.errorString().asStdString(), "There are no more commands to redo.");
   EXPECT_EQ(log.events, (std::vector<std::string>{"undo b", "undo a", "redo a", "redo b"}));
 }
 
@@ -164,11 +161,11 @@ TEST(UndoQueue, SuppressedAndReplayedRecordsAreDropped) {
   class Recursive : public UndoStep {
    public:
     Recursive(UndoQueue& q, Log& log) : q_(q), log_(log) {}
-    bool undo(std::string&) override {
+    MStatus undo() override {
       record(q_, log_, "inner");
-      return true;
+      return MS::kSuccess;
     }
-    bool redo(std::string&) override { return true; }
+    MStatus redo() override { return MS::kSuccess; }
     std::string description() const override { return "recursive"; }
 
    private:
@@ -188,8 +185,8 @@ TEST(UndoQueue, ExceptionsLeaveNoGuardedStateBehind) {
   UndoQueue q;
   class Throwing : public UndoStep {
    public:
-    bool undo(std::string&) override { throw std::runtime_error("undo failed"); }
-    bool redo(std::string&) override { return true; }
+    MStatus undo() override { throw std::runtime_error("undo failed"); }
+    MStatus redo() override { return MS::kSuccess; }
     std::string description() const override { return "throwing"; }
   };
   record(q, log, "a");
@@ -237,8 +234,9 @@ TEST(UndoQueue, FailedUndoKeepsThePosition) {
   Log log;
   UndoQueue q;
   q.record(std::make_unique<LoggingStep>(log, "stuck", true));
-  std::string d, e;
-  EXPECT_FALSE(q.undo(d, e));
-  EXPECT_EQ(e, "cannot");
+  std::string d;
+  const MStatus failed = q.undo(d);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.errorString().asStdString(), "cannot");
   EXPECT_EQ(q.undoCount(), 1u);
 }

@@ -34,22 +34,19 @@ CommandResultSlot& currentResultSlot() {
 
 namespace {
 
-bool runStep(MPxCommand& command, bool undo, const std::string& description, std::string& error) {
+MStatus runStep(MPxCommand& command, bool undo, const std::string& description) {
   detail::ResultScope scope;
   MStatus s = undo ? command.undoIt() : command.redoIt();
-  if (s) return true;
-  error =
-      description + ": " + (undo ? "undo" : "redo") + " failed: " + s.errorString().asStdString();
-  return false;
+  if (s) return MS::kSuccess;
+  return MStatus(s.statusCode(), description + ": " + (undo ? "undo" : "redo") +
+                                     " failed: " + s.errorString().asStdString());
 }
 
 }  // namespace
 
-bool CommandStep::undo(std::string& error) { return runStep(*command_, true, description_, error); }
+MStatus CommandStep::undo() { return runStep(*command_, true, description_); }
 
-bool CommandStep::redo(std::string& error) {
-  return runStep(*command_, false, description_, error);
-}
+MStatus CommandStep::redo() { return runStep(*command_, false, description_); }
 
 MArgList argListFromValues(const std::vector<mel::Value>& values) {
   MArgList list;

@@ -50,8 +50,8 @@ class CommandStep : public UndoStep {
  public:
   CommandStep(std::unique_ptr<MPxCommand> command, std::string description)
       : command_(std::move(command)), description_(std::move(description)) {}
-  bool undo(std::string& error) override;
-  bool redo(std::string& error) override;
+  MStatus undo() override;
+  MStatus redo() override;
   std::string description() const override { return description_; }
 
  private:

@@ -6,16 +6,16 @@
 
 namespace host {
 
-bool ChunkStep::undo(std::string& error) {
+MStatus ChunkStep::undo() {
   for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-    if (!(*it)->undo(error)) return false;
-  return true;
+    if (MStatus status = (*it)->undo(); !status) return status;
+  return MS::kSuccess;
 }
 
-bool ChunkStep::redo(std::string& error) {
+MStatus ChunkStep::redo() {
   for (auto& step : steps_)
-    if (!step->redo(error)) return false;
-  return true;
+    if (MStatus status = step->redo(); !status) return status;
+  return MS::kSuccess;
 }
 
 void UndoQueue::setLength(int steps) {
@@ -127,46 +127,35 @@ class ReplayingScope {
 
 }  // namespace
 
-bool UndoQueue::undo(std::string& description, std::string& error) {
+MStatus UndoQueue::undo(std::string& description) {
   clearGraveyard();
-  if (replaying_ || (chunk_ && !chunk_->empty())) {
-    error = kBusy;
-    return false;
-  }
-  if (position_ == 0) {
-    error = "There are no more commands to undo.";
-    return false;
-  }
+  if (replaying_ || (chunk_ && !chunk_->empty())) return MStatus(MS::kFailure, kBusy);
+  if (position_ == 0) return MStatus(MS::kFailure, "There are no more commands to undo.");
   UndoStep& step = *steps_[position_ - 1];
   description = step.description();
-  bool ok = false;
+  MStatus status;
   {
     ReplayingScope replaying(replaying_);
-    ok = step.undo(error);
+    status = step.undo();
   }
-  if (ok) --position_;
-  return ok;
+  if (status) --position_;
+  return status;
 }
 
-bool UndoQueue::redo(std::string& description, std::string& error) {
+MStatus UndoQueue::redo(std::string& description) {
   clearGraveyard();
-  if (replaying_ || (chunk_ && !chunk_->empty())) {
-    error = kBusy;
-    return false;
-  }
-  if (position_ == steps_.size()) {
-    error = "There are no more commands to redo.";
-    return false;
-  }
+  if (replaying_ || (chunk_ && !chunk_->empty())) return MStatus(MS::kFailure, kBusy);
+  if (position_ == steps_.size())
+    return MStatus(MS::kFailure, "There are no more commands to redo.");
   UndoStep& step = *steps_[position_];
   description = step.description();
-  bool ok = false;
+  MStatus status;
   {
     ReplayingScope replaying(replaying_);
-    ok = step.redo(error);
+    status = step.redo();
   }
-  if (ok) ++position_;
-  return ok;
+  if (status) ++position_;
+  return status;
 }
 
 void UndoQueue::flush() {

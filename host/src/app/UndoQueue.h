@@ -2,6 +2,8 @@
 // undone ones. Steps are host closures, plug-in commands, or chunks that group several steps.
 #pragma once
 
+#include <maya/MStatus.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,12 +11,12 @@
 
 namespace host {
 
-// One entry of the queue. undo() and redo() return false with a reason when they fail.
+// One entry of the queue. undo() and redo() fail with the reason.
 class UndoStep {
  public:
   virtual ~UndoStep() = default;
-  virtual bool undo(std::string& error) = 0;
-  virtual bool redo(std::string& error) = 0;
+  virtual MStatus undo() = 0;
+  virtual MStatus redo() = 0;
   // What the user sees in "Undo: …" messages.
   virtual std::string description() const = 0;
 };
@@ -24,13 +26,13 @@ class ClosureStep : public UndoStep {
  public:
   ClosureStep(std::string description, std::function<void()> undo, std::function<void()> redo)
       : description_(std::move(description)), undo_(std::move(undo)), redo_(std::move(redo)) {}
-  bool undo(std::string&) override {
+  MStatus undo() override {
     if (undo_) undo_();
-    return true;
+    return MS::kSuccess;
   }
-  bool redo(std::string&) override {
+  MStatus redo() override {
     if (redo_) redo_();
-    return true;
+    return MS::kSuccess;
   }
   std::string description() const override { return description_; }
 
@@ -46,8 +48,8 @@ class ChunkStep : public UndoStep {
   void add(std::unique_ptr<UndoStep> step) { steps_.push_back(std::move(step)); }
   bool empty() const { return steps_.empty(); }
   size_t size() const { return steps_.size(); }
-  bool undo(std::string& error) override;
-  bool redo(std::string& error) override;
+  MStatus undo() override;
+  MStatus redo() override;
   std::string description() const override { return description_; }
 
  private:
@@ -92,12 +94,12 @@ class UndoQueue {
   void endChunk() noexcept;
   bool inChunk() const { return chunkDepth_ > 0; }
 
-  // Undoes the last done step / redoes the first undone one. False with a reason (e.g. "There are
-  // no more commands to undo.") when there is nothing to do, the step failed (it then stays where
-  // it was), or a step is being replayed or recorded into a chunk that already holds edits (the
-  // order of edits would break).
-  bool undo(std::string& description, std::string& error);
-  bool redo(std::string& description, std::string& error);
+  // Undoes the last done step / redoes the first undone one and gives its description. Fails with
+  // the reason (e.g. "There are no more commands to undo.") when there is nothing to do, the step
+  // failed (it then stays where it was), or a step is being replayed or recorded into a chunk
+  // that already holds edits (the order of edits would break).
+  MStatus undo(std::string& description);
+  MStatus redo(std::string& description);
   bool replaying() const { return replaying_; }
 
   // Deletes every step.

@@ -15,7 +15,7 @@ using mel::ParsedCall;
 using mel::Value;
 
 CommandResult replay(Application& app, bool undo) {
-  std::string description, error;
+  std::string description;
   UndoQueue& q = app.undoQueue();
   const bool nothing = undo ? q.undoCount() == 0 : q.redoCount() == 0;
   if (nothing) {
@@ -24,8 +24,10 @@ CommandResult replay(Application& app, bool undo) {
                                            : "There are no more commands to redo.");
     return CommandResult::success();
   }
-  bool ok = undo ? q.undo(description, error) : q.redo(description, error);
-  if (!ok) return CommandResult::failure((undo ? "undo: " : "redo: ") + error);
+  const MStatus status = undo ? q.undo(description) : q.redo(description);
+  if (!status)
+    return CommandResult::failure((undo ? "undo: " : "redo: ") +
+                                  status.errorString().asStdString());
   emitMessage(MessageKind::Info, std::string(undo ? "// Undo: " : "// Redo: ") + description);
   return CommandResult::success();
 }
