@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/RendererState.h"
 #include "scene/Node.h"
 #include "scene/NodeTypes.h"
 #include "view/Manipulators.h"
@@ -183,9 +184,9 @@ TEST_F(ViewTools, UnloadingThePlugInRemovesItsContextsAndRestoresTheSelectTool) 
   EXPECT_FALSE(view().tools().contains("recorderCtx1"));
 }
 
-// Each application has a view, tools, pointer state and node types of its own: what one does is
-// not seen by another alive at the same time.
-TEST(ViewState, TwoApplicationsShareNoViewToolPointerOrNodeTypeState) {
+// Each application has a view, tools, pointer state, node types and renderer state of its own:
+// what one does is not seen by another alive at the same time.
+TEST(ViewState, TwoApplicationsShareNoViewToolPointerNodeTypeOrRendererState) {
   host::Application::Options options;
   options.persistPrefs = false;
   auto run = [](host::Application& app, const std::string& text) {
@@ -199,6 +200,7 @@ TEST(ViewState, TwoApplicationsShareNoViewToolPointerOrNodeTypeState) {
   run(first, "loadPlugin \"" + kRecorder +
                  "\"; recorderCtx rec; setToolTo rec; viewSize 10 20;"
                  "viewEvent -move 3 4 -tablet 0.5 0 0 3");
+  host::render::setReportedDrawApi(MHWRender::kDirectX11);
 
   host::Application second(options);
   host::view::ViewState& secondView = host::view::ViewState::of(second);
@@ -207,6 +209,7 @@ TEST(ViewState, TwoApplicationsShareNoViewToolPointerOrNodeTypeState) {
   EXPECT_FALSE(secondView.tools().contains("rec"));
   EXPECT_FALSE(secondView.pointer().lastTablet().has_value());
   EXPECT_EQ(host::nodeTypes().find("recorderManip"), nullptr);
+  EXPECT_TRUE(MHWRender::MRenderer::theRenderer()->drawAPIIsOpenGL());
   run(second, "viewSize 30 40; viewEvent -move 7 8 -tablet 1 0 0 1");
 
   host::view::ViewState& firstView = host::view::ViewState::of(first);
@@ -218,6 +221,7 @@ TEST(ViewState, TwoApplicationsShareNoViewToolPointerOrNodeTypeState) {
   ASSERT_TRUE(firstView.pointer().lastTablet().has_value());
   EXPECT_EQ(firstView.pointer().lastTablet()->pointerType, 3);
   EXPECT_NE(first.nodeTypes().find("recorderManip"), nullptr);
+  EXPECT_EQ(first.part<host::render::RendererState>()->drawApi, MHWRender::kDirectX11);
 }
 
 // The positions of a batch stroke after its first point.

@@ -1,40 +1,43 @@
-// MHWRender::MRenderer over the host's renderer state.
+// MHWRender::MRenderer over the current application's renderer state.
 #include <maya/MViewport2Renderer.h>
 
-#include <map>
-#include <memory>
+#include <iterator>
 
+#include "app/Application.h"
 #include "render/RendererState.h"
+#include "render/commands/RenderCommands.h"
 #include "scene/Object.h"
 
 namespace host::render {
-namespace {
 
-MHWRender::DrawAPI gDrawApi = MHWRender::kOpenGL;
-
-// Requests per object; weak keys so a deleted node's count goes with it.
-std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>>&
-dirtyRequests() {
-  static std::map<std::weak_ptr<Object>, std::uint64_t, std::owner_less<std::weak_ptr<Object>>>
-      requests;
-  return requests;
+RendererState* RendererState::current() {
+  Application* app = Application::currentOrNull();
+  return app ? app->part<RendererState>() : nullptr;
 }
 
-}  // namespace
+void installRendererState(Application& app) { app.addPart(std::make_unique<RendererState>()); }
 
-void setReportedDrawApi(MHWRender::DrawAPI api) { gDrawApi = api; }
-MHWRender::DrawAPI reportedDrawApi() { return gDrawApi; }
+void setReportedDrawApi(MHWRender::DrawAPI api) {
+  if (RendererState* state = RendererState::current()) state->drawApi = api;
+}
+
+MHWRender::DrawAPI reportedDrawApi() {
+  const RendererState* state = RendererState::current();
+  return state ? state->drawApi : MHWRender::kOpenGL;
+}
 
 std::uint64_t geometryDirtyRequests(const MObject& node) {
-  auto& requests = dirtyRequests();
-  const auto it = requests.find(node.object());
-  return it == requests.end() ? 0 : it->second;
+  const RendererState* state = RendererState::current();
+  if (!state) return 0;
+  const auto it = state->requests.find(node.object());
+  return it == state->requests.end() ? 0 : it->second;
 }
 
 }  // namespace host::render
 
 namespace MHWRender {
 
+// The one renderer object of the API; what it reports is the current application's.
 MRenderer* MRenderer::theRenderer(bool) {
   static MRenderer renderer;
   return &renderer;
@@ -48,7 +51,9 @@ bool MRenderer::drawAPIIsOpenGL() const {
 
 MStatus MRenderer::setGeometryDrawDirty(MObject obj, bool) {
   if (obj.isNull()) return MStatus(MS::kInvalidParameter, "setGeometryDrawDirty needs an object");
-  auto& requests = host::render::dirtyRequests();
+  host::render::RendererState* state = host::render::RendererState::current();
+  if (!state) return MS::kSuccess;  // no application: no view to redraw
+  auto& requests = state->requests;
   for (auto it = requests.begin(); it != requests.end();)
     it = it->first.expired() ? requests.erase(it) : std::next(it);
   ++requests[obj.object()];

@@ -4,6 +4,7 @@
 namespace host::render {
 
 void installCommands(Application& app) {
+  installRendererState(app);
   installTabletEvents(app);
   installSnapshotCommand(app);
 }

@@ -1,5 +1,6 @@
-// The render layer's part of an application: tablet readings sent to the Qt main window, and
-// its MEL commands. installCommands calls each file's install function in the order listed.
+// The render layer's part of an application: its renderer state, tablet readings sent to the Qt
+// main window, and its MEL commands. installCommands calls each file's install function in the
+// order listed.
 #pragma once
 
 namespace host {
@@ -10,6 +11,7 @@ namespace host::render {
 
 void installCommands(Application& app);
 
+void installRendererState(Application& app);
 void installTabletEvents(Application& app);
 void installSnapshotCommand(Application& app);
 
