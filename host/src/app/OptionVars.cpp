@@ -52,9 +52,12 @@ void appendDouble(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
-// Splits one line into words and quoted strings. Returns an error text or nullopt.
-std::optional<std::string> tokenize(std::string_view line, std::vector<std::string>& tokens,
-                                    std::vector<bool>& quoted) {
+// A line of the file that cannot be read, and why.
+MStatus bad(std::string why) { return MStatus(MS::kFailure, why); }
+
+// Splits one line into words and quoted strings; fails with the reason.
+MStatus tokenize(std::string_view line, std::vector<std::string>& tokens,
+                 std::vector<bool>& quoted) {
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -76,7 +79,7 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
           s += d;
           continue;
         }
-        if (i >= line.size()) return "unfinished escape";
+        if (i >= line.size()) return bad("unfinished escape");
         char e = line[i++];
         switch (e) {
           case '"': s += '"'; break;
@@ -92,15 +95,15 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
               return -1;
             };
             if (i + 1 >= line.size() || digit(line[i]) < 0 || digit(line[i + 1]) < 0)
-              return "bad \\x escape";
+              return bad("bad \\x escape");
             s += static_cast<char>(digit(line[i]) * 16 + digit(line[i + 1]));
             i += 2;
             break;
           }
-          default: return std::string("unknown escape \\") + e;
+          default: return bad(std::string("unknown escape \\") + e);
         }
       }
-      if (!closed) return "unterminated string";
+      if (!closed) return bad("unterminated string");
       tokens.push_back(std::move(s));
       quoted.push_back(true);
       continue;
@@ -112,7 +115,7 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
     tokens.emplace_back(line.substr(start, i - start));
     quoted.push_back(false);
   }
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 template <class T>
@@ -121,55 +124,55 @@ bool parseNumber(const std::string& s, T& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// One value token as a T: numbers unquoted, strings quoted. The error text when it is not one.
-std::optional<std::string> parseToken(const std::string& s, bool quoted, int& v) {
-  if (quoted || !parseNumber(s, v)) return "bad integer '" + s + "'";
-  return std::nullopt;
+// One value token as a T: numbers unquoted, strings quoted; fails with the reason.
+MStatus parseToken(const std::string& s, bool quoted, int& v) {
+  if (quoted || !parseNumber(s, v)) return bad("bad integer '" + s + "'");
+  return MS::kSuccess;
 }
 
-std::optional<std::string> parseToken(const std::string& s, bool quoted, double& v) {
-  if (quoted || !parseNumber(s, v)) return "bad number '" + s + "'";
-  return std::nullopt;
+MStatus parseToken(const std::string& s, bool quoted, double& v) {
+  if (quoted || !parseNumber(s, v)) return bad("bad number '" + s + "'");
+  return MS::kSuccess;
 }
 
-std::optional<std::string> parseToken(const std::string& s, bool quoted, std::string& v) {
-  if (!quoted) return "string value must be quoted";
+MStatus parseToken(const std::string& s, bool quoted, std::string& v) {
+  if (!quoted) return bad("string value must be quoted");
   v = s;
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 // The value tokens t[first..] (q: which were quoted) as one T, or as an array of them.
 template <class T>
-std::optional<std::string> parseValues(const std::string& kind, const std::vector<std::string>& t,
-                                       const std::vector<bool>& q, bool array, OptionValue& out) {
+MStatus parseValues(const std::string& kind, const std::vector<std::string>& t,
+                    const std::vector<bool>& q, bool array, OptionValue& out) {
   const size_t first = 2;
   if (!array) {
-    if (t.size() - first != 1) return kind + " needs exactly one value";
+    if (t.size() - first != 1) return bad(kind + " needs exactly one value");
     T v;
-    if (auto e = parseToken(t[first], q[first], v)) return e;
+    if (MStatus e = parseToken(t[first], q[first], v); !e) return e;
     out = std::move(v);
-    return std::nullopt;
+    return MS::kSuccess;
   }
   std::vector<T> a;
   for (size_t i = first; i < t.size(); ++i) {
     T v;
-    if (auto e = parseToken(t[i], q[i], v)) return e;
+    if (MStatus e = parseToken(t[i], q[i], v); !e) return e;
     a.push_back(std::move(v));
   }
   out = std::move(a);
-  return std::nullopt;
+  return MS::kSuccess;
 }
 
 // Parses the values of one line (tokens after kind and name) into a value of the given kind.
-std::optional<std::string> parseValue(const std::string& kind, const std::vector<std::string>& t,
-                                      const std::vector<bool>& q, OptionValue& out) {
+MStatus parseValue(const std::string& kind, const std::vector<std::string>& t,
+                   const std::vector<bool>& q, OptionValue& out) {
   if (kind == "int") return parseValues<int>(kind, t, q, false, out);
   if (kind == "float") return parseValues<double>(kind, t, q, false, out);
   if (kind == "string") return parseValues<std::string>(kind, t, q, false, out);
   if (kind == "intArray") return parseValues<int>(kind, t, q, true, out);
   if (kind == "floatArray") return parseValues<double>(kind, t, q, true, out);
   if (kind == "stringArray") return parseValues<std::string>(kind, t, q, true, out);
-  return "unknown kind '" + kind + "'";
+  return bad("unknown kind '" + kind + "'");
 }
 
 template <class T>
@@ -374,7 +377,7 @@ MStatus OptionVars::parse(std::string_view text, std::map<std::string, OptionVal
     if (line.find('\0') != std::string_view::npos) return fail("binary data");
     std::vector<std::string> tokens;
     std::vector<bool> quoted;
-    if (auto e = tokenize(line, tokens, quoted)) return fail(*e);
+    if (MStatus e = tokenize(line, tokens, quoted); !e) return fail(e.errorString().asStdString());
     if (tokens.empty() || (!quoted[0] && tokens[0].starts_with('#'))) continue;
     if (!sawHeader) {
       if (tokens.size() != 2 || tokens[0] + " " + tokens[1] != kHeader)
@@ -385,7 +388,8 @@ MStatus OptionVars::parse(std::string_view text, std::map<std::string, OptionVal
     if (tokens.size() < 2 || quoted[0] || !quoted[1])
       return fail("expected KIND \"NAME\" VALUE...");
     OptionValue value;
-    if (auto e = parseValue(tokens[0], tokens, quoted, value)) return fail(*e);
+    if (MStatus e = parseValue(tokens[0], tokens, quoted, value); !e)
+      return fail(e.errorString().asStdString());
     out[tokens[1]] = std::move(value);
     if (end == text.size()) break;
   }
