@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 void STHeightSamples::begin(STImage& picture, bool topFirst) {
+  picture_ = &picture;
   topFirst_ = topFirst;
   useSamples_ = false;
   failed_ = false;
@@ -31,6 +33,9 @@ unsigned char* STHeightSamples::slot(uint32_t index, std::size_t rowBytes) {
   }
   if (index == 0 && !block_.allocate(rowBytes * expected_)) {
     failed_ = true;
+    picture_->messages.append(MString("Not enough memory for a picture of ") +
+                              MString(std::to_string(width_)) + " x " +
+                              MString(std::to_string(expected_)) + " pixels.");
     return nullptr;
   }
   return block_.data() + rowBytes * index;

@@ -43,6 +43,7 @@ class STHeightSamples final : public STImageRowSink {
   // The block row holding row r counted from the bottom of the uncropped picture.
   uint32_t storedRow(uint32_t r) const;
 
+  STImage* picture_ = nullptr;  // the picture being read, for the texts
   STSampleBlock block_;
   bool useSamples_ = false;
   double divisor_ = 1.0;
