@@ -69,12 +69,10 @@ MStatus failure(const std::string& text) { return MStatus(MS::kFailure, MString(
 
 MString argText(const MArgList& args, unsigned int index) { return args.asString(index); }
 
-// Runs the parse; fills d or returns the reason.
-MStatus parse(const MArgList& args, ArgParserData& d) {
+// The mode comes first, wherever -q / -e are written.
+MStatus readMode(const MArgList& args, ArgParserData& d) {
   const MSyntax& syn = d.syntax;
-  const unsigned int n = args.length();
-  // The mode comes first, wherever -q / -e are written.
-  for (unsigned int i = 0; i < n; ++i) {
+  for (unsigned int i = 0; i < args.length(); ++i) {
     const MArgList::Arg* a = args.at(i);
     if (!isFlagLike(a) || syn.findFlag(a->s.asChar())) continue;
     const std::string name(flagwords::nameOf(a->s.asStdString()));
@@ -82,56 +80,64 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
     if (syn.canEdit() && flagwords::isEditFlag(name)) d.edit = true;
   }
   if (d.query && d.edit) return failure(flagwords::queryWithEdit());
+  return MStatus();
+}
 
-  std::vector<unsigned int> positional;
-  for (unsigned int i = 0; i < n; ++i) {
-    const MArgList::Arg* a = args.at(i);
-    if (!isFlagLike(a)) {
-      positional.push_back(i);
-      continue;
-    }
-    const std::string name(flagwords::nameOf(a->s.asStdString()));
-    const MSyntax::Flag* flag = syn.findFlag(name.c_str());
-    if (!flag) {
-      const bool modeFlag = (syn.canQuery() && flagwords::isQueryFlag(name)) ||
-                            (syn.canEdit() && flagwords::isEditFlag(name));
-      if (modeFlag) continue;
-      return failure(flagwords::unknownFlag(name));
-    }
-    const size_t flagIndex = static_cast<size_t>(flag - syn.flags().data());
-    if (!flag->multiUse) {
-      for (const auto& u : d.uses)
-        if (u.flag == flagIndex) return failure(flagwords::usedTwice(name));
-    }
-    ArgParserData::FlagUse use;
-    use.flag = flagIndex;
-    use.position = i;
-    const unsigned int want = static_cast<unsigned int>(flag->args.size());
-    unsigned int take = want;
-    if (d.query) {
-      // Query flags take their values only when all of them are written.
-      unsigned int avail = 0;
-      while (avail < want && i + 1 + avail < n && !isFlagLike(args.at(i + 1 + avail))) ++avail;
-      bool required = flag->queryFullArgs && !flag->queryArgsOptional;
-      if (avail < want && required)
-        return failure(flagwords::missingValue(name, kindOf(flag->args[avail])) + " in query mode");
-      take = avail == want ? want : 0;
-    }
-    for (unsigned int k = 0; k < take; ++k) {
-      const unsigned int at = i + 1 + k;
-      // A value for a text flag may itself look like a flag ("-name -x"); numbers may be
-      // negative. Anything else that looks like a flag means the value is missing.
-      if (at >= n || (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString))
-        return failure(flagwords::missingValue(name, kindOf(flag->args[k])));
-      MStatus s = convertInto(args, at, flag->args[k], use.values);
-      if (!s)
-        return failure(flagwords::wrongValue(name, kindOf(flag->args[k]), quotedValue(args, at)));
-    }
-    i += take;
-    d.uses.push_back(std::move(use));
+// How many values the flag at `i` takes: all of them, or in query mode only when all of them
+// are written (fails when the syntax requires them there).
+MStatus valuesToTake(const MArgList& args, unsigned int i, const MSyntax::Flag& flag,
+                     const std::string& name, bool query, unsigned int& take) {
+  const unsigned int want = static_cast<unsigned int>(flag.args.size());
+  take = want;
+  if (!query) return MStatus();
+  unsigned int avail = 0;
+  while (avail < want && i + 1 + avail < args.length() && !isFlagLike(args.at(i + 1 + avail)))
+    ++avail;
+  const bool required = flag.queryFullArgs && !flag.queryArgsOptional;
+  if (avail < want && required)
+    return failure(flagwords::missingValue(name, kindOf(flag.args[avail])) + " in query mode");
+  take = avail == want ? want : 0;
+  return MStatus();
+}
+
+// The flag word at `i` and its values; `i` moves to the last value taken.
+MStatus readFlag(const MArgList& args, unsigned int& i, ArgParserData& d) {
+  const MSyntax& syn = d.syntax;
+  const std::string name(flagwords::nameOf(args.at(i)->s.asStdString()));
+  const MSyntax::Flag* flag = syn.findFlag(name.c_str());
+  if (!flag) {
+    const bool modeFlag = (syn.canQuery() && flagwords::isQueryFlag(name)) ||
+                          (syn.canEdit() && flagwords::isEditFlag(name));
+    return modeFlag ? MStatus() : failure(flagwords::unknownFlag(name));
   }
+  const size_t flagIndex = static_cast<size_t>(flag - syn.flags().data());
+  if (!flag->multiUse) {
+    for (const auto& u : d.uses)
+      if (u.flag == flagIndex) return failure(flagwords::usedTwice(name));
+  }
+  ArgParserData::FlagUse use;
+  use.flag = flagIndex;
+  use.position = i;
+  unsigned int take = 0;
+  if (MStatus s = valuesToTake(args, i, *flag, name, d.query, take); !s) return s;
+  for (unsigned int k = 0; k < take; ++k) {
+    const unsigned int at = i + 1 + k;
+    // A value for a text flag may itself look like a flag ("-name -x"); numbers may be
+    // negative. Anything else that looks like a flag means the value is missing.
+    if (at >= args.length() || (isFlagLike(args.at(at)) && flag->args[k] != MSyntax::kString))
+      return failure(flagwords::missingValue(name, kindOf(flag->args[k])));
+    if (!convertInto(args, at, flag->args[k], use.values))
+      return failure(flagwords::wrongValue(name, kindOf(flag->args[k]), quotedValue(args, at)));
+  }
+  i += take;
+  d.uses.push_back(std::move(use));
+  return MStatus();
+}
 
-  const auto& cmdTypes = syn.commandArgs();
+// The arguments that are not flags: the command arguments first, then the objects.
+MStatus readPositional(const MArgList& args, const std::vector<unsigned int>& positional,
+                       ArgParserData& d) {
+  const auto& cmdTypes = d.syntax.commandArgs();
   if (positional.size() < cmdTypes.size())
     return failure("Expected " + std::to_string(cmdTypes.size()) + " command argument(s), got " +
                    std::to_string(positional.size()));
@@ -144,7 +150,12 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
   }
   for (size_t k = cmdTypes.size(); k < positional.size(); ++k)
     d.objects.append(argText(args, positional[k]));
+  return MStatus();
+}
 
+// The number of objects against what the syntax allows.
+MStatus checkObjects(const ArgParserData& d) {
+  const MSyntax& syn = d.syntax;
   const unsigned int count = d.objects.length();
   if (syn.objectFormat() == MSyntax::kNone || syn.objectFormat() == MSyntax::kInvalidObjectFormat) {
     if (count > 0) return failure("Unexpected argument '" + d.objects[0].asStdString() + "'");
@@ -159,6 +170,21 @@ MStatus parse(const MArgList& args, ArgParserData& d) {
     return failure("Too few objects: " + std::to_string(count) + " given, at least " +
                    std::to_string(syn.minObjects()) + " needed");
   return MStatus();
+}
+
+// Runs the parse; fills d or returns the reason.
+MStatus parse(const MArgList& args, ArgParserData& d) {
+  if (MStatus s = readMode(args, d); !s) return s;
+  std::vector<unsigned int> positional;
+  for (unsigned int i = 0; i < args.length(); ++i) {
+    if (!isFlagLike(args.at(i))) {
+      positional.push_back(i);
+      continue;
+    }
+    if (MStatus s = readFlag(args, i, d); !s) return s;
+  }
+  if (MStatus s = readPositional(args, positional, d); !s) return s;
+  return checkObjects(d);
 }
 
 MStatus notSet(const char* flagName) {
