@@ -53,8 +53,8 @@ class STVazaDudere : public MPxContext {
   // surface still exists, or not ready otherwise.
   void setup(bool addSelected);
   // Adds every selected mesh but the stencil mesh (the one set up, or the one the settings
-  // name), then clears the selection. Fails for an
-  // empty selection; otherwise the status of the last item.
+  // name), then clears the selection. Fails for an empty selection; otherwise the status of
+  // the last item.
   MStatus setSelection();
   // Adds the mesh at `path` (a mesh, or a transform over one) to the cache. Fails for other
   // paths and, with a warning, for the child mesh of a surface link.
