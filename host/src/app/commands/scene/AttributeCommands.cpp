@@ -257,6 +257,67 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
   return error = name + " (" + a.typeText() + ") cannot be set from MEL", false;
 }
 
+// One change per value to set, with what it replaces; a lock given for a compound whose
+// children take the values is a change of its own.
+std::vector<PlugChange> changesFor(const PlugAt& p,
+                                   std::vector<std::pair<PlugKey, PlugValue>>& values,
+                                   bool lockGiven, bool lock) {
+  std::vector<PlugChange> changes;
+  for (auto& [key, value] : values) {
+    PlugChange c;
+    c.node = p.node;
+    c.key = key;
+    c.before = p.node->storedValue(key);
+    if (auto* o = std::get_if<std::shared_ptr<Object>>(&c.before); o && *o) {
+      // Keep a copy of array data, which function sets may change in place.
+      if (auto* d = dynamic_cast<IntArrayDataObject*>(o->get()))
+        c.before = std::make_shared<IntArrayDataObject>(*d);
+      if (auto* d = dynamic_cast<DoubleArrayDataObject*>(o->get()))
+        c.before = std::make_shared<DoubleArrayDataObject>(*d);
+    }
+    c.valueChanged = !std::holds_alternative<std::monostate>(value);
+    c.newElement = elementCreatedBy(*p.node, key);
+    c.after = c.valueChanged ? value : c.before;
+    c.lockedBefore = p.node->isPlugLockedItself(key);
+    c.lockedAfter = key == p.key && lockGiven ? lock : c.lockedBefore;
+    changes.push_back(std::move(c));
+  }
+  if (lockGiven && std::none_of(changes.begin(), changes.end(),
+                                [&](const PlugChange& c) { return c.key == p.key; })) {
+    PlugChange c;
+    c.node = p.node;
+    c.key = p.key;
+    c.lockedBefore = p.node->isPlugLockedItself(p.key);
+    c.lockedAfter = lock;
+    changes.insert(changes.begin(), std::move(c));
+  }
+  return changes;
+}
+
+// Checks every value against its plug, then makes the changes; on a failure those made are
+// taken back and the reason is returned.
+MStatus makeChanges(const PlugAt& p, std::vector<PlugChange>& changes, bool lockGiven, bool lock) {
+  for (const auto& c : changes) {
+    if (c.valueChanged && c.node->inputs.count(c.key))
+      return MStatus(MS::kFailure,
+                     makePlug(c.node, c.key).name().asStdString() + " has an incoming connection");
+  }
+  if (lockGiven && !lock) p.node->setPlugLocked(p.key, false);
+  for (const auto& c : changes) {
+    if (!c.valueChanged) continue;
+    MStatus s = setPlugValue(makePlug(c.node, c.key), c.after);
+    if (!s) {
+      for (auto it = changes.rbegin(); it != changes.rend(); ++it) applyChange(*it, false);
+      return s;
+    }
+  }
+  for (const auto& c : changes) c.node->setPlugLocked(c.key, c.lockedAfter);
+  // The stored form of the new values (rounded to the attribute's type) is what redo puts back.
+  for (auto& c : changes)
+    if (c.valueChanged) c.after = c.node->storedValue(c.key);
+  return MS::kSuccess;
+}
+
 CommandResult setAttr(Application& app, const ParsedCall& call) {
   std::string error;
   auto p = findPlug(app, call.objects[0].asString(), error);
@@ -279,56 +340,9 @@ CommandResult setAttr(Application& app, const ParsedCall& call) {
     return fail("setAttr", "The attribute '" + p->plug.name().asStdString() +
                                "' is locked and cannot be changed");
 
-  std::vector<PlugChange> changes;
-  for (auto& [key, value] : values) {
-    PlugChange c;
-    c.node = p->node;
-    c.key = key;
-    c.before = p->node->storedValue(key);
-    if (auto* o = std::get_if<std::shared_ptr<Object>>(&c.before); o && *o) {
-      // Keep a copy of array data, which function sets may change in place.
-      if (auto* d = dynamic_cast<IntArrayDataObject*>(o->get()))
-        c.before = std::make_shared<IntArrayDataObject>(*d);
-      if (auto* d = dynamic_cast<DoubleArrayDataObject*>(o->get()))
-        c.before = std::make_shared<DoubleArrayDataObject>(*d);
-    }
-    c.valueChanged = !std::holds_alternative<std::monostate>(value);
-    c.newElement = elementCreatedBy(*p->node, key);
-    c.after = c.valueChanged ? value : c.before;
-    c.lockedBefore = p->node->isPlugLockedItself(key);
-    c.lockedAfter = key == p->key && lockGiven ? lock : c.lockedBefore;
-    changes.push_back(std::move(c));
-  }
-  // A lock given for a compound whose children take the values is a change of its own.
-  if (lockGiven && std::none_of(changes.begin(), changes.end(),
-                                [&](const PlugChange& c) { return c.key == p->key; })) {
-    PlugChange c;
-    c.node = p->node;
-    c.key = p->key;
-    c.lockedBefore = p->node->isPlugLockedItself(p->key);
-    c.lockedAfter = lock;
-    changes.insert(changes.begin(), std::move(c));
-  }
-  // Check every value against its plug before anything changes.
-  for (const auto& c : changes) {
-    if (!c.valueChanged) continue;
-    if (c.node->inputs.count(c.key))
-      return fail("setAttr",
-                  makePlug(c.node, c.key).name().asStdString() + " has an incoming connection");
-  }
-  if (lockGiven && !lock) p->node->setPlugLocked(p->key, false);
-  for (const auto& c : changes) {
-    if (!c.valueChanged) continue;
-    MStatus s = setPlugValue(makePlug(c.node, c.key), c.after);
-    if (!s) {
-      for (auto it = changes.rbegin(); it != changes.rend(); ++it) applyChange(*it, false);
-      return fail("setAttr", s.errorString().asStdString());
-    }
-  }
-  for (const auto& c : changes) c.node->setPlugLocked(c.key, c.lockedAfter);
-  // The stored form of the new values (rounded to the attribute's type) is what redo puts back.
-  for (auto& c : changes)
-    if (c.valueChanged) c.after = c.node->storedValue(c.key);
+  std::vector<PlugChange> changes = changesFor(*p, values, lockGiven, lock);
+  if (const MStatus made = makeChanges(*p, changes, lockGiven, lock); !made)
+    return fail("setAttr", made.errorString().asStdString());
   recordStep(
       app, "setAttr",
       [changes] {

@@ -148,6 +148,35 @@ Trs decompose(const MMatrix& local) {
   return v;
 }
 
+// The objects `parent` moves and their new parent (null: the world), from its objects.
+MStatus parentAndChildren(Scene& scene, const ParsedCall& call, size_t childCount, bool toWorld,
+                          std::shared_ptr<DagNode>& newParent,
+                          std::vector<std::shared_ptr<DagNode>>& children) {
+  std::string error;
+  if (!toWorld) {
+    auto p = findNode(scene, call.objects.back().asString(), &error);
+    if (!p) return MStatus(MS::kFailure, error);
+    newParent = std::dynamic_pointer_cast<DagNode>(p);
+    if (!newParent || !newParent->isTransform())
+      return MStatus(MS::kFailure, p->name() + " is not a transform");
+  }
+  for (size_t i = 0; i < childCount; ++i) {
+    auto n = findNode(scene, call.objects[i].asString(), &error);
+    if (!n) return MStatus(MS::kFailure, error);
+    auto dag = std::dynamic_pointer_cast<DagNode>(n);
+    if (!dag) return MStatus(MS::kFailure, n->name() + " is not a DAG object");
+    children.push_back(dag);
+  }
+  // Keeping an object where it is in the world changes its channels: none may be blocked.
+  if (!call.has("relative"))
+    for (const auto& child : children)
+      if (auto* t = dynamic_cast<TransformNode*>(child.get()))
+        for (const char* channel : {"translate", "rotate", "scale"})
+          if (std::string why = blockedChannel(*t, channel); !why.empty())
+            return MStatus(MS::kFailure, why);
+  return MS::kSuccess;
+}
+
 CommandResult parent(Application& app, const ParsedCall& call) {
   const bool toWorld = call.has("world");
   const size_t childCount = toWorld ? call.objects.size() : call.objects.size() - 1;
@@ -155,29 +184,12 @@ CommandResult parent(Application& app, const ParsedCall& call) {
     return fail("parent", toWorld ? "Name the objects to move to the world"
                                   : "Name the objects and then their new parent");
   Scene& scene = app.scene();
-  std::string error;
   std::shared_ptr<DagNode> newParent;
-  if (!toWorld) {
-    auto p = findNode(scene, call.objects.back().asString(), &error);
-    if (!p) return fail("parent", error);
-    newParent = std::dynamic_pointer_cast<DagNode>(p);
-    if (!newParent || !newParent->isTransform())
-      return fail("parent", p->name() + " is not a transform");
-  }
   std::vector<std::shared_ptr<DagNode>> children;
-  for (size_t i = 0; i < childCount; ++i) {
-    auto n = findNode(scene, call.objects[i].asString(), &error);
-    if (!n) return fail("parent", error);
-    auto dag = std::dynamic_pointer_cast<DagNode>(n);
-    if (!dag) return fail("parent", n->name() + " is not a DAG object");
-    children.push_back(dag);
-  }
-  if (!call.has("relative"))
-    for (const auto& child : children)
-      if (auto* t = dynamic_cast<TransformNode*>(child.get()))
-        for (const char* channel : {"translate", "rotate", "scale"})
-          if (std::string why = blockedChannel(*t, channel); !why.empty())
-            return fail("parent", why);
+  if (const MStatus found =
+          parentAndChildren(scene, call, childCount, toWorld, newParent, children);
+      !found)
+    return fail("parent", found.errorString().asStdString());
   struct Move {
     ReparentRecord record;
     std::shared_ptr<TransformNode> transform;  // set when its local transform was adjusted
