@@ -15,18 +15,21 @@ setup='polyPlane -w 2 -h 2 -sx 2 -sy 2 -n parent; polyPlane -w 2 -h 2 -sx 1 -sy 
        move -r 0 0.25 0 child.vtx[0:3]; global string $gKPAllCachedMeshes[];'
 case $name in
   link_procedures_make_the_child_follow_and_unlink_frees_it)
-    # Linked: the child follows a parent vertex and the tool refuses it (the link cached the
-    # parent). Unlinked: it stays put when the parent moves again, and the tool takes it.
+    # Linked: the child follows a parent vertex, the context holds the link and the tool refuses
+    # the child (the link cached the parent). Unlinked: the link is gone, the child stays put when
+    # the parent moves again, and the tool takes it.
     run -c "$setup"'
             KPLinkSurface("parent", "child");
             move -r 0 1 0 parent.vtx[8]; float $p[] = `pointPosition -local child.vtx[3]`;
             string $ctx = KPLinkContext(); KelpraContext -e -add childShape $ctx;
-            print ("|" + $p[1] + "|" + size($gKPAllCachedMeshes));
+            int $linked = `KelpraContext -q -linkSurface parentShape childShape $ctx`;
+            print ("|" + $p[1] + "|" + $linked + "|" + size($gKPAllCachedMeshes));
             KPUnlinkSurface("parent", "child");
+            $linked = `KelpraContext -q -linkSurface parentShape childShape $ctx`;
             move -r 0 1 0 parent.vtx[8]; $p = `pointPosition -local child.vtx[3]`;
             KelpraContext -e -add childShape $ctx;
-            print ("|" + $p[1] + "|" + stringArrayToString($gKPAllCachedMeshes, ",") + "\n");'
-    expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|1\|1\|1\|\|parent\|parentShape,\|child\|childShape${nl}\$" \
+            print ("|" + $p[1] + "|" + $linked + "|" + stringArrayToString($gKPAllCachedMeshes, ",") + "\n");'
+    expect 0 "^Kelpra Sculpting Plugin Loaded OK\.\|1\|1\|1\|1\|0\|\|parent\|parentShape,\|child\|childShape${nl}\$" \
         "^// Warning: Kelpra: cannot sculpt a RorAred Child Mesh; remove the link first\.${nl}\$" ;;
   link_procedure_refuses_bad_meshes_and_changes_nothing)
     # Each refusal is an error naming the problem; no second id table is made and the child stays
