@@ -80,7 +80,7 @@ void STVazaDudere::toolOffCleanup() {
     doReleaseCommon(release);
   }
   if (!meshes().meshes.empty()) {
-    if (KPMeshOps::manipPtr) KPMeshOps::manipPtr->nodeObject = MObject::kNullObj;
+    if (KPMeshOps::manipPtr) KPMeshOps::manipPtr->detach();
     KPMeshOps::manipObj = MObject::kNullObj;
     KPMeshOps::manipPtr = nullptr;
     deleteManipulators();
@@ -252,6 +252,8 @@ MStatus STVazaDudere::getSettings() {
 }
 
 MStatus STVazaDudere::setupManipulator() {
+  // The manipulator being replaced holds itself; let go so that deleting it below frees it.
+  if (KPMeshOps::manipPtr) KPMeshOps::manipPtr->detach();
   MStatus status;
   MPxManipulatorNode* made =
       MPxManipulatorNode::newManipulator("KelpraManipNode", KPMeshOps::manipObj, &status);

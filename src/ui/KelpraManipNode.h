@@ -30,6 +30,10 @@ class KelpraManipNode : public MPxManipulatorNode {
   // The base operation; reports success whatever it answered.
   MStatus connectToDependNode(const MObject& node) override;
 
+  // Lets go of everything that holds the node itself (its own object, the ramps bound to it)
+  // and takes its tablet filter off the main window: called when the node stops being the
+  // live manipulator, so deleting it frees it and no filter of it outlives the plug-in.
+  void detach();
   // Binds the three ramps to `nodeObject`. Always succeeds.
   MStatus initAllRampAttributes();
   // Leaves one entry, at position 0 with value 1, keeping its interpolation. kNotImplemented,

@@ -11,6 +11,8 @@
 #include <maya/MVector.h>
 #include <maya/MViewport2Renderer.h>
 
+#include <QtCore/QObject>
+
 #include <vector>
 
 #include "data/KPSculptData.h"
@@ -135,6 +137,14 @@ void drawCentreNormals(MGLFunctionTable& gl, const STPSCtxData& s, const STPSMes
 }
 
 }  // namespace
+
+void KelpraManipNode::detach() {
+  nodeObject = MObject::kNullObj;
+  valueEnvelopeAttr = MRampAttribute();
+  radiusEnvelopeAttr = MRampAttribute();
+  fallOffRampAttr = MRampAttribute();
+  if (tabletFilter.mainWindow) tabletFilter.mainWindow->removeEventFilter(&tabletFilter);
+}
 
 STPSMeshData* KelpraManipNode::getMeshUnderCursor(STPSMeshStack& stack, MStatus* status,
                                                   MPoint* hitPoint, int* hitFace) {

@@ -42,7 +42,11 @@ class FeedbackPicturesTest : public kelpra_test::ShellFixture {
   }
   void TearDown() override {
     host::render::setReportedDrawApi(MHWRender::kOpenGL);
-    app.plugins().unload("KelpraPlugin");
+    // Leaving the tool deletes its manipulator, whose tablet filter sits on the process's main
+    // window, before the library that filter's code lives in goes away.
+    run("setToolTo selectSuperContext");
+    const MStatus unloaded = app.plugins().unload("KelpraPlugin");
+    EXPECT_TRUE(unloaded) << unloaded.errorString();
     ShellFixture::TearDown();
   }
 
@@ -131,6 +135,18 @@ TEST_F(FeedbackPicturesTest, HoverColoursTheVerticesInsideTheBrushByFalloff) {
   expectBoth(legacy, vp2, MPoint(-3.0, 0.0, 0.0), ground, "outside the brush");
   expectBoth(legacy, vp2, MPoint(4.0, 0.0, 3.0), ground, "outside the brush");
   EXPECT_EQ(differingPixels(legacy, vp2), 0);
+}
+
+TEST_F(FeedbackPicturesTest, UnloadingAfterTheToolLeavesNoTabletFilterBehind) {
+  startTool();
+  run("KelpraContext -e -add ground `currentCtx`");  // every edit makes a new manipulator
+  hover(MPoint(1.0, 0.0, 0.0));
+  run("setToolTo selectSuperContext");
+  const MStatus unloaded = app.plugins().unload("KelpraPlugin");
+  ASSERT_TRUE(unloaded) << unloaded.errorString();
+  // Pointer events still reach the main window's filters; none of them may be the plug-in's.
+  run("viewEvent -move 20 20; viewEvent -move 30 20");
+  ASSERT_TRUE(app.plugins().load(kLibrary));
 }
 
 TEST_F(FeedbackPicturesTest, ARendererOnAnotherDeviceDrawsNoFeedback) {
