@@ -24,6 +24,7 @@
 #include "data/STMeshHistoryStack.h"
 #include "data/STPSNeighbourTable.h"
 #include "data/STPSPointArray.h"
+#include "data/STPSPointTransform.h"
 #include "data/STPSSavedPoints.h"
 #include "data/STPSTrackedArray.h"
 #include "data/STPSVertexSet.h"
@@ -89,7 +90,7 @@ class STPSMeshData {
     prevWorldPoints.keep(v, worldPoints[unsigned(v)]);
     movedSinceUpdate_.set(v, true);
     worldPoints.values_[unsigned(v)] = world;
-    points.values_[unsigned(v)] = world * inclusiveMatrixInverse;
+    points.values_[unsigned(v)] = pointTimesMatrix(world, inclusiveMatrixInverse);
   }
   // The previous positions become the current ones; costs the vertices moved since the last.
   void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }

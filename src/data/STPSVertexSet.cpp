@@ -2,6 +2,11 @@
 #include "data/STPSVertexSet.h"
 
 const STPSVertex STPSVertexSet::kDefault{};
+const STPSVertex STPSVertexSet::kMarked = [] {
+  STPSVertex r;
+  r.selected = true;
+  return r;
+}();
 
 void STPSVertexSet::assign(std::size_t n) {
   records_.clear();
@@ -11,9 +16,9 @@ void STPSVertexSet::assign(std::size_t n) {
 
 STPSVertex& STPSVertexSet::edit(std::size_t v) {
   uint32_t& slot = slotOf_[v];
-  if (slot == 0) {
-    records_.emplace_back();
-    editedIds_.push_back(int32_t(v));
+  if (slot == 0 || slot == kMarkedOnly) {
+    if (slot == 0) editedIds_.push_back(int32_t(v));
+    records_.push_back(slot == 0 ? kDefault : kMarked);
     slot = uint32_t(records_.size());
   }
   return records_[slot - 1];

@@ -1,6 +1,7 @@
 // STPSVertexSet: the per-vertex brush records of one mesh. Every vertex reads as a default
-// STPSVertex until it is edited; only edited vertices hold a record, and a reset forgets
-// exactly those, so resetting after a stroke costs what the stroke touched.
+// STPSVertex until it is edited or marked selected; only edited vertices hold a full record, a
+// vertex a dab merely marks holds none, and a reset forgets exactly those, so resetting after a
+// stroke costs what the stroke touched.
 #pragma once
 
 #include <cstddef>
@@ -17,27 +18,43 @@ class STPSVertexSet {
   std::size_t size() const { return slotOf_.size(); }
 
   // The record of vertex v (v < size()): the default one when v was not edited since the
-  // last reset. The reference is valid until the next edit or reset.
+  // last reset, the default one with `selected` set when it was only marked. The reference is
+  // valid until the next edit or reset.
   const STPSVertex& operator[](std::size_t v) const {
     const uint32_t slot = slotOf_[v];
-    return slot == 0 ? kDefault : records_[slot - 1];
+    if (slot == 0) return kDefault;
+    if (slot == kMarkedOnly) return kMarked;
+    return records_[slot - 1];
   }
-  // The record of vertex v for writing, made from the default on the first edit. The
+  // The record of vertex v for writing, made from what v reads as on the first edit. The
   // reference is valid until the next edit of another vertex or the next reset.
   STPSVertex& edit(std::size_t v);
+  // Sets `selected` on v's record without making a full record for it: what a dab leaves on
+  // the vertices it reaches.
+  void markSelected(std::size_t v) {
+    uint32_t& slot = slotOf_[v];
+    if (slot == 0) {
+      slot = kMarkedOnly;
+      editedIds_.push_back(int32_t(v));
+    } else if (slot != kMarkedOnly) {
+      records_[slot - 1].selected = true;
+    }
+  }
   bool edited(std::size_t v) const { return slotOf_[v] != 0; }
 
   // Every vertex reads as a default record again; costs the number of edited vertices.
   void reset();
-  // The vertices edited since the last reset, in the order they were first edited.
+  // The vertices edited or marked since the last reset, in the order they were first.
   std::span<const int32_t> editedVertices() const { return editedIds_; }
 
   // Bytes held (index table and records).
   std::size_t heapBytes() const;
 
  private:
+  static constexpr uint32_t kMarkedOnly = UINT32_MAX;
   static const STPSVertex kDefault;
-  std::vector<uint32_t> slotOf_;  // 0: default; k: records_[k - 1]
+  static const STPSVertex kMarked;  // the default with `selected` set
+  std::vector<uint32_t> slotOf_;    // 0: default; kMarkedOnly: kMarked; k: records_[k - 1]
   std::vector<STPSVertex> records_;
-  std::vector<int32_t> editedIds_;  // vertex of records_[k]
+  std::vector<int32_t> editedIds_;  // every vertex whose slot is not 0, in first-edit order
 };

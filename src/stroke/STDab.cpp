@@ -6,6 +6,7 @@
 #include <maya/MPlane.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "stroke/STAccumulationCap.h"
 
@@ -39,6 +40,18 @@ STDab makeDab(const STPSCtxData& s, const MPointArray& centers, const MVectorArr
   }
   dab.overlap = overlapFactor(dab.centres, dab.radius);
   return dab;
+}
+
+double squaredReach(double r) {
+  if (!(r > 0.0) || std::isinf(r)) return r;
+  // r × r is within an ulp or two of the boundary; walk to the exact last square whose root
+  // rounds to at most r (the root is correctly rounded and never decreases).
+  double s = r * r;
+  while (s > 0.0 && std::sqrt(s) > r) s = std::nextafter(s, 0.0);
+  for (double up = std::nextafter(s, INFINITY); std::sqrt(up) <= r;
+       up = std::nextafter(s, INFINITY))
+    s = up;
+  return s;
 }
 
 double overlapFactor(std::span<const STDabCentre> centres, double r) {
@@ -147,14 +160,11 @@ void applyMode(VertexWork& x, const STDabCentre& c, const MVector& u, double s, 
   }
 }
 
-// One centre against the vertex; false when the centre does not reach it.
-bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
+// Centre j, whose brush holds the vertex with falloff f there; false when the mask keeps the
+// centre from reaching it.
+bool applyHoldingCentre(VertexWork& x, int j, float f, STDabDrawn& drawn) {
   const STDab& dab = x.dab;
   const STDabCentre& c = dab.centres[std::size_t(j)];
-  double t;
-  if (!insideBrush(x.p, c.point, dab.radius, t)) return false;
-  float f = 1.0f;
-  dab.falloff.valueAt(float(t), f);
   const double s = modeUsesStencil(dab.mode) ? x.stencilValue() : 1.0;
   double a = dab.controlHeld ? -(double(f) * dab.value) : double(f) * dab.value;
   if (!dab.useAccumulation) a = clampAtAccumCap(x.mesh.accumulation(x.v), a, dab.value);
@@ -172,14 +182,36 @@ bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
   return true;
 }
 
+// One centre against the vertex; false when the centre does not reach it.
+bool applyCentre(VertexWork& x, int j, STDabDrawn& drawn) {
+  double t;
+  if (!insideBrush(x.p, x.dab.centres[std::size_t(j)].point, x.dab.radius, t)) return false;
+  float f = 1.0f;
+  x.dab.falloff.valueAt(float(t), f);
+  return applyHoldingCentre(x, j, f, drawn);
+}
+
+// Marks v and moves it to x.p + D × overlap.
+void moveReached(const VertexWork& x) {
+  x.mesh.mark(x.v);
+  x.mesh.move(x.v, pointOffset(x.p, x.D * x.dab.overlap), x.D);
+}
+
 }  // namespace
 
 bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn& drawn) {
   VertexWork x(dab, mesh, v);
   bool reached = false;
   for (int j = 0; j < int(dab.centres.size()); ++j) reached |= applyCentre(x, j, drawn);
-  if (!reached) return false;
-  mesh.mark(v);
-  mesh.move(v, pointOffset(x.p, x.D * dab.overlap), x.D);
-  return true;
+  if (reached) moveReached(x);
+  return reached;
+}
+
+bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh, int v,
+                          std::span<const STCentreHold> holds, STDabDrawn& drawn) {
+  VertexWork x(dab, mesh, v);
+  bool reached = false;
+  for (const STCentreHold& h : holds) reached |= applyHoldingCentre(x, h.centre, h.falloff, drawn);
+  if (reached) moveReached(x);
+  return reached;
 }

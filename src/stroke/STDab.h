@@ -9,6 +9,7 @@
 #include <maya/MVector.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -86,7 +87,7 @@ struct STDabMesh {
   void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
   void mark(int v) const {
     record->touched.set(std::size_t(v), true);
-    record->vertices.edit(std::size_t(v)).selected = true;
+    record->vertices.markSelected(std::size_t(v));
   }
   // World position and summed displacement of a reached vertex.
   void move(int v, const MPoint& world, const MVector& displacement) const {
@@ -113,11 +114,27 @@ struct STDabDrawn {
   }
 };
 
+// The largest squared distance whose square root is at most r (r itself when r is NaN, below
+// zero or infinite, where it answers the same): for a sum of squares s, sqrt(s) <= r exactly
+// when s <= squaredReach(r). Lets a brush test skip the root for every vertex it rejects.
+double squaredReach(double r);
+
 // Applies the dab to vertex v over every centre in order: tests it against each brush, sums
 // the mode's displacement, updates mask, accumulation and marks; a vertex reached by some
 // centre gets world += D × overlap and its object position from it. Returns whether v was
 // reached.
 bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn& drawn);
+
+// A centre whose brush holds a vertex, and the falloff there.
+struct STCentreHold {
+  int centre;
+  float falloff;
+};
+// The same as applyDabToVertex for a vertex whose holding centres are already known: `holds`
+// lists, in centre order, exactly the centres whose brush test takes v, with the falloff at
+// v's normalised distance.
+bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh, int v,
+                          std::span<const STCentreHold> holds, STDabDrawn& drawn);
 
 // Whether a world position lies inside a centre's brush: the box c ± r first (inclusive),
 // then the distance; `t` receives the normalised distance.

@@ -2,6 +2,7 @@
 #include "stroke/STDabRunner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -74,10 +75,72 @@ STDabDrawn STDabRunner::run(const STDab& dab, STPSMeshData& record) {
   refileMoved(record);
   startDab(record);
   if (dab.mode == kModeNone) return drawn;
-  MPointArray centres;
-  for (const STDabCentre& c : dab.centres) centres.append(c.point);
-  gather(centres, dab.radius, record);
+  centres_.clear();
+  for (const STDabCentre& c : dab.centres) centres_.append(c.point);
+  gather(centres_, dab.radius, record);
   const STDabMesh mesh = STDabMesh::of(record);
-  for (const int v : candidates_) applyDabToVertex(dab, mesh, v, drawn);
+  if (!findHolds(dab, record)) {
+    for (const int v : candidates_) applyDabToVertex(dab, mesh, v, drawn);
+    return drawn;
+  }
+  weighHolds(dab);
+  applyHolds(dab, mesh, drawn);
   return drawn;
+}
+
+// Every (candidate, centre) pair whose brush test passes, candidates in order and centres in
+// order within each, with the squared distance. Nothing has moved yet, so the current
+// positions are the dab's snapshot. False, with nothing written, for points that are not
+// Cartesian (w other than 1), which take the plain test instead.
+bool STDabRunner::findHolds(const STDab& dab, const STPSMeshData& record) {
+  holdVertex_.clear();
+  holdCentre_.clear();
+  holdSquare_.clear();
+  const double r = dab.radius, reach2 = squaredReach(r);
+  for (const STDabCentre& c : dab.centres)
+    if (c.point.w != 1.0) return false;
+  const int m = int(dab.centres.size());
+  for (const int v : candidates_) {
+    const MPoint& p = record.worldPoints[unsigned(v)];
+    if (p.w != 1.0) return false;
+    for (int j = 0; j < m; ++j) {
+      const MPoint& c = dab.centres[std::size_t(j)].point;
+      if (p.x < c.x - r || p.x > c.x + r || p.y < c.y - r || p.y > c.y + r || p.z < c.z - r ||
+          p.z > c.z + r)
+        continue;
+      const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
+      const double sq = x * x + y * y + z * z;
+      if (!(sq <= reach2)) continue;
+      holdVertex_.push_back(v);
+      holdCentre_.push_back(j);
+      holdSquare_.push_back(sq);
+    }
+  }
+  return true;
+}
+
+// The falloff of every hold at its normalised distance, in one pass so that the roots and
+// divisions of many holds overlap.
+void STDabRunner::weighHolds(const STDab& dab) {
+  const std::size_t n = holdSquare_.size();
+  holdFalloff_.resize(n);
+  const double r = dab.radius;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double t = std::sqrt(holdSquare_[k]) / r;
+    float f = 1.0f;
+    dab.falloff.valueAt(float(t), f);
+    holdFalloff_[k] = f;
+  }
+}
+
+// Each held vertex with its holds, in candidate order.
+void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  const std::size_t n = holdVertex_.size();
+  STCentreHold holds[STPSVertex::kMaxCenters];
+  for (std::size_t k = 0; k < n;) {
+    const int v = holdVertex_[k];
+    std::size_t count = 0;
+    for (; k < n && holdVertex_[k] == v; ++k) holds[count++] = {holdCentre_[k], holdFalloff_[k]};
+    applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn);
+  }
 }

@@ -39,9 +39,19 @@ class STDabRunner {
  private:
   void gather(const MPointArray& centres, double radius, const STPSMeshData& record);
   void refileMoved(const STPSMeshData& record);
+  // The staged run of a dab over the candidates: brush tests, falloffs, then each vertex.
+  bool findHolds(const STDab& dab, const STPSMeshData& record);
+  void weighHolds(const STDab& dab);
+  void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
 
   STPointGrid grid_;
   std::vector<uint32_t> seen_;  // per vertex: the dab that last gathered it
   uint32_t dabNumber_ = 0;
   std::vector<int> candidates_;
+  MPointArray centres_;
+  // The holds of the current dab: (vertex, centre) pairs whose brush test passed.
+  std::vector<int> holdVertex_;
+  std::vector<int> holdCentre_;
+  std::vector<double> holdSquare_;
+  std::vector<float> holdFalloff_;
 };

@@ -147,6 +147,26 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
   }
 }
 
+// The squared brush test must take exactly the vertices the root takes, down to the last ulp
+// at the rim, for radii of every size and for the radii that are no size at all.
+TEST(SquaredReach, AgreesWithTheRootAtTheRim) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0.01, 100.0);
+  std::vector<double> radii{1.0,     0.1, 3.7,  20.0, 1e-150,   1e150, 1e-300,
+                            1.7e308, 0.0, -0.0, -1.0, INFINITY, NAN};
+  for (int i = 0; i < 200; ++i) radii.push_back(u(rng));
+  for (const double r : radii) {
+    const double reach2 = squaredReach(r);
+    const double squares[] = {r * r, std::isnan(reach2) ? 0.0 : reach2, 0.0, INFINITY};
+    for (const double around : squares) {
+      double s = around;
+      for (int k = 0; k < 40; ++k) s = std::nextafter(s, 0.0);
+      for (int k = 0; k < 80; ++k, s = std::nextafter(s, INFINITY))
+        ASSERT_EQ(std::sqrt(s) <= r, s <= reach2) << "r " << r << " s " << s;
+    }
+  }
+}
+
 class FastEqualsFull : public ::testing::TestWithParam<int> {};
 
 TEST_P(FastEqualsFull, OnRandomStrokesInEveryModeAndSymmetry) {
