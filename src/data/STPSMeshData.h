@@ -89,11 +89,15 @@ class STPSMeshData {
   void moveVertex(std::size_t v, const MPoint& world) {
     prevWorldPoints.keep(v, worldPoints[unsigned(v)]);
     movedSinceUpdate_.set(v, true);
+    ++moveCount_;
     worldPoints.values_[unsigned(v)] = world;
     points.values_[unsigned(v)] = pointTimesMatrix(world, inclusiveMatrixInverse);
   }
   // The previous positions become the current ones; costs the vertices moved since the last.
   void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
+  // How many moveVertex calls the record has seen: an index over the positions that has
+  // followed every move up to a count is still valid while the count stays.
+  uint64_t moveCount() const { return moveCount_; }
   // Vertices moved since the last snapshot of previous positions.
   std::span<const int32_t> movedVertices() const { return prevWorldPoints.vertices(); }
 
@@ -134,6 +138,7 @@ class STPSMeshData {
   MStatus takeRestoredState(const STVertexMask& mask, const MPointArray& written);
 
   STPSTrackedArray<bool> movedSinceUpdate_;
+  uint64_t moveCount_ = 0;
   // The record's arrays all match `hostCount` vertices, as after a successful update.
   bool inStep(unsigned hostCount) const;
   // Writes only the moved vertices to the host; false (nothing written) when one whole write

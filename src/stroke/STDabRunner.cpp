@@ -35,6 +35,8 @@ void STDabRunner::beginStroke(const STPSMeshData& record, double radius) {
     grid_.build(world, want);
   else
     grid_.sync(world);
+  refiledRecord_ = &record;
+  refiledMoves_ = record.moveCount();
   if (seen_.size() != world.size()) {
     seen_.assign(world.size(), 0);
     dabNumber_ = 0;
@@ -44,26 +46,41 @@ void STDabRunner::beginStroke(const STPSMeshData& record, double radius) {
 void STDabRunner::refileMoved(const STPSMeshData& record) {
   if (grid_.size() != record.worldPoints.length())
     return beginStroke(record, grid_.cellSize() * 2.0);
+  if (&record == refiledRecord_ && record.moveCount() == refiledMoves_) return;
   for (const int32_t v : record.movedVertices()) grid_.moved(v, record.worldPoints[unsigned(v)]);
+  refiledRecord_ = &record;
+  refiledMoves_ = record.moveCount();
 }
 
-void STDabRunner::gather(const MPointArray& centres, double r, const STPSMeshData& record) {
+void STDabRunner::gather(const MPointArray& centres, double r) {
   candidates_.clear();
-  if (++dabNumber_ == 0) {
+  if (!(r >= 0.0)) return;
+  const unsigned m = std::min(centres.length(), 8u);
+  MPoint lo[8], hi[8];
+  for (unsigned j = 0; j < m; ++j) {
+    const MPoint& c = centres[j];
+    lo[j] = MPoint(c.x - r, c.y - r, c.z - r);
+    hi[j] = MPoint(c.x + r, c.y + r, c.z + r);
+  }
+  // A vertex can come up twice only where two centres' queries share a cell.
+  bool shared = false;
+  for (unsigned i = 0; i < m && !shared; ++i)
+    for (unsigned j = i + 1; j < m && !shared; ++j)
+      shared = grid_.cellsShared(lo[i], hi[i], lo[j], hi[j]);
+  if (shared && ++dabNumber_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     dabNumber_ = 1;
   }
-  if (!(r >= 0.0)) return;
-  for (unsigned j = 0; j < centres.length() && j < 8; ++j) {
-    const MPoint& c = centres[j];
-    const MPoint lo(c.x - r, c.y - r, c.z - r);
-    const MPoint hi(c.x + r, c.y + r, c.z + r);
-    grid_.query(lo, hi, [&](int v) {
-      if (seen_[std::size_t(v)] == dabNumber_) return;
-      const MPoint& p = record.worldPoints[unsigned(v)];
-      if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z < lo.z || p.z > hi.z) return;
-      seen_[std::size_t(v)] = dabNumber_;
-      candidates_.push_back(v);
+  for (unsigned j = 0; j < m; ++j) {
+    const MPoint a = lo[j], b = hi[j];
+    grid_.query(a, b, [&](const STPointGrid::Member& e) {
+      if (e.x < a.x || e.x > b.x || e.y < a.y || e.y > b.y || e.z < a.z || e.z > b.z) return;
+      if (shared) {
+        uint32_t& seen = seen_[std::size_t(e.v)];
+        if (seen == dabNumber_) return;
+        seen = dabNumber_;
+      }
+      candidates_.push_back(e);
     });
   }
 }
@@ -77,10 +94,10 @@ STDabDrawn STDabRunner::run(const STDab& dab, STPSMeshData& record) {
   if (dab.mode == kModeNone) return drawn;
   centres_.clear();
   for (const STDabCentre& c : dab.centres) centres_.append(c.point);
-  gather(centres_, dab.radius, record);
+  gather(centres_, dab.radius);
   const STDabMesh mesh = STDabMesh::of(record);
-  if (!findHolds(dab, record)) {
-    for (const int v : candidates_) applyDabToVertex(dab, mesh, v, drawn);
+  if (!findHolds(dab)) {
+    for (const STPointGrid::Member& e : candidates_) applyDabToVertex(dab, mesh, e.v, drawn);
     return drawn;
   }
   weighHolds(dab);
@@ -89,10 +106,10 @@ STDabDrawn STDabRunner::run(const STDab& dab, STPSMeshData& record) {
 }
 
 // Every (candidate, centre) pair whose brush test passes, candidates in order and centres in
-// order within each, with the squared distance. Nothing has moved yet, so the current
-// positions are the dab's snapshot. False, with nothing written, for points that are not
-// Cartesian (w other than 1), which take the plain test instead.
-bool STDabRunner::findHolds(const STDab& dab, const STPSMeshData& record) {
+// order within each, with the squared distance. Nothing has moved yet, so the positions the
+// grid filed are the dab's snapshot. False for points that are not Cartesian (w other than 1),
+// which take the plain test instead.
+bool STDabRunner::findHolds(const STDab& dab) {
   holdVertex_.clear();
   holdCentre_.clear();
   holdSquare_.clear();
@@ -100,9 +117,8 @@ bool STDabRunner::findHolds(const STDab& dab, const STPSMeshData& record) {
   for (const STDabCentre& c : dab.centres)
     if (c.point.w != 1.0) return false;
   const int m = int(dab.centres.size());
-  for (const int v : candidates_) {
-    const MPoint& p = record.worldPoints[unsigned(v)];
-    if (p.w != 1.0) return false;
+  for (const STPointGrid::Member& p : candidates_) {
+    if (!p.cartesian) return false;
     for (int j = 0; j < m; ++j) {
       const MPoint& c = dab.centres[std::size_t(j)].point;
       if (p.x < c.x - r || p.x > c.x + r || p.y < c.y - r || p.y > c.y + r || p.z < c.z - r ||
@@ -111,7 +127,7 @@ bool STDabRunner::findHolds(const STDab& dab, const STPSMeshData& record) {
       const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
       const double sq = x * x + y * y + z * z;
       if (!(sq <= reach2)) continue;
-      holdVertex_.push_back(v);
+      holdVertex_.push_back(p.v);
       holdCentre_.push_back(j);
       holdSquare_.push_back(sq);
     }
@@ -133,14 +149,19 @@ void STDabRunner::weighHolds(const STDab& dab) {
   }
 }
 
-// Each held vertex with its holds, in candidate order.
+// Each held vertex with its holds, in candidate order; a moved vertex is refiled at once, so the
+// grid has followed every move of the dab when it ends.
 void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  const STPSMeshData& record = *mesh.record;
   const std::size_t n = holdVertex_.size();
   STCentreHold holds[STPSVertex::kMaxCenters];
   for (std::size_t k = 0; k < n;) {
     const int v = holdVertex_[k];
     std::size_t count = 0;
     for (; k < n && holdVertex_[k] == v; ++k) holds[count++] = {holdCentre_[k], holdFalloff_[k]};
-    applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn);
+    if (applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn))
+      grid_.moved(v, record.worldPoints[unsigned(v)]);
   }
+  refiledRecord_ = &record;
+  refiledMoves_ = record.moveCount();
 }

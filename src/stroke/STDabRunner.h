@@ -27,8 +27,8 @@ class STDabRunner {
   void forEachCandidate(const STPSMeshData& record, const MPointArray& centres, double radius,
                         Visit&& visit) {
     refileMoved(record);
-    gather(centres, radius, record);
-    for (const int v : candidates_) visit(v);
+    gather(centres, radius);
+    for (const STPointGrid::Member& e : candidates_) visit(int(e.v));
   }
 
   // Refiles the vertices the record saw move since its last snapshot.
@@ -37,17 +37,20 @@ class STDabRunner {
   const STPointGrid& grid() const { return grid_; }
 
  private:
-  void gather(const MPointArray& centres, double radius, const STPSMeshData& record);
+  void gather(const MPointArray& centres, double radius);
   void refileMoved(const STPSMeshData& record);
   // The staged run of a dab over the candidates: brush tests, falloffs, then each vertex.
-  bool findHolds(const STDab& dab, const STPSMeshData& record);
+  bool findHolds(const STDab& dab);
   void weighHolds(const STDab& dab);
   void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
 
   STPointGrid grid_;
   std::vector<uint32_t> seen_;  // per vertex: the dab that last gathered it
   uint32_t dabNumber_ = 0;
-  std::vector<int> candidates_;
+  std::vector<STPointGrid::Member> candidates_;  // with their positions at the gathering
+  // The record and its move count up to which the grid has followed every move.
+  const STPSMeshData* refiledRecord_ = nullptr;
+  uint64_t refiledMoves_ = 0;
   MPointArray centres_;
   // The holds of the current dab: (vertex, centre) pairs whose brush test passed.
   std::vector<int> holdVertex_;

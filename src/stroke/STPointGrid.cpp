@@ -78,21 +78,21 @@ int32_t STPointGrid::findOrAdd(uint64_t key) {
   return b;
 }
 
-void STPointGrid::file(int v, uint64_t key) {
+void STPointGrid::file(int v, uint64_t key, const MPoint& p) {
   const int32_t b = findOrAdd(key);
-  std::vector<int>& members = buckets_[std::size_t(b)].members;
+  std::vector<Member>& members = buckets_[std::size_t(b)].members;
   cellOf_[std::size_t(v)] = key;
   bucketOf_[std::size_t(v)] = b;
   slotOf_[std::size_t(v)] = uint32_t(members.size());
-  members.push_back(v);
+  members.push_back({p.x, p.y, p.z, int32_t(v), p.w == 1.0});
 }
 
 void STPointGrid::unfile(int v) {
-  std::vector<int>& members = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members;
+  std::vector<Member>& members = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members;
   const uint32_t slot = slotOf_[std::size_t(v)];
-  const int last = members.back();
+  const Member last = members.back();
   members[slot] = last;
-  slotOf_[std::size_t(last)] = slot;
+  slotOf_[std::size_t(last.v)] = slot;
   members.pop_back();
 }
 
@@ -106,7 +106,7 @@ void STPointGrid::build(std::span<const MPoint> positions, double cellSize) {
   cellOf_.assign(n, 0);
   slotOf_.assign(n, 0);
   bucketOf_.assign(n, -1);
-  for (std::size_t v = 0; v < n; ++v) file(int(v), pack(cellOf(positions[v])));
+  for (std::size_t v = 0; v < n; ++v) file(int(v), pack(cellOf(positions[v])), positions[v]);
 }
 
 void STPointGrid::sync(std::span<const MPoint> positions) {
@@ -116,7 +116,20 @@ void STPointGrid::sync(std::span<const MPoint> positions) {
 
 void STPointGrid::moved(int v, const MPoint& position) {
   const uint64_t key = pack(cellOf(position));
-  if (key == cellOf_[std::size_t(v)]) return;
+  if (key == cellOf_[std::size_t(v)]) {
+    Member& m = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members[slotOf_[std::size_t(v)]];
+    const uint32_t cartesian = position.w == 1.0;
+    if (m.x != position.x || m.y != position.y || m.z != position.z || m.cartesian != cartesian)
+      m = {position.x, position.y, position.z, int32_t(v), cartesian};
+    return;
+  }
   unfile(v);
-  file(v, key);
+  file(v, key, position);
+}
+
+bool STPointGrid::cellsShared(const MPoint& lo1, const MPoint& hi1, const MPoint& lo2,
+                              const MPoint& hi2) const {
+  const Cell a1 = cellOf(lo1), b1 = cellOf(hi1), a2 = cellOf(lo2), b2 = cellOf(hi2);
+  return a1.x <= b2.x && a2.x <= b1.x && a1.y <= b2.y && a2.y <= b1.y && a1.z <= b2.z &&
+         a2.z <= b1.z;
 }

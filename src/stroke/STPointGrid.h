@@ -1,5 +1,6 @@
 // STPointGrid: a uniform grid over world positions, hashed by cell, that answers "which
-// vertices may lie in this box" and follows vertices as they move, one vertex at a time.
+// vertices may lie in this box" and follows vertices as they move, one vertex at a time. Each
+// cell keeps its vertices' positions beside their ids, so a query reads them in one stream.
 #pragma once
 
 #include <maya/MPoint.h>
@@ -10,20 +11,30 @@
 
 class STPointGrid {
  public:
+  // A filed vertex: its position as last filed (x, y, z as given, `cartesian` when w = 1).
+  struct Member {
+    double x, y, z;
+    int32_t v;
+    uint32_t cartesian;
+  };
+
   // Files every position under its cell of side `cellSize` (> 0).
   void build(std::span<const MPoint> positions, double cellSize);
   // Refiles the vertices whose cell differs from the one they are filed under; a different
   // vertex count rebuilds.
   void sync(std::span<const MPoint> positions);
-  // Refiles one vertex at its new position.
+  // Refiles one vertex at its new position (and keeps that position).
   void moved(int v, const MPoint& position);
+  // Whether some cell meets both boxes, so that a vertex may be visited by queries of both.
+  bool cellsShared(const MPoint& lo1, const MPoint& hi1, const MPoint& lo2,
+                   const MPoint& hi2) const;
 
   bool empty() const { return cellOf_.empty(); }
   std::size_t size() const { return cellOf_.size(); }
   double cellSize() const { return cell_; }
 
-  // Calls visit(v) for every vertex filed in a cell that meets the box [lo, hi]; every vertex
-  // inside the box is visited once, others may be.
+  // Calls visit(member) for every vertex filed in a cell that meets the box [lo, hi]; every
+  // vertex inside the box is visited once, others may be.
   template <class Visit>
   void query(const MPoint& lo, const MPoint& hi, Visit&& visit) const {
     const Cell a = cellOf(lo), b = cellOf(hi);
@@ -35,7 +46,7 @@ class STPointGrid {
         for (int32_t x = a.x; x <= b.x; ++x) {
           const int32_t bucket = find(pack({x, y, z}));
           if (bucket < 0) continue;
-          for (int v : buckets_[std::size_t(bucket)].members) visit(v);
+          for (const Member& m : buckets_[std::size_t(bucket)].members) visit(m);
         }
   }
 
@@ -45,7 +56,7 @@ class STPointGrid {
   };
   struct Bucket {
     uint64_t key = 0;
-    std::vector<int> members;
+    std::vector<Member> members;
   };
 
   Cell cellOf(const MPoint& p) const;
@@ -54,7 +65,7 @@ class STPointGrid {
   int32_t find(uint64_t key) const;
   int32_t findOrAdd(uint64_t key);
   void growTable();
-  void file(int v, uint64_t key);
+  void file(int v, uint64_t key, const MPoint& position);
   void unfile(int v);
 
   template <class Visit>
@@ -62,7 +73,7 @@ class STPointGrid {
     for (const Bucket& bucket : buckets_) {
       const Cell c = unpack(bucket.key);
       if (c.x < a.x || c.x > b.x || c.y < a.y || c.y > b.y || c.z < a.z || c.z > b.z) continue;
-      for (int v : bucket.members) visit(v);
+      for (const Member& m : bucket.members) visit(m);
     }
   }
 
