@@ -102,10 +102,8 @@ struct VertexWork {
   // The mean of the vertex and its edge neighbours, from the snapshot.
   const MVector& neighbourAverage() {
     if (!haveAverage) {
-      MVector sum = pointAsVector(p);
-      const std::span<const int> nb = mesh.neighbours(v);
-      for (const int i : nb) sum += pointAsVector(mesh.snapshot(i));
-      average = sum / double(nb.size() + 1);
+      average = neighbourMean(p, mesh.neighbours(v),
+                              [&](int i) -> const MPoint& { return mesh.snapshot(i); });
       haveAverage = true;
     }
     return average;
@@ -208,8 +206,13 @@ bool applyDabToVertex(const STDab& dab, const STDabMesh& mesh, int v, STDabDrawn
 }
 
 bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh, int v,
-                          std::span<const STCentreHold> holds, STDabDrawn& drawn) {
+                          std::span<const STCentreHold> holds, STDabDrawn& drawn,
+                          const MVector* mean) {
   VertexWork x(dab, mesh, v);
+  if (mean) {
+    x.average = *mean;
+    x.haveAverage = true;
+  }
   bool reached = false;
   for (const STCentreHold& h : holds) reached |= applyHoldingCentre(x, h.centre, h.falloff, drawn);
   if (reached) moveReached(x);

@@ -132,9 +132,19 @@ struct STCentreHold {
 };
 // The same as applyDabToVertex for a vertex whose holding centres are already known: `holds`
 // lists, in centre order, exactly the centres whose brush test takes v, with the falloff at
-// v's normalised distance.
+// v's normalised distance; `mean`, when given, is neighbourMean of v over the snapshot.
 bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh, int v,
-                          std::span<const STCentreHold> holds, STDabDrawn& drawn);
+                          std::span<const STCentreHold> holds, STDabDrawn& drawn,
+                          const MVector* mean = nullptr);
+
+// The mean of p and the positions of its edge neighbours `nb` (at(i): neighbour i's position),
+// summed in neighbour order: what smoothing pulls a vertex towards.
+template <class PositionOf>
+MVector neighbourMean(const MPoint& p, std::span<const int> nb, PositionOf&& at) {
+  MVector sum = pointAsVector(p);
+  for (const int i : nb) sum += pointAsVector(at(i));
+  return sum / double(nb.size() + 1);
+}
 
 // Whether a world position lies inside a centre's brush: the box c ± r first (inclusive),
 // then the distance; `t` receives the normalised distance.

@@ -153,15 +153,33 @@ void STDabRunner::weighHolds(const STDab& dab) {
 // grid has followed every move of the dab when it ends.
 void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
   const STPSMeshData& record = *mesh.record;
+  if (dab.mode == kModeSmooth) takeMeans(record);
   const std::size_t n = holdVertex_.size();
   STCentreHold holds[STPSVertex::kMaxCenters];
-  for (std::size_t k = 0; k < n;) {
+  std::size_t held = 0;
+  for (std::size_t k = 0; k < n; ++held) {
     const int v = holdVertex_[k];
     std::size_t count = 0;
     for (; k < n && holdVertex_[k] == v; ++k) holds[count++] = {holdCentre_[k], holdFalloff_[k]};
-    if (applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn))
+    const MVector* mean = dab.mode == kModeSmooth ? &means_[held] : nullptr;
+    if (applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn,
+                             mean))
       grid_.moved(v, record.worldPoints[unsigned(v)]);
   }
   refiledRecord_ = &record;
   refiledMoves_ = record.moveCount();
+}
+
+// The neighbour mean of every held vertex, before any of them moves: the positions are still
+// the dab's snapshot, read in one pass.
+void STDabRunner::takeMeans(const STPSMeshData& record) {
+  means_.clear();
+  const MPoint* world = record.worldPoints.data();
+  const auto at = [world](int i) -> const MPoint& { return world[i]; };
+  const std::size_t n = holdVertex_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const int v = holdVertex_[k];
+    if (k > 0 && holdVertex_[k - 1] == v) continue;
+    means_.push_back(neighbourMean(world[v], record.connectedVertices[std::size_t(v)], at));
+  }
 }

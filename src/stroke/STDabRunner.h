@@ -43,6 +43,7 @@ class STDabRunner {
   bool findHolds(const STDab& dab);
   void weighHolds(const STDab& dab);
   void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
+  void takeMeans(const STPSMeshData& record);
 
   STPointGrid grid_;
   std::vector<uint32_t> seen_;  // per vertex: the dab that last gathered it
@@ -57,4 +58,5 @@ class STDabRunner {
   std::vector<int> holdCentre_;
   std::vector<double> holdSquare_;
   std::vector<float> holdFalloff_;
+  std::vector<MVector> means_;  // per held vertex, in order, for smoothing
 };

@@ -89,6 +89,18 @@ void startStroke(STPSMeshData& r) {
   r.snapshotPrevWorldPoints();
 }
 
+// Moves a few vertices of both records by the same offsets, outside any dab (as a grab step
+// does), so the next dab must find them where they went.
+void moveSomeVertices(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
+  std::uniform_real_distribution<double> u(-3.0, 3.0);
+  for (int k = 0; k < 20; ++k) {
+    const unsigned v = unsigned(rng() % a.worldPoints.length());
+    const MPoint to = a.worldPoints[v] + MVector(u(rng), u(rng), u(rng));
+    a.moveVertex(v, to);
+    b.moveVertex(v, to);
+  }
+}
+
 struct Setting {
   int mode, vectorType, axis, space;
 };
@@ -136,6 +148,7 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
       const STDabDrawn a = runDabFullScan(d, full);
       const STDabDrawn b = runner.run(d, fast);
       prev = centres;
+      if (dab % 4 == 1) moveSomeVertices(rng, full, fast);
       const std::string where = "stroke " + std::to_string(stroke) + " dab " + std::to_string(dab);
       expectSameRecords(full, fast, where);
       for (int j = 0; j < 8; ++j) {
