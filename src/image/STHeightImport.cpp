@@ -6,6 +6,7 @@
 #include "util/VTApiError.h"
 
 #include <maya/MDagPath.h>
+#include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MPxCommand.h>
@@ -266,12 +267,10 @@ class HeightWriter {
       index_ += n;
       return;
     }
-    status_ = mesh_.getPointRange(int(index_), int(n), part_);
-    if (status_ && part_.length() != n) status_ = MS::kFailure;
-    if (!status_) return;
-    MFloatPoint* points = part_.data();
-    for (std::size_t k = 0; k < n; ++k) points[k].y = float(line[k] * scale_);
-    status_ = mesh_.setPointRange(int(index_), part_);
+    heights_.setLength(unsigned(n));
+    float* y = heights_.data();
+    for (std::size_t k = 0; k < n; ++k) y[k] = float(line[k] * scale_);
+    status_ = mesh_.setPointCoordinates(int(index_), 1, heights_);
     index_ += n;
   }
 
@@ -295,7 +294,7 @@ class HeightWriter {
   std::size_t index_ = 0;
   long badIndex_ = -1;
   MStatus status_;
-  MFloatPointArray part_;
+  MFloatArray heights_;  // object-space Y of the vertices being written
 };
 
 // Whether every height the import can produce is certainly storable: all of them lie within the

@@ -149,13 +149,26 @@ TEST_F(MeshFacade, PointRangesReadAndWriteAPartOfTheMesh) {
   for (unsigned i = 0; i < 9; ++i)
     EXPECT_EQ(after[i].y, i >= 3 && i < 6 ? 5.0 : before[i].y) << "vertex " << i;
 
-  // A range past the end, or a point that is not finite, changes nothing.
-  const MPointArray kept = after;
+  // One coordinate of a range: the other two stay.
+  ASSERT_TRUE(fn.setPointCoordinates(6, 2, MFloatArray({-4.0f, 8.0f})));
+  MPointArray coordinates;
+  fn.getPoints(coordinates);
+  for (unsigned i = 0; i < 9; ++i) {
+    EXPECT_EQ(coordinates[i].x, after[i].x) << "vertex " << i;
+    EXPECT_EQ(coordinates[i].y, after[i].y) << "vertex " << i;
+    EXPECT_EQ(coordinates[i].z, i == 6 ? -4.0 : i == 7 ? 8.0 : after[i].z) << "vertex " << i;
+  }
+
+  // A range past the end, a bad axis, or a value that is not finite, changes nothing.
+  const MPointArray kept = coordinates;
   EXPECT_EQ(fn.setPointRange(7, part), MS::kInvalidParameter);
   EXPECT_EQ(fn.setPointRange(-1, part), MS::kInvalidParameter);
   part[0].y = 7.0f;
   part[2].x = INFINITY;
   EXPECT_EQ(fn.setPointRange(0, part), MS::kInvalidParameter);
+  EXPECT_EQ(fn.setPointCoordinates(8, 1, MFloatArray({1.0f, 2.0f})), MS::kInvalidParameter);
+  EXPECT_EQ(fn.setPointCoordinates(0, 3, MFloatArray({1.0f})), MS::kInvalidParameter);
+  EXPECT_EQ(fn.setPointCoordinates(0, 1, MFloatArray({1.0f, NAN})), MS::kInvalidParameter);
   fn.getPoints(after);
   EXPECT_EQ(after, kept);
 }

@@ -79,6 +79,10 @@ class MFnMesh : public MFnBase {
   // Writes the array's points to vertices first, first + 1, ... in object space. The range must
   // lie inside the mesh and every point must be finite; otherwise nothing changes.
   MStatus setPointRange(int first, const MFloatPointArray& vertexArray);
+  // Writes one object-space coordinate (axis 0 x, 1 y, 2 z) of vertices first, first + 1, ...
+  // from values, leaving the other two. The range must lie inside the mesh and every value must
+  // be finite; otherwise nothing changes.
+  MStatus setPointCoordinates(int first, int axis, const MFloatArray& values);
   MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
 

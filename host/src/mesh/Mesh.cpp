@@ -264,6 +264,37 @@ std::size_t Mesh::setPositions(std::size_t first, std::span<const Vec3f> points)
   return moved;
 }
 
+std::size_t Mesh::setCoordinates(std::size_t first, int axis, std::span<const float> values) {
+  std::size_t moved = 0;
+  const bool tracking = normals_ || rayIndex_ || !borrowed_.expired();
+  auto coordinate = [axis](Vec3f& p) -> float& { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const std::size_t end = std::min(first + values.size(), positions_.size());
+  constexpr std::size_t kChunk = PointStore::kChunkSize;
+  for (std::size_t begin = first; begin < end;) {
+    const std::size_t c = begin / kChunk, chunkBegin = c * kChunk;
+    const std::size_t stop = std::min(end, chunkBegin + positions_.chunkLength(c));
+    const Vec3f* cur = positions_.chunkData(c);
+    for (std::size_t i = begin; i < stop; ++i) {
+      Vec3f p = cur[i - chunkBegin];
+      if (same(coordinate(p), values[i - first])) continue;
+      // Clone the chunk once, then write every changed coordinate in it.
+      Vec3f* out = positions_.writableChunk(c);
+      for (std::size_t j = i; j < stop; ++j) {
+        float& target = coordinate(out[j - chunkBegin]);
+        if (same(target, values[j - first])) continue;
+        target = values[j - first];
+        if (tracking) noteMoved(int(j));
+        ++moved;
+      }
+      break;
+    }
+    begin = stop;
+  }
+  if (moved > 0 && !tracking) bounds_.reset();
+  return moved;
+}
+
 std::span<const int> Mesh::neighbours(int v) const {
   const MeshAdjacency& a = topology_->adjacency();
   return {a.neighbours.data() + a.neighbourOffsets[v],

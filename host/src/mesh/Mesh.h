@@ -76,6 +76,9 @@ class Mesh {
   // vertices that moved.
   std::size_t setPositions(std::size_t first, std::span<const Vec3f> points);
   std::size_t setPositions(std::span<const Vec3f> points) { return setPositions(0, points); }
+  // Writes one coordinate (axis 0 x, 1 y, 2 z) of positions first .. first + values.size() - 1
+  // (clipped to the vertex count), as setPositions does; returns the number that moved.
+  std::size_t setCoordinates(std::size_t first, int axis, std::span<const float> values);
 
   // Edge-connected vertices of v, in edge id order.
   std::span<const int> neighbours(int v) const;

@@ -341,6 +341,30 @@ MStatus MFnMesh::setPointRange(int first, const MFloatPointArray& vertexArray) {
   return MS::kSuccess;
 }
 
+MStatus MFnMesh::setPointCoordinates(int first, int axis, const MFloatArray& values) {
+  Mesh* m = host::editMeshOf(object_);
+  if (!m) return noMesh();
+  if (axis < 0 || axis > 2)
+    return MStatus(MS::kInvalidParameter, "A point coordinate's axis is 0 (x), 1 (y) or 2 (z)");
+  const std::size_t n = values.length();
+  if (first < 0 || std::size_t(first) + n > std::size_t(m->numVertices()))
+    return MStatus(MS::kInvalidParameter,
+                   MString("Points ") + MString(std::to_string(first).c_str()) + " to " +
+                       MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
+                       " are out of range (the mesh has " +
+                       MString(std::to_string(m->numVertices()).c_str()) + ")");
+  const float* v = values.data();
+  bool finite = true;
+  for (std::size_t k = 0; k < n; ++k) finite &= std::fabs(v[k]) <= FLT_MAX;
+  for (std::size_t k = 0; !finite && k < n; ++k)
+    if (!std::isfinite(v[k]))
+      return MStatus(MS::kInvalidParameter,
+                     MString("Point ") + MString(std::to_string(std::size_t(first) + k).c_str()) +
+                         " is not finite; no point was set");
+  if (m->setCoordinates(std::size_t(first), axis, {v, n}) > 0) host::meshEdited(object_);
+  return MS::kSuccess;
+}
+
 MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const {
   MStatus s;
   const Mesh* m = mesh(&s);
