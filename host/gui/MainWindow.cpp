@@ -1,0 +1,91 @@
+// The main window's parts and menus.
+#include "MainWindow.h"
+
+#include <maya/MCursor.h>
+#include <maya/MPxContext.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include "Navigation.h"
+#include "ViewportWidget.h"
+#include "app/Application.h"
+#include "view/CameraNode.h"
+#include "view/ContextState.h"
+#include "view/Tools.h"
+#include "view/ViewState.h"
+#include "view/Viewport.h"
+
+namespace host::gui {
+namespace {
+
+Qt::CursorShape shapeOf(const MCursor& cursor) {
+  switch (cursor.kind()) {
+    case MCursor::kCrossHairCursor:
+    case MCursor::kDoubleCrossHairCursor: return Qt::CrossCursor;
+    case MCursor::kEditCursor: return Qt::IBeamCursor;
+    case MCursor::kPencilCursor: return Qt::PointingHandCursor;
+    case MCursor::kHandCursor: return Qt::OpenHandCursor;
+    case MCursor::kDefaultCursor: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(window) {
+  auto* layout = new QVBoxLayout(&window_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  viewport_ = new ViewportWidget(app_, &window_);
+  layout->addWidget(viewport_, 1);
+  auto* status = new QStatusBar(&window_);
+  help_ = new QLabel(status);
+  status->addWidget(help_, 1);
+  layout->addWidget(status);
+  layout->setMenuBar(new QMenuBar(&window_));
+  buildMenus();
+  viewport_->setAfterSample([this] { updateToolStatus(); });
+  window_.resize(1024, 768);
+}
+
+bool MainWindow::run(const std::string& mel) {
+  const bool ok = app_.execute(mel).ok;
+  app_.runIdleCommands();
+  updateToolStatus();
+  viewport_->update();
+  return ok;
+}
+
+void MainWindow::updateToolStatus() {
+  const view::ContextState& tool = view::ViewState::of(app_).tools().current().hostState();
+  help_->setText(QString::fromStdString(tool.helpString));
+  viewport_->setCursor(shapeOf(tool.cursor));
+}
+
+void MainWindow::buildMenus() {
+  auto* bar = static_cast<QMenuBar*>(window_.layout()->menuBar());
+  QMenu* edit = bar->addMenu("&Edit");
+  edit->addAction("&Undo", [this] { run("undo"); })->setShortcut(QKeySequence::Undo);
+  edit->addAction("&Redo", [this] { run("redo"); })->setShortcut(QKeySequence("Ctrl+Shift+Z"));
+  QMenu* view = bar->addMenu("&View");
+  const auto presetAction = [this, view](const char* label, ViewPreset which) {
+    view->addAction(label, [this, which] {
+      view::Viewport& port = *view::ViewState::of(app_).activeViewport();
+      if (port.setCamera(preset(port.camera(), which))) view::syncCameraNode(port);
+      viewport_->update();
+    });
+  };
+  presetAction("&Front", ViewPreset::Front);
+  presetAction("&Side", ViewPreset::Side);
+  presetAction("&Top", ViewPreset::Top);
+  presetAction("&Perspective", ViewPreset::Perspective);
+  view->addSeparator();
+  view->addAction("&Frame All", [this] { viewport_->frameAll(); });
+}
+
+}  // namespace host::gui

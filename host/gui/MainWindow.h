@@ -1,0 +1,40 @@
+// The window an artist sculpts in, built into the host's main window (the widget the plug-in's
+// event filters watch): menus, the 3-D view, and a status line with the tool's help.
+#pragma once
+
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace host {
+class Application;
+}
+
+namespace host::gui {
+
+class ViewportWidget;
+
+class MainWindow {
+ public:
+  // Fills `window` (the host's main window) with the window's parts.
+  MainWindow(Application& app, QWidget& window);
+
+  QWidget& window() { return window_; }
+  ViewportWidget& viewport() { return *viewport_; }
+
+  // Runs MEL typed or picked in the window: one undo step a command, the view repainted after.
+  bool run(const std::string& mel);
+  // Shows the active tool's help line and cursor.
+  void updateToolStatus();
+
+ private:
+  void buildMenus();
+
+  Application& app_;
+  QWidget& window_;
+  ViewportWidget* viewport_ = nullptr;
+  QLabel* help_ = nullptr;
+};
+
+}  // namespace host::gui

@@ -1,0 +1,62 @@
+// The window's 3-D view: draws the active view as viewSnapshot does, turns Alt-drags and the
+// wheel into navigation and every other pointer or pen event into a sample for the active tool.
+#pragma once
+
+#include <QtCore/QPoint>
+#include <QtCore/QTimer>
+#include <QtWidgets/QOpenGLWidget>
+
+#include <functional>
+#include <optional>
+
+#include "view/PointerState.h"
+
+namespace host {
+class Application;
+}
+
+namespace host::gui {
+
+class ViewportWidget : public QOpenGLWidget {
+ public:
+  explicit ViewportWidget(Application& app, QWidget* parent = nullptr);
+  ~ViewportWidget() override;
+
+  // The port pixel of a widget position: origin at the bottom left, as the view counts pixels.
+  view::PointerInput pointerAt(QPoint position, Qt::KeyboardModifiers modifiers) const;
+
+  // Frames the scene's meshes.
+  void frameAll();
+  // Called after each sample the tool received (the window updates its status line).
+  void setAfterSample(std::function<void()> fn) { afterSample_ = std::move(fn); }
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void tabletEvent(QTabletEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  enum class Navigation { None, Tumble, Track, Dolly };
+
+  bool startNavigation(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void navigate(QPoint at);
+  void send(view::PointerAction action, QPoint at, Qt::KeyboardModifiers modifiers,
+            std::optional<view::TabletSample> tablet = std::nullopt);
+  void sendHold();
+
+  Application& app_;
+  Navigation navigation_ = Navigation::None;
+  QPoint lastNavigation_;
+  bool stroking_ = false;  // a press went to the tool and its release has not
+  view::PointerInput lastSample_;
+  QTimer holdTimer_;  // a pressed pointer that stays still holds
+  std::function<void()> afterSample_;
+};
+
+}  // namespace host::gui

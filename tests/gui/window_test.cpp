@@ -1,0 +1,255 @@
+// The window driven as an artist drives it: a left drag sculpts exactly as viewStroke does,
+// Alt-drags navigate without sculpting, Ctrl+Z undoes the stroke, a pen's eraser end reaches
+// the tool, and windowSnapshot grabs the window.
+#include <gtest/gtest.h>
+
+#include <maya/MDagPath.h>
+#include <maya/MFnMesh.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QTabletEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainWindow.h"
+#include "Startup.h"
+#include "ViewportWidget.h"
+#include "WindowCommands.h"
+#include "app/Application.h"
+#include "core/Messages.h"
+#include "render/QtApplication.h"
+#include "view/ViewState.h"
+#include "view/Viewport.h"
+
+namespace {
+
+using host::gui::MainWindow;
+using host::gui::ViewportWidget;
+
+std::filesystem::path tempFolder() {
+  const char* env = std::getenv("KELPRA_TEST_TMP");
+  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path();
+  p /= "gui_window_test";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// One application and one window for the whole program, as Qt has one main window a process.
+struct Session {
+  std::unique_ptr<host::Application> app;
+  std::unique_ptr<MainWindow> window;
+};
+
+std::unique_ptr<Session>& sessionSlot() {
+  static std::unique_ptr<Session> s;
+  return s;
+}
+
+Session& session() {
+  std::unique_ptr<Session>& s = sessionSlot();
+  if (!s) {
+    s = std::make_unique<Session>();
+    Session& made = *s;
+    ::setenv("KELPRA_INSTALL_PATH", KELPRA_INSTALL_DIR, 1);  // the plug-in's shelf scripts
+    host::Application::Options options;
+    options.persistPrefs = false;
+    options.prefsFolder = tempFolder() / "prefs";
+    options.state = MGlobal::kInteractive;
+    options.pluginFolders = {KELPRA_PLUGIN_DIR};
+    made.app = std::make_unique<host::Application>(options);
+    EXPECT_TRUE(made.app->plugins().load("KelpraPlugin"));
+    QWidget* main = host::render::mainWindow();
+    made.window = std::make_unique<MainWindow>(*made.app, *main);
+    host::gui::installWindowCommands(*made.app, *main);
+    main->show();
+    main->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+  }
+  return *s;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run("file -new -f"));
+    ASSERT_TRUE(host::gui::openStartScene(app(), ""));
+    // Straight at the sphere; the brush as the demo sets it: linear falloff, half strength.
+    ASSERT_TRUE(
+        run("viewCamera -position 0 0 30 -aim 0 0 0 -fov 45;"
+            "optionVar -sv KPOption_fallOffRamp \"1,0,1,0,1,1\" -fv KPOption_radius 1.5"
+            " -fv KPOption_value 0.5 -fv KPOption_spacing 0.1 -iv KPOption_mode 0"
+            " -iv KPOption_vectorType 4 -iv KPOption_reflectAxisX 0 -iv KPOption_useMask 0"
+            " -iv KPOption_tabletAssignEraserTool 1"));
+    app().undoQueue().flush();  // each case starts with nothing to undo
+    QApplication::processEvents();
+  }
+
+  host::Application& app() { return *session().app; }
+  MainWindow& window() { return *session().window; }
+  ViewportWidget& viewport() { return window().viewport(); }
+  bool run(const std::string& mel) { return app().execute(mel).ok; }
+
+  std::vector<MPoint> points() {
+    MSelectionList list;
+    EXPECT_TRUE(list.add("sphere"));
+    MDagPath path;
+    list.getDagPath(0, path);
+    path.extendToShape();
+    MPointArray array;
+    MFnMesh(path).getPoints(array);
+    std::vector<MPoint> out;
+    for (unsigned i = 0; i < array.length(); ++i) out.push_back(array[i]);
+    return out;
+  }
+
+  QPoint centre() { return {viewport().width() / 2, viewport().height() / 2}; }
+
+  void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, at, viewport().mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(&viewport(), &event);
+  }
+
+  // Press, a move a pixel, release: what viewStroke sends along the same pixels.
+  void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(QEvent::MouseButtonPress, from, button, button, modifiers);
+    for (int x = from.x() + 1; x <= to.x(); ++x)
+      mouse(QEvent::MouseMove, {x, from.y()}, Qt::NoButton, button, modifiers);
+    mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+  }
+
+  void tablet(QEvent::Type type, QPoint at, QTabletEvent::PointerType pointer) {
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, at, viewport().mapToGlobal(at), QTabletEvent::Stylus, pointer, 1.0, 0,
+                       0, 0, 0, 0, Qt::NoModifier, 1, button, buttons);
+    QApplication::sendEvent(&viewport(), &event);
+  }
+
+  void penStroke(QPoint from, QPoint to, QTabletEvent::PointerType pointer) {
+    tablet(QEvent::TabletPress, from, pointer);
+    for (int x = from.x() + 1; x <= to.x(); ++x) tablet(QEvent::TabletMove, {x, from.y()}, pointer);
+    tablet(QEvent::TabletRelease, to, pointer);
+  }
+
+  // The viewStroke text for the same drag, in port pixels.
+  std::string viewStrokeFor(QPoint from, QPoint to, const std::string& flags = "") {
+    const auto a = viewport().pointerAt(from, Qt::NoModifier);
+    const auto b = viewport().pointerAt(to, Qt::NoModifier);
+    return "viewStroke " + flags + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " " +
+           std::to_string(b.x) + " " + std::to_string(b.y);
+  }
+};
+
+double largestRise(const std::vector<MPoint>& before, const std::vector<MPoint>& after) {
+  double rise = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    rise = std::max(rise, after[i].distanceTo(MPoint()) - before[i].distanceTo(MPoint()));
+  return rise;
+}
+
+void expectSame(const std::vector<MPoint>& a, const std::vector<MPoint>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    ASSERT_TRUE(a[i].isEquivalent(b[i], 1e-9)) << "vertex " << i;
+}
+
+TEST_F(WindowTest, LeftDragSculptsAsViewStrokeAndCtrlZRestores) {
+  const std::vector<MPoint> rest = points();
+  const QPoint from = centre() - QPoint(30, 0), to = centre() + QPoint(30, 0);
+  drag(from, to);
+  const std::vector<MPoint> dragged = points();
+  EXPECT_GT(largestRise(rest, dragged), 0.05);
+
+  const auto undoKey = [&] { QTest::keyClick(&window().window(), Qt::Key_Z, Qt::ControlModifier); };
+  const auto redoKey = [&] {
+    QTest::keyClick(&window().window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  };
+  {
+    SCOPED_TRACE("Ctrl+Z after the drag");
+    undoKey();
+    expectSame(points(), rest);
+  }
+  {
+    SCOPED_TRACE("the same stroke through viewStroke");
+    ASSERT_TRUE(run(viewStrokeFor(from, to)));
+    expectSame(points(), dragged);
+  }
+  {
+    SCOPED_TRACE("Ctrl+Z, then Ctrl+Shift+Z");
+    undoKey();
+    expectSame(points(), rest);
+    redoKey();
+    expectSame(points(), dragged);
+  }
+}
+
+TEST_F(WindowTest, AltDragsNavigateWithoutSculpting) {
+  const std::vector<MPoint> rest = points();
+  const auto camera = [&] { return host::view::ViewState::of(app()).activeViewport()->camera(); };
+  const host::view::Camera start = camera();
+  drag(centre(), centre() + QPoint(40, 0), Qt::LeftButton, Qt::AltModifier);
+  const host::view::Camera tumbled = camera();
+  EXPECT_GT(std::abs(tumbled.position.x - start.position.x), 1.0);
+  drag(centre(), centre() + QPoint(40, 0), Qt::MiddleButton, Qt::AltModifier);
+  EXPECT_NE(camera().aim.x, tumbled.aim.x);
+  drag(centre(), centre() + QPoint(40, 0), Qt::RightButton, Qt::AltModifier);
+  expectSame(points(), rest);
+  EXPECT_EQ(app().execute("undoInfo -q -undoQueueEmpty").value.asInt(), 1);
+}
+
+TEST_F(WindowTest, PenEraserEndSelectsTheEraserMode) {
+  const std::vector<MPoint> rest = points();
+  const QPoint from = centre() - QPoint(30, 0), to = centre() + QPoint(30, 0);
+  // The eraser end smooths (mode 1); a pen with the same reading pushes.
+  ASSERT_TRUE(run("optionVar -iv KPOption_tabletAssignEraserTool 1"));
+  penStroke(from, to, QTabletEvent::Eraser);
+  const std::vector<MPoint> erased = points();
+  ASSERT_TRUE(run("undo"));
+  ASSERT_TRUE(run(viewStrokeFor(from, to, "-tablet 1 0 0 3")));
+  expectSame(points(), erased);
+  ASSERT_TRUE(run("undo"));
+  penStroke(from, to, QTabletEvent::Pen);
+  const std::vector<MPoint> pushed = points();
+  EXPECT_GT(largestRise(rest, pushed), 0.05);
+  EXPECT_LT(largestRise(rest, erased), largestRise(rest, pushed) / 2);
+}
+
+TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
+  const std::string file = (tempFolder() / "window.png").string();
+  std::filesystem::remove(file);
+  ASSERT_TRUE(run("windowSnapshot -file \"" + file + "\""));
+  const QImage picture(QString::fromStdString(file));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), window().window().size());
+  // The sphere is drawn in the middle of the view: not the background colour at its corner.
+  const QPoint middle = viewport().mapTo(&window().window(), centre());
+  EXPECT_NE(picture.pixel(middle),
+            picture.pixel(viewport().mapTo(&window().window(), QPoint(2, 2))));
+
+  host::ScopedMessageCapture capture;
+  EXPECT_FALSE(run("windowSnapshot"));
+  EXPECT_FALSE(run("windowSnapshot -file /no/such/folder/w.png"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);  // before the host, which then uses it and its display
+  ::testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  if (sessionSlot()) {
+    sessionSlot()->window.reset();
+    sessionSlot()->app.reset();
+  }
+  return status;
+}
