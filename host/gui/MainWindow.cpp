@@ -4,6 +4,7 @@
 #include <maya/MCursor.h>
 #include <maya/MPxContext.h>
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -12,6 +13,7 @@
 #include <QtWidgets/QWidget>
 
 #include "Navigation.h"
+#include "SettingsPanel.h"
 #include "ViewportWidget.h"
 #include "app/Application.h"
 #include "view/CameraNode.h"
@@ -41,8 +43,12 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
   auto* layout = new QVBoxLayout(&window_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  auto* middle = new QHBoxLayout;
   viewport_ = new ViewportWidget(app_, &window_);
-  layout->addWidget(viewport_, 1);
+  middle->addWidget(viewport_, 1);
+  settings_ = new SettingsPanel(app_, &window_);
+  middle->addWidget(settings_);
+  layout->addLayout(middle, 1);
   auto* status = new QStatusBar(&window_);
   help_ = new QLabel(status);
   status->addWidget(help_, 1);
@@ -50,15 +56,20 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
   layout->setMenuBar(new QMenuBar(&window_));
   buildMenus();
   viewport_->setAfterSample([this] { updateToolStatus(); });
-  window_.resize(1024, 768);
+  window_.resize(1280, 800);
 }
 
 bool MainWindow::run(const std::string& mel) {
   const bool ok = app_.execute(mel).ok;
   app_.runIdleCommands();
-  updateToolStatus();
-  viewport_->update();
+  refresh();
   return ok;
+}
+
+void MainWindow::refresh() {
+  updateToolStatus();
+  settings_->reload();
+  viewport_->update();
 }
 
 void MainWindow::updateToolStatus() {

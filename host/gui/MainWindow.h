@@ -1,5 +1,5 @@
 // The window an artist sculpts in, built into the host's main window (the widget the plug-in's
-// event filters watch): menus, the 3-D view, and a status line with the tool's help.
+// event filters watch): menus, the 3-D view, the tool settings panel, and a status line with the tool's help.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ class Application;
 
 namespace host::gui {
 
+class SettingsPanel;
 class ViewportWidget;
 
 class MainWindow {
@@ -22,11 +23,14 @@ class MainWindow {
 
   QWidget& window() { return window_; }
   ViewportWidget& viewport() { return *viewport_; }
+  SettingsPanel& settings() { return *settings_; }
 
   // Runs MEL typed or picked in the window: one undo step a command, the view repainted after.
   bool run(const std::string& mel);
   // Shows the active tool's help line and cursor.
   void updateToolStatus();
+  // After scripts ran: the tool's status, the settings' values and the view brought up to date.
+  void refresh();
 
  private:
   void buildMenus();
@@ -34,6 +38,7 @@ class MainWindow {
   Application& app_;
   QWidget& window_;
   ViewportWidget* viewport_ = nullptr;
+  SettingsPanel* settings_ = nullptr;
   QLabel* help_ = nullptr;
 };
 

@@ -95,7 +95,7 @@ bool runScripts(host::Application& app, host::gui::MainWindow& window, const Com
   opts.scriptFolder = script.parent_path();
   const bool ok = app.sourceFile(script.string(), opts).ok;
   app.runIdleCommands();
-  window.updateToolStatus();
+  window.refresh();
   return ok;
 }
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
       failed = true;
     }
     window.viewport().frameAll();
-    window.updateToolStatus();
+    window.refresh();
     if (!runScripts(app, window, cl)) {
       app.shutdown();
       std::exit(1);

@@ -13,6 +13,9 @@
 #include <QtGui/QTabletEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "MainWindow.h"
+#include "SettingsPanel.h"
 #include "Startup.h"
 #include "ViewportWidget.h"
 #include "WindowCommands.h"
@@ -222,6 +226,41 @@ TEST_F(WindowTest, PenEraserEndSelectsTheEraserMode) {
   const std::vector<MPoint> pushed = points();
   EXPECT_GT(largestRise(rest, pushed), 0.05);
   EXPECT_LT(largestRise(rest, erased), largestRise(rest, pushed) / 2);
+}
+
+// How many vertices a stroke moved.
+int movedCount(const std::vector<MPoint>& before, const std::vector<MPoint>& after) {
+  int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i) moved += !before[i].isEquivalent(after[i], 1e-9);
+  return moved;
+}
+
+TEST_F(WindowTest, SettingsPanelWritesItsVariableAndTheNextPressUsesIt) {
+  window().settings().reload();
+  const std::vector<MPoint> rest = points();
+  const QPoint from = centre() - QPoint(10, 0), to = centre() + QPoint(10, 0);
+  drag(from, to);
+  const int movedAtFirst = movedCount(rest, points());
+  ASSERT_GT(movedAtFirst, 0);
+  ASSERT_TRUE(run("undo"));
+
+  auto* radius = window().window().findChild<QDoubleSpinBox*>("KPOption_radius");
+  ASSERT_NE(radius, nullptr);
+  EXPECT_DOUBLE_EQ(radius->value(), 1.5);  // what the variable held
+  radius->setValue(3.0);
+  EXPECT_DOUBLE_EQ(app().execute("optionVar -q KPOption_radius").value.asFloat(), 3.0);
+  drag(from, to);
+  EXPECT_GT(movedCount(rest, points()), 2 * movedAtFirst);
+
+  // Symmetry and the brush choice write integers.
+  auto* mirrorX = window().window().findChild<QCheckBox*>("KPOption_reflectAxisX");
+  ASSERT_NE(mirrorX, nullptr);
+  mirrorX->setChecked(true);
+  EXPECT_EQ(app().execute("optionVar -q KPOption_reflectAxisX").value.asInt(), 1);
+  auto* brush = window().window().findChild<QComboBox*>("KPOption_mode");
+  ASSERT_NE(brush, nullptr);
+  brush->setCurrentIndex(1);
+  EXPECT_EQ(app().execute("optionVar -q KPOption_mode").value.asInt(), 1);
 }
 
 TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
