@@ -16,7 +16,7 @@ const std::vector<const char*> kModes = {"Push", "Smooth",     "Bulge", "Flatten
 
 const std::vector<SettingRow> kRows = {
     {"mode", "Brush", K::Choice, 0, 8, 0, kModes},
-    {"radius", "Radius (pixels)", K::Float, 0.01, 1000, 20},
+    {"radius", "Radius", K::Float, 0.01, 1000, 20},
     {"value", "Strength", K::Float, -100, 100, 1},
     {"spacing", "Dab spacing", K::Float, 0.01, 100, 1},
     {"fallOff", "Falloff", K::Float, 0, 10, 1},
