@@ -66,6 +66,9 @@ class PnmSource {
     return used < size_ ? size_ - used : 0;
   }
 
+  // Size of the whole file in bytes.
+  uint64_t size() const { return size_; }
+
   // File position of the next byte get or read returns.
   uint64_t position() const { return offset_ + pos_; }
 
@@ -190,6 +193,14 @@ class PnmSource {
 
 const char* const kDimensionsText =
     "PBM Error: Problem reading image dimensions. (height, width & maxVal is < 1)";
+
+// Even a well-compressed picture holds no more than 4096 decoded bytes per stored byte; a
+// header announcing more than that (and more than 1 MiB) is lying about its data.
+bool plausibleForFileSize(uint64_t decodedBytes, uint64_t fileSize) {
+  constexpr uint64_t kMaxRatio = 4096;
+  constexpr uint64_t kAlwaysPlausible = uint64_t(1) << 20;
+  return decodedBytes <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
+}
 
 // Reads the type digit after the P: sets channels and asciiPnm, false for other digits.
 bool readPnmType(PnmSource& in, STImage& image) {
@@ -661,12 +672,9 @@ MStatus STImage::readPnm(STImageRowSink& sink) {
   const uint32_t sampleBytes = header.maxval < 256 ? 1 : 2;
   in.get();  // the one separator after maxval
 
-  // Missing samples read as 0, but a file must hold at least half the data its header
-  // announces, so a short file cannot make the picture far larger than itself.
-  const uint64_t samples = pixelCount * channels;
-  const uint64_t available = in.remaining();
-  const uint64_t capacity = asciiPnm ? (available + 1) / 2 : available / sampleBytes;
-  if (samples > 2 * capacity) {
+  // Missing samples read as 0. Only a header announcing far more than the file could hold is
+  // refused, before any row is made: the same bound the host's picture reader uses.
+  if (!plausibleForFileSize(pixelCount * channels * sampleBytes, in.size())) {
     messages.append("PBM Error: Image data is much shorter than its header announces.");
     return MS::kFailure;
   }

@@ -71,6 +71,8 @@ TEST_F(PnmFiles, ReadsRowsBottomFirst) {
        1,
        8,
        false},
+      {"one-byte.pgm", "P5 2 2 255\n" + bytes({51}), {{0, 0}, {0.2, 0}}, 1, 8, false},
+      {"one-text-sample.pgm", "P2 2 2 255\n51", {{0, 0}, {0.2, 0}}, 1, 8, true},
       {"stray-letter.pgm", "P2 2 2 255\n1 x 3 4\n", {{0, 0}, {1 / 255.0, 0}}, 1, 8, true},
       // Values above maxval are not clamped.
       {"above.pgm", "P2 1 1 100\n150\n", {{1.5}}, 1, 8, true},
@@ -138,7 +140,8 @@ TEST_F(PnmFiles, RefusedFilesLeaveThePictureAsItWas) {
       // The largest accepted size passes the limit and is refused for its missing data.
       {"lying.pgm", "P5 16384 16384 255\n" + std::string(100, 'x'),
        "PBM Error: Image data is much shorter than its header announces."},
-      {"lying-text.pgm", "P2 100 100 255\n" + std::string(4000, '1'),
+      // More than 4096 decoded bytes per stored byte, and more than 1 MiB in all.
+      {"lying-text.pgm", "P2 2048 1024 255\n" + std::string(200, '1'),
        "PBM Error: Image data is much shorter than its header announces."},
   };
   for (const Case& c : cases) {
