@@ -4,15 +4,19 @@
 #include <maya/MCursor.h>
 #include <maya/MPxContext.h>
 
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include "Navigation.h"
+#include "ScriptEditor.h"
 #include "SettingsPanel.h"
 #include "ViewportWidget.h"
 #include "app/Application.h"
@@ -48,14 +52,24 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
   middle->addWidget(viewport_, 1);
   settings_ = new SettingsPanel(app_, &window_);
   middle->addWidget(settings_);
-  layout->addLayout(middle, 1);
+  layout->addLayout(middle, 4);
+  auto* bottom = new QTabWidget(&window_);
+  editor_ = new ScriptEditor([this](const std::string& mel) { return run(mel); }, bottom);
+  bottom->addTab(editor_, "Script editor");
+  undoList_ = new QListWidget(bottom);
+  undoList_->setObjectName("undoQueue");
+  bottom->addTab(undoList_, "Undo queue");
+  layout->addWidget(bottom, 1);
   auto* status = new QStatusBar(&window_);
   help_ = new QLabel(status);
   status->addWidget(help_, 1);
   layout->addWidget(status);
   layout->setMenuBar(new QMenuBar(&window_));
   buildMenus();
-  viewport_->setAfterSample([this] { updateToolStatus(); });
+  viewport_->setAfterSample([this] {
+    updateToolStatus();
+    updateUndoQueue();
+  });
   window_.resize(1280, 800);
 }
 
@@ -68,8 +82,46 @@ bool MainWindow::run(const std::string& mel) {
 
 void MainWindow::refresh() {
   updateToolStatus();
+  updateUndoQueue();
   settings_->reload();
   viewport_->update();
+}
+
+QStringList MainWindow::undoQueueLines() const {
+  QStringList lines;
+  for (const std::string& step : app_.undoQueue().undoDescriptions())
+    lines << QString::fromStdString(step);
+  if (const std::string redo = app_.undoQueue().redoDescription(); !redo.empty())
+    lines << QString::fromStdString("(redo) " + redo);
+  return lines;
+}
+
+void MainWindow::updateUndoQueue() {
+  undoList_->clear();
+  undoList_->addItems(undoQueueLines());
+  undoList_->scrollToBottom();
+}
+
+void MainWindow::runWithFile(const char* mel, const QString& file) {
+  if (file.isEmpty()) return;
+  app_.interpreter().setGlobal("$gKelpraGuiFile", mel::Value(file.toStdString()));
+  run(std::string("global string $gKelpraGuiFile; ") + mel);
+}
+
+void MainWindow::buildFileMenu() {
+  auto* bar = static_cast<QMenuBar*>(window_.layout()->menuBar());
+  QMenu* file = bar->addMenu("&File");
+  file->addAction("&New scene", [this] { run("file -new -f"); })->setShortcut(QKeySequence::New);
+  file->addAction("&Import OBJ...", [this] {
+    runWithFile("file -import $gKelpraGuiFile;",
+                QFileDialog::getOpenFileName(&window_, "Import OBJ", {}, "OBJ (*.obj)"));
+  });
+  file->addAction("&Export selection as OBJ...", [this] {
+    runWithFile("file -f -exportSelected -type \"OBJexport\" $gKelpraGuiFile;",
+                QFileDialog::getSaveFileName(&window_, "Export OBJ", {}, "OBJ (*.obj)"));
+  });
+  file->addSeparator();
+  file->addAction("&Quit", [this] { run("quit"); })->setShortcut(QKeySequence::Quit);
 }
 
 void MainWindow::updateToolStatus() {
@@ -80,6 +132,7 @@ void MainWindow::updateToolStatus() {
 
 void MainWindow::buildMenus() {
   auto* bar = static_cast<QMenuBar*>(window_.layout()->menuBar());
+  buildFileMenu();
   QMenu* edit = bar->addMenu("&Edit");
   edit->addAction("&Undo", [this] { run("undo"); })->setShortcut(QKeySequence::Undo);
   edit->addAction("&Redo", [this] { run("redo"); })->setShortcut(QKeySequence("Ctrl+Shift+Z"));

@@ -2,9 +2,12 @@
 // event filters watch): menus, the 3-D view, the tool settings panel, and a status line with the tool's help.
 #pragma once
 
+#include <QtCore/QStringList>
+
 #include <string>
 
 class QLabel;
+class QListWidget;
 class QWidget;
 
 namespace host {
@@ -13,6 +16,7 @@ class Application;
 
 namespace host::gui {
 
+class ScriptEditor;
 class SettingsPanel;
 class ViewportWidget;
 
@@ -24,6 +28,9 @@ class MainWindow {
   QWidget& window() { return window_; }
   ViewportWidget& viewport() { return *viewport_; }
   SettingsPanel& settings() { return *settings_; }
+  ScriptEditor& scriptEditor() { return *editor_; }
+  // The undo queue as shown: the steps that can be undone, oldest first, then the one redo redoes.
+  QStringList undoQueueLines() const;
 
   // Runs MEL typed or picked in the window: one undo step a command, the view repainted after.
   bool run(const std::string& mel);
@@ -34,11 +41,17 @@ class MainWindow {
 
  private:
   void buildMenus();
+  void buildFileMenu();
+  // Runs MEL with a file name the user picked, passed in a variable and never pasted into it.
+  void runWithFile(const char* mel, const QString& file);
+  void updateUndoQueue();
 
   Application& app_;
   QWidget& window_;
   ViewportWidget* viewport_ = nullptr;
   SettingsPanel* settings_ = nullptr;
+  ScriptEditor* editor_ = nullptr;
+  QListWidget* undoList_ = nullptr;
   QLabel* help_ = nullptr;
 };
 

@@ -16,6 +16,9 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "MainWindow.h"
+#include "ScriptEditor.h"
 #include "SettingsPanel.h"
 #include "Startup.h"
 #include "ViewportWidget.h"
@@ -261,6 +265,37 @@ TEST_F(WindowTest, SettingsPanelWritesItsVariableAndTheNextPressUsesIt) {
   ASSERT_NE(brush, nullptr);
   brush->setCurrentIndex(1);
   EXPECT_EQ(app().execute("optionVar -q KPOption_mode").value.asInt(), 1);
+}
+
+TEST_F(WindowTest, ScriptEditorRunsInputRecallsItAndColoursProblems) {
+  host::gui::ScriptEditor& editor = window().scriptEditor();
+  editor.output().clear();
+  editor.input().setPlainText("warning \"look <here>\"; print \"done\\n\";");
+  editor.runInput();
+  editor.input().setPlainText("nosuchcommand");
+  editor.runInput();
+  const QString shown = editor.output().toHtml();
+  EXPECT_TRUE(shown.contains("// Warning: look &lt;here&gt;")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("done"));
+  EXPECT_TRUE(shown.contains("#c08000"));
+  EXPECT_TRUE(shown.contains("#d02020"));  // the error of the unknown command
+  EXPECT_TRUE(editor.input().toPlainText().isEmpty());
+  QTest::keyClick(&editor.input(), Qt::Key_Up);
+  EXPECT_EQ(editor.input().toPlainText(), "nosuchcommand");
+  QTest::keyClick(&editor.input(), Qt::Key_Up);
+  QTest::keyClick(&editor.input(), Qt::Key_Down);
+  EXPECT_EQ(editor.input().toPlainText(), "nosuchcommand");
+}
+
+TEST_F(WindowTest, UndoQueueShowsTheStrokesAndWhatRedoWouldRedo) {
+  drag(centre() - QPoint(10, 0), centre() + QPoint(10, 0));
+  EXPECT_EQ(window().undoQueueLines(), QStringList{"KelpraToolCmd"});
+  QTest::keyClick(&window().window(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window().undoQueueLines(), QStringList{"(redo) KelpraToolCmd"});
+  auto* shown = window().window().findChild<QListWidget*>("undoQueue");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count(), 1);
+  EXPECT_EQ(shown->item(0)->text(), "(redo) KelpraToolCmd");
 }
 
 TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
