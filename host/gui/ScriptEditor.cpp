@@ -39,7 +39,10 @@ ScriptEditor::ScriptEditor(std::function<bool(const std::string&)> run, QWidget*
   layout->addWidget(runButton);
   // Messages go on to the previous handler too, so a terminal or a log still sees them.
   previous_ = setMessageHandler([this](MessageKind kind, std::string_view text) {
-    if (previous_) previous_(kind, text);
+    if (previous_)
+      previous_(kind, text);
+    else
+      defaultMessageHandler(kind, text);
     if (QThread::currentThread() == thread()) return show(kind, text);
     // Work on other threads reports through the window's own thread.
     QMetaObject::invokeMethod(
