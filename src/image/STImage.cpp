@@ -45,7 +45,9 @@ bool isPnmSpace(int c) {
 class PnmSource {
  public:
   explicit PnmSource(const char* path) {
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without blocking, so a FIFO is refused below instead of waiting for a writer; on a regular
+    // file the flag changes nothing.
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd_);

@@ -3,6 +3,7 @@
 
 #include "image/STImage.h"
 #include "image/STImageRowSink.h"
+#include "util/VTInputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,8 @@ void decodeRow(const T* samples, uint32_t width, uint32_t channels, float scale,
 }  // namespace
 
 STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image) {
+  // Opening a FIFO would block; a folder or device is no picture either.
+  if (mode[0] == 'r' && !VTIsReadableInput(name.asChar())) return;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return;
   TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);

@@ -7,6 +7,8 @@
 // and blank lines are ignored.
 #include "app/OptionVars.h"
 
+#include "core/InputFile.h"
+
 #include <unistd.h>
 
 #include <charconv>
@@ -402,6 +404,8 @@ MStatus OptionVars::load(const std::filesystem::path& file) {
   dirty_ = false;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return MS::kSuccess;
+  if (std::string problem = host::notARegularFile(file); !problem.empty())
+    return MStatus(MS::kFailure, "cannot read the option variables: " + problem);
   auto size = std::filesystem::file_size(file, ec);
   if (ec) return MStatus(MS::kFailure, "cannot read " + file.string() + ": " + ec.message());
   if (size > kMaxFileSize)

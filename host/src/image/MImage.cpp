@@ -2,6 +2,7 @@
 // module (image/PictureCodec.h), loaded on first use; the picture keeps rows bottom first.
 #include <maya/MImage.h>
 
+#include "core/InputFile.h"
 #include "image/PictureCodec.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ MStatus MImage::readFromFile(MString pathname, MPixelType type) {
   const std::string name = pathname.asChar();
   if (type != kUnknown && type != kByte && type != kFloat)
     return imageFailure("cannot read picture \"" + name + "\": unknown pixel type requested");
+  if (std::string problem = host::notARegularFile(name); !problem.empty())
+    return imageFailure("cannot read picture: " + problem);
   std::string error;
   const host::detail::PictureCodec* codec = host::detail::pictureCodec(error);
   host::detail::DecodedPicture picture;

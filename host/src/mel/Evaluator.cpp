@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/InputFile.h"
 #include "core/Messages.h"
 #include "mel/Operators.h"
 
@@ -663,7 +664,12 @@ class Evaluator {
     arity(name, args, 1, 1, line);
     std::string path = args[0].word ? *args[0].word->word : argValue(args[0]).asString();
     std::filesystem::path file = st_.self->resolveScript(path, st_.frame().scriptFolder);
-    if (file.empty()) fail(line, "source: cannot find the script \"" + path + "\"");
+    if (file.empty()) {
+      // A folder, FIFO or device by that name is named as such, not reported as missing.
+      const std::string problem = host::notARegularFile(path);
+      fail(line, problem.empty() ? "source: cannot find the script \"" + path + "\""
+                                 : "source: cannot source " + problem);
+    }
     ExecuteOptions opts;
     opts.sourceName = file.string();
     opts.scriptFolder = file.parent_path();

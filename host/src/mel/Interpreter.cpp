@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/InputFile.h"
 #include "core/Messages.h"
 #include "mel/Builtins.h"
 #include "mel/Evaluator.h"
@@ -89,8 +90,12 @@ std::filesystem::path Interpreter::resolveScript(const std::string& path,
 ExecuteResult Interpreter::sourceFile(const std::string& path, const ExecuteOptions& options) {
   std::filesystem::path file = resolveScript(path, options.scriptFolder);
   ExecuteOptions opts = options;
-  if (file.empty())
+  if (file.empty()) {
+    // A folder, FIFO or device by that name is named as such, not reported as missing.
+    if (std::string problem = host::notARegularFile(path); !problem.empty())
+      return reportFailure(opts, where(opts) + "cannot source " + problem);
     return reportFailure(opts, where(opts) + "cannot find the script \"" + path + "\"");
+  }
   opts.sourceName = options.sourceName.empty() ? file.string() : options.sourceName;
   opts.scriptFolder = file.parent_path();
   std::error_code ec;

@@ -2,6 +2,8 @@
 // broken file is reported with its line and never yields a mesh.
 #include "mesh/ObjFile.h"
 
+#include "core/InputFile.h"
+
 #include <tiny_obj_loader.h>
 
 #include <charconv>
@@ -245,6 +247,11 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
 }
 
 ObjReadResult readObjFile(const std::string& path) {
+  if (std::string problem = host::notARegularFile(path); !problem.empty()) {
+    ObjReadResult r;
+    r.error = problem;
+    return r;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ObjReadResult r;
