@@ -15,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include "HeightMapDialog.h"
 #include "Navigation.h"
 #include "ScriptEditor.h"
 #include "SettingsPanel.h"
@@ -120,6 +121,21 @@ void MainWindow::buildFileMenu() {
     runWithFile("file -f -exportSelected -type \"OBJexport\" $gKelpraGuiFile;",
                 QFileDialog::getSaveFileName(&window_, "Export OBJ", {}, "OBJ (*.obj)"));
   });
+  file->addSeparator();
+  const auto heightMap = [this, file](const char* label, HeightMapRequest::Kind kind) {
+    file->addAction(label, [this, kind] {
+      const auto selected =
+          app_.execute("ls -sl -transforms", {}, Application::UndoMode::Off).value;
+      const auto names = selected.asStringArray();
+      if (auto request = askHeightMap(&window_, kind, names.empty() ? "" : names.front())) {
+        runHeightMap(app_, *request);
+        refresh();
+      }
+    });
+  };
+  heightMap("Export &height map...", HeightMapRequest::Kind::Export);
+  heightMap("Import height &map...", HeightMapRequest::Kind::Import);
+  heightMap("&Convert picture...", HeightMapRequest::Kind::Convert);
   file->addSeparator();
   file->addAction("&Quit", [this] { run("quit"); })->setShortcut(QKeySequence::Quit);
 }

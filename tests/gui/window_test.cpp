@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "HeightMapRequest.h"
 #include "MainWindow.h"
 #include "ScriptEditor.h"
 #include "SettingsPanel.h"
@@ -296,6 +297,32 @@ TEST_F(WindowTest, UndoQueueShowsTheStrokesAndWhatRedoWouldRedo) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->count(), 1);
   EXPECT_EQ(shown->item(0)->text(), "(redo) KelpraToolCmd");
+}
+
+TEST_F(WindowTest, HeightMapRequestsRunWithNamesThatMelCannotMisread) {
+  using host::gui::HeightMapRequest;
+  // Quotes, a semicolon and a dollar in the name are only a file name.
+  const std::string file = (tempFolder() / "odd \"name\"; $x.pgm").string();
+  std::filesystem::remove(file);
+  ASSERT_TRUE(run("polyPlane -w 4 -h 4 -sx 4 -sy 4 -n ground; move -r 0 0.5 0 ground.vtx[12];"));
+  HeightMapRequest save;
+  save.file = file;
+  save.mesh = "ground";
+  save.width = save.height = 5;
+  ASSERT_TRUE(host::gui::runHeightMap(app(), save));
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  ASSERT_TRUE(run("polyPlane -w 4 -h 4 -sx 4 -sy 4 -n flat;"));
+  HeightMapRequest open;
+  open.kind = HeightMapRequest::Kind::Import;
+  open.file = file;
+  open.mesh = "flat";
+  ASSERT_TRUE(host::gui::runHeightMap(app(), open));
+  EXPECT_GT(app().execute("float $p[] = `pointPosition flat.vtx[12]`; $p[1]").value.asFloat(), 0.1);
+
+  host::ScopedMessageCapture capture;
+  open.mesh = "noSuchMesh";
+  EXPECT_FALSE(host::gui::runHeightMap(app(), open));
 }
 
 TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
