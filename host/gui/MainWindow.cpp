@@ -12,6 +12,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
   auto* layout = new QVBoxLayout(&window_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(buildShelf());
   auto* middle = new QHBoxLayout;
   viewport_ = new ViewportWidget(app_, &window_);
   middle->addWidget(viewport_, 1);
@@ -107,6 +109,24 @@ void MainWindow::runWithFile(const char* mel, const QString& file) {
   if (file.isEmpty()) return;
   app_.interpreter().setGlobal("$gKelpraGuiFile", mel::Value(file.toStdString()));
   run(std::string("global string $gKelpraGuiFile; ") + mel);
+}
+
+QWidget* MainWindow::buildShelf() {
+  auto* shelf = new QToolBar("Shelf", &window_);
+  shelf->setObjectName("shelf");
+  shelf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const auto items = app_.execute("global string $gKPShelfItems[]; $gKPShelfItems", {},
+                                  Application::UndoMode::Off);
+  if (!items.ok) return shelf;
+  for (const std::string& item : items.value.asStringArray()) {
+    const QStringList parts = QString::fromStdString(item).split('|');
+    if (parts.size() != 3) continue;
+    const std::string command = parts[2].toStdString();
+    QAction* action =
+        shelf->addAction(QIcon(parts[1]), parts[0], [this, command] { run(command); });
+    action->setToolTip("Kelpra " + parts[0]);
+  }
+  return shelf;
 }
 
 void MainWindow::buildFileMenu() {

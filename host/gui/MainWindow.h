@@ -42,6 +42,8 @@ class MainWindow {
  private:
   void buildMenus();
   void buildFileMenu();
+  // The shelf items the plug-in's install scripts define ("label|icon|command" each).
+  QWidget* buildShelf();
   // Runs MEL with a file name the user picked, passed in a variable and never pasted into it.
   void runWithFile(const char* mel, const QString& file);
   void updateUndoQueue();

@@ -15,6 +15,8 @@ constexpr const char* kPickTool =
     "if (exists(\"KelpraContext\")) {"
     "  string $kpTool = `KelpraContext`;"
     "  setToolTo $kpTool;"
+    // The shelf's items pick this context, the one with the mesh.
+    "  global string $gKPSculptContext; $gKPSculptContext = $kpTool;"
     "  KelpraContext -e -addSelected $kpTool;"
     "}";
 

@@ -19,6 +19,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBar>
 
 #include <filesystem>
 #include <memory>
@@ -323,6 +324,24 @@ TEST_F(WindowTest, HeightMapRequestsRunWithNamesThatMelCannotMisread) {
   host::ScopedMessageCapture capture;
   open.mesh = "noSuchMesh";
   EXPECT_FALSE(host::gui::runHeightMap(app(), open));
+}
+
+TEST_F(WindowTest, ShelfItemsPickTheToolInTheirModeOnTheCachedMesh) {
+  auto* shelf = window().window().findChild<QToolBar*>("shelf");
+  ASSERT_NE(shelf, nullptr);
+  QStringList labels;
+  for (QAction* action : shelf->actions()) labels << action->text();
+  EXPECT_EQ(labels, (QStringList{"Kelpra", "Push", "Smooth", "Bulge", "Flatten", "Pinch", "Grab",
+                                 "Mask", "Smear"}));
+  ASSERT_TRUE(run("setToolTo selectSuperContext"));
+  shelf->actions().at(2)->trigger();  // Smooth
+  EXPECT_EQ(app().execute("optionVar -q KPOption_mode").value.asInt(), 1);
+  EXPECT_EQ(app().execute("contextInfo -class `currentCtx`").value.asString(), "KelpraTool");
+  // The tool picked is the one holding the sphere: a drag sculpts at once.
+  const std::vector<MPoint> rest = points();
+  ASSERT_TRUE(run("optionVar -iv KPOption_mode 0"));
+  drag(centre() - QPoint(10, 0), centre() + QPoint(10, 0));
+  EXPECT_GT(largestRise(rest, points()), 0.01);
 }
 
 TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
