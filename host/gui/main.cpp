@@ -71,6 +71,15 @@ CommandLine parse(int argc, char** argv) {
   return cl;
 }
 
+// Qt's diagnostics go to the message sink like the host's; its note about a missing per-user
+// runtime folder says nothing the user can act on.
+void forwardQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  if (type == QtWarningMsg && text.startsWith("QStandardPaths:")) return;
+  host::emitMessage(type == QtWarningMsg ? host::MessageKind::Warning : host::MessageKind::Error,
+                    "Qt: " + text.toStdString());
+}
+
 void loadKelpraPlugin(host::Application& app) {
   if (app.plugins().resolve("KelpraPlugin").empty()) return;
   if (MStatus s = app.plugins().load("KelpraPlugin"); !s)
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   ::setenv("KELPRA_INSTALL_PATH", KELPRA_DEFAULT_INSTALL_DIR, 0);
+  qInstallMessageHandler(forwardQtMessage);
   QApplication qt(argc, argv);  // made first, so the host uses this one and its display
 
   host::Application::Options options;
