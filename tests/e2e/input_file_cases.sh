@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end cases of input files that are not regular files: each reader of the kelpra program
-# and the plug-in refuses a folder, a FIFO and a device, naming the file, without blocking.
+# End-to-end cases of files that are not regular files: each reader of the kelpra program and the
+# plug-in refuses a folder, a FIFO and a device, naming the file, without blocking; so do writers.
 # `input_file_cases.sh NAME KELPRA TMPDIR` runs the case NAME.
 set -u
 name=$1 kelpra=$2 tmp=$3/$1
@@ -55,5 +55,14 @@ case $name in
       [ "$rc" != 124 ] || fail "$kind: the read did not end"
       [[ $err == *"optionVars"*" is a "* ]] || fail "$kind: no error naming the file"
     done ;;
+  export_onto_non_regular_files_is_refused)
+    mkdir "$tmp/folder.obj" && mkfifo "$tmp/fifo.obj"
+    for target in folder.obj fifo.obj; do
+      run_cmd "$plane"'file -export "'"$tmp/$target"'" pPlane1;'
+      [ "$rc" = 1 ] || fail "$target: the export did not fail"
+      [[ $err == *"Cannot write $tmp/$target: not a regular file"* ]] || fail "$target: no error"
+    done
+    [ -d "$tmp/folder.obj" ] && [ -p "$tmp/fifo.obj" ] || fail "a refused target was replaced"
+    ! ls -A "$tmp" | grep -q tmp || fail "temporary files were left behind: $(ls -A "$tmp")" ;;
   *) echo "unknown case $name"; exit 2 ;;
 esac

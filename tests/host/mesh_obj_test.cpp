@@ -123,7 +123,7 @@ TEST(ObjFile, FileErrorsLeaveFilesAlone) {
   std::string error;
   EXPECT_FALSE(
       writeObjFile(makePlane(1, 1, 1, 1), (dir / "no" / "such" / "dir.obj").string(), &error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos);
+  EXPECT_NE(error.find("Cannot write"), std::string::npos) << error;
   // A file without faces is a mesh of loose vertices, not an error; UVs on some faces only are dropped.
   const auto partial =
       parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 2 4 3\n", "p.obj");

@@ -8,6 +8,7 @@
 #include "app/OptionVars.h"
 
 #include "core/InputFile.h"
+#include "core/SafeFileWrite.h"
 
 #include <unistd.h>
 
@@ -427,25 +428,9 @@ MStatus OptionVars::save(const std::filesystem::path& file) {
   if (ec)
     return MStatus(MS::kFailure,
                    "cannot create " + file.parent_path().string() + ": " + ec.message());
-  std::filesystem::path tmp = file;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return MStatus(MS::kFailure, "cannot write " + tmp.string());
-    out << serialize();
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return MStatus(MS::kFailure, "cannot write " + tmp.string());
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return MStatus(MS::kFailure, "cannot replace " + file.string() + ": " + ec.message());
-  }
+  const std::string text = serialize();
+  const std::string_view pieces[] = {text};
+  if (const MStatus written = writeFileSafely(file, pieces); !written) return written;
   dirty_ = false;
   return MS::kSuccess;
 }

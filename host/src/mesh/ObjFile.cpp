@@ -3,6 +3,7 @@
 #include "mesh/ObjFile.h"
 
 #include "core/InputFile.h"
+#include "core/SafeFileWrite.h"
 
 #include <tiny_obj_loader.h>
 
@@ -312,28 +313,10 @@ std::string objText(const Mesh& mesh) {
 
 bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error) {
   const std::string text = objText(mesh);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      if (error) *error = path + ": cannot write the file";
-      return false;
-    }
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      if (error) *error = path + ": writing failed";
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    if (error) *error = path + ": cannot replace the file";
-    return false;
-  }
-  return true;
+  const std::string_view pieces[] = {text};
+  const MStatus written = writeFileSafely(path, pieces);
+  if (!written && error) *error = written.errorString().asStdString();
+  return bool(written);
 }
 
 }  // namespace host

@@ -137,8 +137,7 @@ CommandResult exportObj(Application& app, const ParsedCall& call, const std::str
   if (shapes.empty()) return fail("file", "No mesh to export to " + path);
   auto mesh = combinedWorldMesh(shapes, error);
   if (!mesh) return fail("file", "Cannot export to " + path + ": " + error);
-  if (!writeObjFile(*mesh, path, &error))
-    return fail("file", "Cannot write " + path + ": " + error);
+  if (!writeObjFile(*mesh, path, &error)) return fail("file", error);
   return CommandResult::success(Value(path));
 }
 
