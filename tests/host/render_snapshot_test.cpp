@@ -3,6 +3,7 @@
 #include <maya/M3dView.h>
 #include <maya/MMatrix.h>
 
+#include <sys/stat.h>
 #include <QtGui/QImage>
 
 #include <cmath>
@@ -173,15 +174,21 @@ TEST_F(RenderSnapshotTest, OverridesForAnotherDrawingApiAreNotCalled) {
 TEST_F(RenderSnapshotTest, FailuresNameTheProblemAndLeaveFilesAlone) {
   EXPECT_NE(fails("viewSnapshot").find("-file"), std::string::npos);
   const std::string missingDir = (dir_ / "no" / "such" / "view.png").string();
-  EXPECT_NE(fails("viewSnapshot -file \"" + missingDir + "\"").find("cannot write"),
+  EXPECT_NE(fails("viewSnapshot -file \"" + missingDir + "\"").find("Cannot write"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(missingDir));
   // A directory in the way is not replaced.
   fs::create_directories(dir_ / "taken.png");
   EXPECT_NE(
-      fails("viewSnapshot -file \"" + (dir_ / "taken.png").string() + "\"").find("cannot write"),
+      fails("viewSnapshot -file \"" + (dir_ / "taken.png").string() + "\"").find("Cannot write"),
       std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.png"));
+  // Nor is a FIFO, which is never opened either.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  EXPECT_NE(fails("viewSnapshot -file \"" + (dir_ / "pipe.png").string() + "\"")
+                .find("not a regular file"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.png"));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // PNG output through Qt's image writer.
 #include "render/PngWriter.h"
 
-#include <QtCore/QSaveFile>
+#include "core/SafeFileWrite.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 
 #include <cstring>
+#include <string_view>
 
 namespace host::render {
 
@@ -23,14 +27,15 @@ MStatus writePng(const Frame& frame, const std::string& path) {
                 rowBytes);
   image = image.convertToFormat(QImage::Format_RGB888);
 
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return cannotWrite(writer.errorString());
-  }
-  if (!file.commit()) return cannotWrite(file.errorString());
+  // Encoded in memory, then written through the one safe-write path of the host.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return cannotWrite(writer.errorString());
+  const std::string_view pieces[] = {
+      std::string_view(bytes.constData(), std::size_t(bytes.size()))};
+  if (const MStatus written = writeFileSafely(path, pieces); !written) return written;
   return MS::kSuccess;
 }
 
