@@ -243,8 +243,10 @@ MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MPointAr
 
 MStatus STPSMeshData::applyPrevMeshHistory() {
   // At the newest snapshot the mesh shows the result of the last stroke, which no snapshot
-  // holds yet: keep it so a redo can come back to it.
-  if (history.index == int32_t(history.entries.size()) - 1) {
+  // holds yet: keep it so a redo can come back to it. After a redo that reached the newest
+  // snapshot the mesh shows that snapshot already; keeping a second copy would make this undo
+  // restore what is shown, and leave the host's undo queue one step ahead of the mesh.
+  if (history.index == int32_t(history.entries.size()) - 1 && history.lastStep != 2) {
     history.pushMeshHistory(dagPath, maskBits, maskWeights);
     --history.index;
   }

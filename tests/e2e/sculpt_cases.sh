@@ -64,6 +64,12 @@ case $name in
             viewEvent -press 320 240; undo; print(h()); viewEvent -release 320 240;
             print(h() + "\n");'
     expect 0 "^${loaded}3 (// Undo: KelpraToolCmd${nl})2 (// Undo: KelpraToolCmd${nl})1 (// Redo: KelpraToolCmd${nl})2 (// Undo: KelpraToolCmd${nl})2 3 \$" '^$' ;;
+  sculpt_undo_after_redo_goes_back_a_stroke)
+    # Stroke, undo, redo, undo: the mesh is back where it started, and the next stroke starts
+    # from there.
+    run -c "$brush"' viewStroke 320 240 322 240; undo; redo; undo; print(h());
+            viewStroke 320 240 322 240; print(h() + "\n");'
+    expect 0 "^${loaded}(// Undo: KelpraToolCmd${nl})(// Redo: KelpraToolCmd${nl})(// Undo: KelpraToolCmd${nl})1 2 \$" '^$' ;;
   sculpt_shift_alone_smooths_also_over_grab)
     # Shift alone smooths the raised vertex, over push and over grab; shift with control keeps
     # the configured mode: push, inverted by control, and grab, which does not smooth.

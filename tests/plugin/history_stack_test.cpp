@@ -73,8 +73,10 @@ TEST_F(HistoryTest, TheWorkedSequenceOfStrokesUndoAndRedo) {
       {Event::Redo, 3, 1, 2, 1, true},    // after undoing everything: the state after stroke 1
       {Event::Redo, 3, 2, 2, 2, true},
       {Event::Redo, 3, 2, 2, 2, true},  // at the newest snapshot: restored again
-      {Event::Undo, 4, 1, 1, 2, true},  // keeps a copy of the newest and restores it: no change
-      {Event::Undo, 4, 0, 1, 1, true},  // then back one stroke
+      {Event::Undo, 3, 0, 1, 1, true},  // an undo after a redo goes back one stroke
+      {Event::Undo, 3, -1, 1, 0, true},
+      {Event::Redo, 3, 1, 2, 1, true},  // and the steps still pair up with the host's queue
+      {Event::Undo, 3, -1, 1, 0, true},
   };
   const std::vector<Step> branch = {
       {Event::Stroke1, 1, 0, 0, 1, true},
