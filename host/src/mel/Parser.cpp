@@ -778,97 +778,122 @@ class Parser {
   //          | 'true' | 'false' | 'on' | 'off' | 'yes' | 'no'
   ExprPtr primary() {
     if (pending_) return std::move(pending_);
-    int line = cur_.line;
     switch (cur_.kind) {
       case Tok::Int:
       case Tok::Float:
-      case Tok::String: {
-        auto e = node(ExprKind::Literal, line);
-        e->value = cur_.kind == Tok::Int     ? Value(cur_.intValue)
-                   : cur_.kind == Tok::Float ? Value(cur_.floatValue)
-                                             : Value(cur_.text);
-        advance();
-        return finish(std::move(e));
-      }
-      case Tok::Variable: {
-        auto e = node(ExprKind::Variable, line);
-        e->name = cur_.text;
-        advance();
-        return finish(std::move(e));
-      }
-      case Tok::LParen: {
-        DepthGuard guard(*this);
-        advance();
-        ExprPtr e = expression();
-        expectClosing(Tok::RParen, ")", "(", line);
-        return e;
-      }
-      case Tok::LBrace: {
-        DepthGuard guard(*this);
-        advance();
-        auto e = node(ExprKind::ArrayLit, line);
-        while (!at(Tok::RBrace)) {
-          if (!e->kids.empty()) {
-            if (!at(Tok::Comma)) {
-              if (at(Tok::Semicolon) || at(Tok::End))
-                fail("'}' expected (to close '{' at line " + std::to_string(line) + ")");
-              failExpected("',' or '}'");
-            }
-            advance();
-          }
-          e->kids.push_back(expression());
-        }
-        advance();
-        return finish(std::move(e));
-      }
-      case Tok::VecOpen: {
-        DepthGuard guard(*this);
-        advance();
-        auto e = node(ExprKind::VectorLit, line);
-        for (int i = 0; i < 3; ++i) {
-          if (i) expect(Tok::Comma, ",");
-          e->kids.push_back(additive());
-        }
-        expectClosing(Tok::VecClose, ">>", "<<", line);
-        return finish(std::move(e));
-      }
+      case Tok::String: return literal();
+      case Tok::Variable: return variable();
+      case Tok::LParen: return parenthesised();
+      case Tok::LBrace: return arrayLiteral();
+      case Tok::VecOpen: return vectorLiteral();
       case Tok::Backquote: return backquote();
-      case Tok::Ident: {
-        int constant = 0;
-        if (peekNext().kind != Tok::LParen && boolConstant(cur_.text, constant)) {
-          auto e = node(ExprKind::Literal, line);
-          e->value = Value(constant);
-          advance();
-          return finish(std::move(e));
-        }
-        if (isKeyword(cur_.text)) failExpected("an expression");
-        std::string name = cur_.text;
-        advance();
-        if (!at(Tok::LParen))
-          fail("'" + name + "' is not a value here; call it as " + name + "(…) or use `" + name +
-                   " …`",
-               line);
-        DepthGuard guard(*this);
-        advance();
-        auto call = node(ExprKind::Call, line);
-        call->name = name;
-        while (!at(Tok::RParen)) {
-          if (!call->kids.empty()) {
-            if (!at(Tok::Comma)) {
-              if (at(Tok::Error)) fail(cur_.text);
-              fail("')' expected (to close '(' at line " + std::to_string(line) + "), found " +
-                   tokenDescription(cur_));
-            }
-            advance();
-          }
-          call->kids.push_back(expression());
-        }
-        advance();
-        return finish(std::move(call));
-      }
+      case Tok::Ident: return identifier();
       case Tok::Error: fail(cur_.text);
       default: failExpected("an expression");
     }
+  }
+
+  // literal -> INT | FLOAT | STRING
+  ExprPtr literal() {
+    auto e = node(ExprKind::Literal, cur_.line);
+    e->value = cur_.kind == Tok::Int     ? Value(cur_.intValue)
+               : cur_.kind == Tok::Float ? Value(cur_.floatValue)
+                                         : Value(cur_.text);
+    advance();
+    return finish(std::move(e));
+  }
+
+  // variable -> VARIABLE
+  ExprPtr variable() {
+    auto e = node(ExprKind::Variable, cur_.line);
+    e->name = cur_.text;
+    advance();
+    return finish(std::move(e));
+  }
+
+  // parenthesised -> '(' expr ')'
+  ExprPtr parenthesised() {
+    const int line = cur_.line;
+    DepthGuard guard(*this);
+    advance();
+    ExprPtr e = expression();
+    expectClosing(Tok::RParen, ")", "(", line);
+    return e;
+  }
+
+  // arrayLiteral -> '{' [expr (',' expr)*] '}'
+  ExprPtr arrayLiteral() {
+    const int line = cur_.line;
+    DepthGuard guard(*this);
+    advance();
+    auto e = node(ExprKind::ArrayLit, line);
+    while (!at(Tok::RBrace)) {
+      if (!e->kids.empty()) {
+        if (!at(Tok::Comma)) {
+          if (at(Tok::Semicolon) || at(Tok::End))
+            fail("'}' expected (to close '{' at line " + std::to_string(line) + ")");
+          failExpected("',' or '}'");
+        }
+        advance();
+      }
+      e->kids.push_back(expression());
+    }
+    advance();
+    return finish(std::move(e));
+  }
+
+  // vectorLiteral -> '<<' expr ',' expr ',' expr '>>'
+  ExprPtr vectorLiteral() {
+    const int line = cur_.line;
+    DepthGuard guard(*this);
+    advance();
+    auto e = node(ExprKind::VectorLit, line);
+    for (int i = 0; i < 3; ++i) {
+      if (i) expect(Tok::Comma, ",");
+      e->kids.push_back(additive());
+    }
+    expectClosing(Tok::VecClose, ">>", "<<", line);
+    return finish(std::move(e));
+  }
+
+  // identifier -> 'true' | 'false' | 'on' | 'off' | 'yes' | 'no' | IDENT '(' [expr (',' expr)*] ')'
+  ExprPtr identifier() {
+    const int line = cur_.line;
+    int constant = 0;
+    if (peekNext().kind != Tok::LParen && boolConstant(cur_.text, constant)) {
+      auto e = node(ExprKind::Literal, line);
+      e->value = Value(constant);
+      advance();
+      return finish(std::move(e));
+    }
+    if (isKeyword(cur_.text)) failExpected("an expression");
+    std::string name = cur_.text;
+    advance();
+    if (!at(Tok::LParen))
+      fail("'" + name + "' is not a value here; call it as " + name + "(…) or use `" + name + " …`",
+           line);
+    return callArguments(std::move(name), line);
+  }
+
+  // callArguments -> '(' [expr (',' expr)*] ')', after the called name
+  ExprPtr callArguments(std::string name, int line) {
+    DepthGuard guard(*this);
+    advance();
+    auto call = node(ExprKind::Call, line);
+    call->name = std::move(name);
+    while (!at(Tok::RParen)) {
+      if (!call->kids.empty()) {
+        if (!at(Tok::Comma)) {
+          if (at(Tok::Error)) fail(cur_.text);
+          fail("')' expected (to close '(' at line " + std::to_string(line) + "), found " +
+               tokenDescription(cur_));
+        }
+        advance();
+      }
+      call->kids.push_back(expression());
+    }
+    advance();
+    return finish(std::move(call));
   }
 
   std::string_view source_;
