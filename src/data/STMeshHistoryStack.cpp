@@ -1,7 +1,6 @@
 // Mesh history: snapshots pushed at stroke start, restored by undo and redo.
 #include "data/STMeshHistoryStack.h"
 
-#include <maya/MFloatVectorArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnMeshData.h>
 #include <maya/MGlobal.h>
@@ -160,25 +159,17 @@ void STMeshHistoryStack::pushMeshHistory(const MDagPath& path, const std::vector
 }
 
 void STMeshHistoryStack::restore(const STMeshHistory& snapshot, STVertexMask& mask,
-                                 MPointArray* written) const {
-  MFnMesh stored(snapshot.meshData);
-  MPointArray points;
-  MFloatVectorArray normals;
-  stored.getPoints(points, MSpace::kObject);
-  stored.getNormals(normals, MSpace::kObject);
+                                 MObject* restored) const {
+  // Positions and normals come straight from the snapshot's mesh, so the host touches only
+  // what differs between it and the mesh now.
   MFnMesh live(snapshot.dagPath);
-  const bool taken = bool(live.setPoints(points, MSpace::kObject));
-  live.setNormals(normals, MSpace::kObject);
+  const bool taken = bool(live.setPointsFrom(snapshot.meshData));
+  live.setNormalsFrom(snapshot.meshData);
   mask = snapshot.mask;
-  if (written) {
-    if (taken)
-      std::swap(*written, points);
-    else
-      written->clear();
-  }
+  if (restored) *restored = taken ? snapshot.meshData : MObject();
 }
 
-MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask, MPointArray* written) {
+MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask, MObject* restored) {
   if (entries.empty()) return MStatus::kFailure;
   const int32_t last = int32_t(entries.size()) - 1;
   if (index < last) {
@@ -189,18 +180,18 @@ MStatus STMeshHistoryStack::applyNextMeshHistory(STVertexMask& mask, MPointArray
     index = last;
   }
   if (index > last) index = last;
-  restore(entries[std::size_t(index)], mask, written);
+  restore(entries[std::size_t(index)], mask, restored);
   lastStep = 2;
   return MStatus::kSuccess;
 }
 
-MStatus STMeshHistoryStack::applyPrevMeshHistory(STVertexMask& mask, MPointArray* written) {
+MStatus STMeshHistoryStack::applyPrevMeshHistory(STVertexMask& mask, MObject* restored) {
   if (index < 0 || entries.empty()) return MStatus::kFailure;
   int32_t at = index;
   // After a redo the position is the snapshot that redo restored: undo goes one further back.
   if (lastStep == 2) --at;
   if (at < 0 || at >= int32_t(entries.size())) return MStatus::kFailure;
-  restore(entries[std::size_t(at)], mask, written);
+  restore(entries[std::size_t(at)], mask, restored);
   index = at - 1;
   lastStep = 1;
   return MStatus::kSuccess;

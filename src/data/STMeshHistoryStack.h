@@ -58,7 +58,8 @@ class STVertexMask {
   Blocks<double> weights_;
 };
 
-// One snapshot: a full copy of the mesh, the mesh it belongs to, and its mask.
+// One snapshot: a full copy of the mesh (never edited once taken), the mesh it belongs to, and
+// its mask.
 struct STMeshHistory {
   MObject meshData;
   MDagPath dagPath;
@@ -86,18 +87,18 @@ class STMeshHistoryStack {
   void pushMeshHistory(const MDagPath& path, const std::vector<bool>& bits,
                        const std::vector<double>& weights);
   // Steps forward and restores that snapshot into its mesh; its mask goes to `mask`, and the
-  // positions written to `written` when given (left empty when the mesh refused them).
-  // Fails on an empty history.
-  MStatus applyNextMeshHistory(STVertexMask& mask, MPointArray* written = nullptr);
-  // Restores the snapshot at the current position and steps back; its mask goes to `mask`, the
-  // positions written to `written` as above. Fails, changing nothing, when there is nothing
-  // before the current position.
-  MStatus applyPrevMeshHistory(STVertexMask& mask, MPointArray* written = nullptr);
+  // snapshot's mesh data to `restored` when given (a null object when the mesh refused its
+  // positions). Fails on an empty history.
+  MStatus applyNextMeshHistory(STVertexMask& mask, MObject* restored = nullptr);
+  // Restores the snapshot at the current position and steps back; its mask goes to `mask`, its
+  // mesh data to `restored` as above. Fails, changing nothing, when there is nothing before the
+  // current position.
+  MStatus applyPrevMeshHistory(STVertexMask& mask, MObject* restored = nullptr);
 
  private:
   // Drops the snapshots after the current position (the steps the user undid).
   void dropUndone();
   // Appends the snapshot, then trims and sets the position.
   void append(STMeshHistory snapshot);
-  void restore(const STMeshHistory& snapshot, STVertexMask& mask, MPointArray* written) const;
+  void restore(const STMeshHistory& snapshot, STVertexMask& mask, MObject* restored) const;
 };

@@ -4,6 +4,7 @@
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnMeshData.h>
 #include <maya/MItMeshVertex.h>
 
 #include <algorithm>
@@ -51,11 +52,27 @@ MStatus STPSMeshData::updateMeshData() {
                          movedSinceUpdate_.size() == n;
   if (sameShape && matrix == inclusiveMatrix && inverse == inclusiveMatrixInverse) {
     takeChangedPoints(read);
+    mirrorHostMesh();
     return MStatus::kSuccess;
   }
   inclusiveMatrix = matrix;
   inclusiveMatrixInverse = inverse;
-  return takeAllPoints(read);
+  const MStatus taken = takeAllPoints(read);
+  if (taken)
+    mirrorHostMesh();
+  else
+    mirror_ = MObject();
+  return taken;
+}
+
+void STPSMeshData::mirrorHostMesh() {
+  // A copy shares the host's storage, so it costs little more than a table of references.
+  MFnMeshData dataFn;
+  mirror_ = dataFn.create();
+  MFnMesh copier;
+  MStatus status;
+  copier.copy(dagPath.node(), mirror_, &status);
+  if (!status) mirror_ = MObject();
 }
 
 void STPSMeshData::takeChangedPoints(const MPointArray& read) {
@@ -210,7 +227,29 @@ void STPSMeshData::takeWrittenPoints(MFnMesh& fnMesh) {
     fnMesh.getPoint(v, p, MSpace::kObject);
     worldPoints.values_[unsigned(v)] = p * inclusiveMatrix;
   }
+  mirrorMovedPoints();
   resetStrokeMarks();
+}
+
+void STPSMeshData::mirrorMovedPoints() {
+  if (mirror_.isNull()) return;
+  // The mirror may be a history snapshot, which must not change: the moves go to a copy.
+  MFnMeshData dataFn;
+  MObject copy = dataFn.create();
+  MFnMesh copier;
+  MStatus status;
+  copier.copy(mirror_, copy, &status);
+  if (!status) {
+    mirror_ = MObject();
+    return;
+  }
+  MFnMesh edit(copy);
+  for (const int32_t v : movedSinceUpdate_.written())
+    if (!edit.setPoint(v, points[unsigned(v)], MSpace::kObject)) {
+      mirror_ = MObject();
+      return;
+    }
+  mirror_ = copy;
 }
 
 MStatus STPSMeshData::getGUIDFromMString(const MString& text, unsigned char (&guid)[16]) {
@@ -222,14 +261,9 @@ void STPSMeshData::storeMeshHistory() {
   history.pushMeshHistory(dagPath, maskBits, maskWeights);
 }
 
-MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MPointArray& written) {
+MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MObject& restored) {
   mask.copyTo(maskBits, maskWeights);
-  // The positions just written are what the host now holds: no need to read them back.
-  if (inStep(written.length()) && dagPath.inclusiveMatrix() == inclusiveMatrix &&
-      dagPath.inclusiveMatrixInverse() == inclusiveMatrixInverse)
-    takeChangedPoints(written);
-  else
-    updateMeshData();
+  if (!takeRestoredPoints(restored)) updateMeshData();
   // A snapshot taken before the vertex count changed carries a mask of the old length; the
   // mask must cover every vertex, as after a count change (kept below, free above).
   const std::size_t n = points.length();
@@ -239,6 +273,32 @@ MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MPointAr
   }
   MFnMesh fnMesh(dagPath);
   return fnMesh.updateSurface();
+}
+
+bool STPSMeshData::takeRestoredPoints(const MObject& restored) {
+  if (restored.isNull() || mirror_.isNull()) return false;
+  MFnMesh snapshot(restored);
+  if (!inStep(unsigned(snapshot.numVertices())) || dagPath.inclusiveMatrix() != inclusiveMatrix ||
+      dagPath.inclusiveMatrixInverse() != inclusiveMatrixInverse)
+    return false;
+  MIntArray changed;
+  MPointArray positions;
+  if (!snapshot.getChangedPoints(mirror_, changed, positions)) return false;
+  MPoint* object = points.values_.data();
+  MPoint* world = worldPoints.values_.data();
+  for (unsigned i = 0; i < changed.length(); ++i) {
+    const unsigned v = unsigned(changed[i]);
+    object[v] = positions[i];
+    world[v] = positions[i] * inclusiveMatrix;
+  }
+  // Vertices moved since the last update hold neither the mirror's position nor the snapshot's.
+  for (const int32_t v : movedSinceUpdate_.written()) {
+    snapshot.getPoint(v, object[v], MSpace::kObject);
+    world[v] = object[v] * inclusiveMatrix;
+  }
+  resetStrokeMarks();
+  mirror_ = restored;
+  return true;
 }
 
 MStatus STPSMeshData::applyPrevMeshHistory() {
@@ -251,14 +311,14 @@ MStatus STPSMeshData::applyPrevMeshHistory() {
     --history.index;
   }
   STVertexMask mask;
-  MPointArray& written = readBuffer();
-  if (!history.applyPrevMeshHistory(mask, &written)) return MStatus::kFailure;
-  return takeRestoredState(mask, written);
+  MObject restored;
+  if (!history.applyPrevMeshHistory(mask, &restored)) return MStatus::kFailure;
+  return takeRestoredState(mask, restored);
 }
 
 MStatus STPSMeshData::applyNextMeshHistory() {
   STVertexMask mask;
-  MPointArray& written = readBuffer();
-  if (!history.applyNextMeshHistory(mask, &written)) return MStatus::kFailure;
-  return takeRestoredState(mask, written);
+  MObject restored;
+  if (!history.applyNextMeshHistory(mask, &restored)) return MStatus::kFailure;
+  return takeRestoredState(mask, restored);
 }

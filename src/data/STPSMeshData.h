@@ -133,12 +133,23 @@ class STPSMeshData {
   MStatus applyPrevMeshHistory();
 
  private:
-  // After a history step: the mask, and the positions `written` to the host (empty when it
-  // refused them, so the host is read instead).
-  MStatus takeRestoredState(const STVertexMask& mask, const MPointArray& written);
+  // After a history step: the mask, and the positions of the `restored` snapshot (a null
+  // object when the host refused them, so the host is read instead).
+  MStatus takeRestoredState(const STVertexMask& mask, const MObject& restored);
+  // Takes over the snapshot's positions where they differ from mirror_; false (nothing
+  // changed) when the record is not in step with the snapshot and the whole host must be read.
+  bool takeRestoredPoints(const MObject& restored);
+  // mirror_ becomes a copy of the host mesh as it is now (the record has just read it).
+  void mirrorHostMesh();
+  // mirror_ takes the positions of the vertices moved since the last update (just written).
+  void mirrorMovedPoints();
 
   STPSTrackedArray<bool> movedSinceUpdate_;
   uint64_t moveCount_ = 0;
+  // Host mesh data whose positions are the ones `points` holds, apart from the vertices moved
+  // since the last update; a null object when unknown. A history step compares the snapshot
+  // with it, so the record takes only what the step changed, even after edits made outside.
+  MObject mirror_;
   // The record's arrays all match `hostCount` vertices, as after a successful update.
   bool inStep(unsigned hostCount) const;
   // Writes only the moved vertices to the host; false (nothing written) when one whole write

@@ -2,9 +2,12 @@
 // infinity, new strokes after undo, and mask snapshots that share unchanged storage.
 #include <gtest/gtest.h>
 
+#include <maya/MFloatVectorArray.h>
 #include <maya/MFnMesh.h>
+#include <maya/MPointArray.h>
 
 #include <cmath>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -171,6 +174,104 @@ TEST_F(HistoryTest, RestoringASnapshotOfAnotherVertexCountKeepsTheMaskAsLongAsTh
   EXPECT_EQ(record.maskBits.size(), 16u);
   EXPECT_EQ(record.maskWeights[15], 1.0);
   EXPECT_DOUBLE_EQ(record.maskWeights[1], 1.0) << "the snapshot's own weights are kept";
+}
+
+// Every position the record holds, object and world (the grids have no transform), is the
+// host's.
+void expectRecordIsHost(const STPSMeshData& record, const std::string& where) {
+  MPointArray host;
+  MFnMesh(record.dagPath).getPoints(host);
+  ASSERT_EQ(record.points.length(), host.length()) << where;
+  for (unsigned v = 0; v < host.length(); ++v) {
+    EXPECT_TRUE(record.points[v] == host[v]) << where << ": vertex " << v;
+    EXPECT_TRUE(record.worldPoints[v] == host[v]) << where << ": world vertex " << v;
+  }
+}
+
+std::vector<MFloatVector> normalsOf(const MDagPath& path) {
+  MFloatVectorArray normals;
+  MFnMesh(path).getNormals(normals);
+  std::vector<MFloatVector> out;
+  for (unsigned i = 0; i < normals.length(); ++i) out.push_back(normals[i]);
+  return out;
+}
+
+TEST_F(HistoryTest, UndoAndRedoGiveBackTheNormalsEachSnapshotHad) {
+  // A locked normal before stroke 1, unlocked before stroke 2.
+  MFloatVectorArray locked;
+  MFnMesh(path).getNormals(locked);
+  locked[4] = MFloatVector(1.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(MFnMesh(path).setNormals(locked));
+  const auto beforeStroke1 = normalsOf(path);
+  stroke(1);
+  ASSERT_TRUE(MFnMesh(path).unlockVertexNormals());
+  const auto beforeStroke2 = normalsOf(path);
+  stroke(2);
+  const auto afterStroke2 = normalsOf(path);
+  ASSERT_NE(beforeStroke1, beforeStroke2);
+
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  EXPECT_EQ(normalsOf(path), beforeStroke2);
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  EXPECT_EQ(normalsOf(path), beforeStroke1) << "the lock comes back with the snapshot";
+  ASSERT_TRUE(record.applyNextMeshHistory());
+  EXPECT_EQ(normalsOf(path), beforeStroke2) << "and goes again";
+  ASSERT_TRUE(record.applyNextMeshHistory());
+  EXPECT_EQ(normalsOf(path), afterStroke2);
+  expectRecordIsHost(record, "after the redos");
+}
+
+TEST_F(HistoryTest, EditsMadeOutsideBetweenUndoStepsEndInTheRecord) {
+  MPoint original;
+  MFnMesh(path).getPoint(0, original);
+  stroke(1);
+  stroke(2);
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  expectShows(1, "first undo");
+  // Outside the strokes: vertex 0 is put where the next undo puts it anyway, vertex 5 elsewhere.
+  MFnMesh(path).setPoint(0, original);
+  MFnMesh(path).setPoint(5, MPoint(4.0, 4.0, 4.0));
+  ASSERT_TRUE(record.applyPrevMeshHistory());
+  expectShows(0, "second undo");
+  expectRecordIsHost(record, "second undo");
+  MFnMesh(path).setPoint(7, MPoint(-3.0, 1.0, 2.0));
+  ASSERT_TRUE(record.applyNextMeshHistory());
+  expectShows(1, "redo");
+  expectRecordIsHost(record, "redo");
+  // A press re-reads the host: nothing is left for it to find.
+  ASSERT_TRUE(record.updateMeshData());
+  expectShows(1, "after an update");
+}
+
+TEST_F(HistoryTest, EachCachedMeshStepsThroughItsOwnSnapshots) {
+  STPSMeshStack cache;
+  const MDagPath a = makeGrid(2, 2), b = makeGrid(2, 2);
+  cache.add(a);
+  cache.add(b);
+  ASSERT_EQ(cache.meshes.size(), 2u);
+  // Two strokes on both meshes, moving different vertices by different heights.
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_TRUE(cache.pushAllMeshStackHistory());
+    cache.meshes[0].moveVertex(2, MPoint(1.0, double(k), 0.0));
+    cache.meshes[1].moveVertex(6, MPoint(0.0, -double(k), 1.0));
+    cache.meshes[0].refreshSurface();
+    cache.meshes[1].refreshSurface();
+  }
+  auto heights = [&]() {
+    MPoint pa, pb;
+    MFnMesh(a).getPoint(2, pa);
+    MFnMesh(b).getPoint(6, pb);
+    return std::vector<double>{pa.y, pb.y};
+  };
+  const std::vector<std::vector<double>> expected = {
+      {1.0, -1.0}, {0.0, 0.0}, {1.0, -1.0}, {2.0, -2.0}};
+  const std::vector<bool> undo = {true, true, false, false};
+  for (std::size_t i = 0; i < undo.size(); ++i) {
+    ASSERT_TRUE(undo[i] ? cache.applyPrevMeshStackHistory() : cache.applyNextMeshStackHistory());
+    EXPECT_EQ(heights(), expected[i]) << "step " << i;
+    for (const STPSMeshData& record : cache.meshes)
+      expectRecordIsHost(record, "step " + std::to_string(i));
+  }
 }
 
 TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {

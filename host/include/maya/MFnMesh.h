@@ -83,6 +83,13 @@ class MFnMesh : public MFnBase {
   // from values, leaving the other two. The range must lie inside the mesh and every value must
   // be finite; otherwise nothing changes.
   MStatus setPointCoordinates(int first, int axis, const MFloatArray& values);
+  // Every position from the mesh `source` (a shape or mesh data object with as many vertices),
+  // as setPoints(its object-space points) would set them; parts of the two meshes that are
+  // already alike cost almost nothing, so this is cheap after a small edit.
+  MStatus setPointsFrom(const MObject& source);
+  // The vertices whose object-space position differs from the mesh `other`'s (as many
+  // vertices), ascending, and their positions here; cheap where the meshes are alike.
+  MStatus getChangedPoints(const MObject& other, MIntArray& vertexIds, MPointArray& points) const;
   MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
 
@@ -102,6 +109,9 @@ class MFnMesh : public MFnBase {
   // Sets the vertex normals (numVertices() of them). Normals that differ from the computed
   // ones are kept as explicit (locked) normals; writing back computed normals keeps them live.
   MStatus setNormals(const MFloatVectorArray& normals, MSpace::Space space = MSpace::kObject);
+  // Every vertex normal from the mesh `source` (as many vertices), as setNormals(its
+  // object-space normals) would set them; cheap when the meshes have the same positions.
+  MStatus setNormalsFrom(const MObject& source);
   // Drops every explicit normal.
   MStatus unlockVertexNormals();
 

@@ -54,6 +54,13 @@ class ChunkedArray {
   // Whether chunk c is shared with another array (a write would clone it).
   bool chunkShared(std::size_t c) const { return chunks_[c].use_count() > 1; }
 
+  // Whether chunk c is the very chunk `other` holds at c (so their contents are equal).
+  bool sameChunk(std::size_t c, const ChunkedArray& other) const {
+    return chunks_[c] == other.chunks_[c];
+  }
+  // Chunk c becomes `other`'s chunk c, shared (both arrays have the same length).
+  void shareChunk(std::size_t c, const ChunkedArray& other) { chunks_[c] = other.chunks_[c]; }
+
   // Chunk c for writing, cloned first when shared.
   T* writableChunk(std::size_t c) { return writable(c).data(); }
 

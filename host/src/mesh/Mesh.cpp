@@ -295,6 +295,50 @@ std::size_t Mesh::setCoordinates(std::size_t first, int axis, std::span<const fl
   return moved;
 }
 
+std::size_t Mesh::takePositions(const Mesh& source) {
+  std::size_t moved = 0;
+  const bool tracking = normals_ || rayIndex_ || !borrowed_.expired();
+  constexpr std::size_t kChunk = PointStore::kChunkSize;
+  for (std::size_t c = 0; c < positions_.chunkCount(); ++c) {
+    if (positions_.sameChunk(c, source.positions_)) continue;
+    const Vec3f* mine = positions_.chunkData(c);
+    const Vec3f* theirs = source.positions_.chunkData(c);
+    const std::size_t n = positions_.chunkLength(c);
+    // Equal or not, the chunk is shared from here on, so the next comparison is one pointer.
+    if (std::memcmp(mine, theirs, n * sizeof(Vec3f)) != 0)
+      for (std::size_t k = 0; k < n; ++k)
+        if (!sameBits(mine[k], theirs[k])) {
+          if (tracking) noteMoved(int(c * kChunk + k));
+          ++moved;
+        }
+    positions_.shareChunk(c, source.positions_);
+  }
+  if (moved > 0 && !tracking) bounds_.reset();
+  return moved;
+}
+
+bool Mesh::samePositions(const Mesh& other) const {
+  for (std::size_t c = 0; c < positions_.chunkCount(); ++c)
+    if (!positions_.sameChunk(c, other.positions_) &&
+        std::memcmp(positions_.chunkData(c), other.positions_.chunkData(c),
+                    positions_.chunkLength(c) * sizeof(Vec3f)) != 0)
+      return false;
+  return true;
+}
+
+std::vector<int> Mesh::positionsDifferingFrom(const Mesh& other) const {
+  std::vector<int> out;
+  constexpr std::size_t kChunk = PointStore::kChunkSize;
+  for (std::size_t c = 0; c < positions_.chunkCount(); ++c) {
+    if (positions_.sameChunk(c, other.positions_)) continue;
+    const Vec3f* mine = positions_.chunkData(c);
+    const Vec3f* theirs = other.positions_.chunkData(c);
+    for (std::size_t k = 0; k < positions_.chunkLength(c); ++k)
+      if (!sameBits(mine[k], theirs[k])) out.push_back(int(c * kChunk + k));
+  }
+  return out;
+}
+
 std::span<const int> Mesh::neighbours(int v) const {
   const MeshAdjacency& a = topology_->adjacency();
   return {a.neighbours.data() + a.neighbourOffsets[v],
@@ -384,6 +428,24 @@ void Mesh::setVertexNormals(std::span<const Vec3f> normals) {
     if (explicitNormals_.empty()) explicitNormals_.assign(numVertices(), {kNoNormal, 0, 0});
     explicitNormals_.set(v, normals[v]);
   }
+}
+
+void Mesh::takeVertexNormals(const Mesh& source) {
+  if (topology_ != source.topology_ || !samePositions(source)) {
+    setVertexNormals(source.vertexNormals());
+    return;
+  }
+  // The computed normals are the source's: its explicit normals stay explicit where they
+  // differ from them, as setVertexNormals would keep them.
+  if (source.explicitNormals_.empty()) {
+    explicitNormals_ = {};
+    return;
+  }
+  explicitNormals_ = source.explicitNormals_;
+  refreshNormals(*this, normals_);
+  for (std::size_t v = 0; v < explicitNormals_.size(); ++v)
+    if (hasExplicitNormal(int(v)) && sameBits(explicitNormals_[v], normals_->vertex[v]))
+      explicitNormals_.set(v, {kNoNormal, 0, 0});
 }
 
 void Mesh::clearExplicitNormals() { explicitNormals_ = {}; }

@@ -79,6 +79,14 @@ class Mesh {
   // Writes one coordinate (axis 0 x, 1 y, 2 z) of positions first .. first + values.size() - 1
   // (clipped to the vertex count), as setPositions does; returns the number that moved.
   std::size_t setCoordinates(std::size_t first, int axis, std::span<const float> values);
+  // Every position of `source` (same vertex count): as setPositions(source.positions()), but a
+  // chunk the two meshes share costs one comparison and a changed one is shared, not copied.
+  // Returns the number of vertices that moved.
+  std::size_t takePositions(const Mesh& source);
+  // Whether every position equals `other`'s (same vertex count), chunk by chunk.
+  bool samePositions(const Mesh& other) const;
+  // The vertices (ascending) whose position differs from `other`'s (same vertex count).
+  std::vector<int> positionsDifferingFrom(const Mesh& other) const;
 
   // Edge-connected vertices of v, in edge id order.
   std::span<const int> neighbours(int v) const;
@@ -96,6 +104,9 @@ class Mesh {
   // Sets per-vertex normals (size numVertices()). A normal equal to the computed one is not kept
   // as explicit, so writing back the normals read from the same positions changes nothing.
   void setVertexNormals(std::span<const Vec3f> normals);
+  // As setVertexNormals(source.vertexNormals()) (same vertex count). When both meshes share
+  // topology and positions, their computed normals agree, so only explicit normals are looked at.
+  void takeVertexNormals(const Mesh& source);
   bool hasExplicitNormal(int v) const;
   void clearExplicitNormals();
 

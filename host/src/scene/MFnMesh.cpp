@@ -277,6 +277,46 @@ MStatus MFnMesh::setPoints(const MFloatPointArray& vertexArray, MSpace::Space sp
   return setAll(object_, path_, vertexArray, space);
 }
 
+namespace {
+
+MStatus countMismatch(const char* what, int expected, int got) {
+  return MStatus(MS::kInvalidParameter,
+                 MString(what) + " needs a mesh of " + MString(std::to_string(expected).c_str()) +
+                     " vertices, got " + MString(std::to_string(got).c_str()));
+}
+
+}  // namespace
+
+MStatus MFnMesh::setPointsFrom(const MObject& source) {
+  Mesh* m = host::editMeshOf(object_);
+  if (!m) return noMesh();
+  const Mesh* src = host::meshOf(source);
+  if (!src) return MStatus(MS::kInvalidParameter, "The source of the points is not a mesh");
+  if (src->numVertices() != m->numVertices())
+    return countMismatch("setPointsFrom", m->numVertices(), src->numVertices());
+  if (src != m && m->takePositions(*src) > 0) host::meshEdited(object_);
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::getChangedPoints(const MObject& other, MIntArray& vertexIds,
+                                  MPointArray& points) const {
+  MStatus s;
+  const Mesh* m = mesh(&s);
+  if (!m) return s;
+  const Mesh* o = host::meshOf(other);
+  if (!o) return MStatus(MS::kInvalidParameter, "The mesh to compare with is not a mesh");
+  if (o->numVertices() != m->numVertices())
+    return countMismatch("getChangedPoints", m->numVertices(), o->numVertices());
+  const std::vector<int> changed = o == m ? std::vector<int>{} : m->positionsDifferingFrom(*o);
+  vertexIds.setLength(unsigned(changed.size()));
+  points.setLength(unsigned(changed.size()));
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    vertexIds[unsigned(i)] = changed[i];
+    points[unsigned(i)] = host::toMPoint(m->position(changed[i]));
+  }
+  return MS::kSuccess;
+}
+
 MStatus MFnMesh::getPointRange(int first, int count, MFloatPointArray& vertexArray) const {
   MStatus s;
   const Mesh* m = mesh(&s);
@@ -495,6 +535,18 @@ MStatus MFnMesh::setNormals(const MFloatVectorArray& normals, MSpace::Space spac
     values[i] = world ? n.toFloat() : Vec3f{normals[i].x, normals[i].y, normals[i].z};
   }
   m->setVertexNormals(values);
+  host::meshEdited(object_);
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::setNormalsFrom(const MObject& source) {
+  Mesh* m = host::editMeshOf(object_);
+  if (!m) return noMesh();
+  const Mesh* src = host::meshOf(source);
+  if (!src) return MStatus(MS::kInvalidParameter, "The source of the normals is not a mesh");
+  if (src->numVertices() != m->numVertices())
+    return countMismatch("setNormalsFrom", m->numVertices(), src->numVertices());
+  m->takeVertexNormals(*src);
   host::meshEdited(object_);
   return MS::kSuccess;
 }
