@@ -12,6 +12,7 @@
 #include "Statements.h"
 #include "app/Application.h"
 #include "app/ResultText.h"
+#include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
 
 namespace {
@@ -98,6 +99,7 @@ int runPrompt(host::Application& app, bool& failed) {
     buffer.clear();
     app.runIdleCommands();
     app.savePreferences();
+    host::autosaveWhenDue(app);
   };
   prompt();
   while (std::getline(std::cin, line)) {
@@ -139,12 +141,14 @@ int main(int argc, char** argv) {
   });
   app.interpreter().setGlobal("$gKelpraArgs", host::mel::Value(cl.scriptArgs));
   if (cl.loadPlugin) loadKelpraPlugin(app);
+  host::offerAutosaveRecovery(app);
 
   // Option variables are saved after each piece of input, so a later crash does not lose them.
   for (const std::string& text : cl.commands) {
     auto r = app.execute(text);
     app.runIdleCommands();
     app.savePreferences();
+    host::autosaveWhenDue(app);
     if (!r.ok) return 1;
   }
   if (!cl.script.empty()) {

@@ -8,6 +8,7 @@
 #include "app/LayerInstall.h"
 #include "app/UndoGuards.h"
 #include "app/commands/AppCommands.h"
+#include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
 
 namespace host {
@@ -72,6 +73,7 @@ Application::Application(Options options) : options_(std::move(options)) {
   setCurrentScene(scene_.get());
   interpreter_ = std::make_unique<mel::Interpreter>();
   plugins_ = std::make_unique<PluginManager>(*this);
+  sceneFiles_ = std::make_unique<SceneFileState>();
   for (const auto& f : options_.pluginFolders) plugins_->addSearchFolder(f);
   app::installCommands(*this);
   installUpperLayers(*this);

@@ -32,6 +32,8 @@
 
 namespace host {
 
+struct SceneFileState;
+
 class Application {
  public:
   struct Options {
@@ -73,6 +75,8 @@ class Application {
   DrawOverrideRegistry& drawOverrides() { return drawOverrides_; }
   // The node types this application knows (host::nodeTypes() while it is current).
   NodeTypeRegistry& nodeTypes() { return *nodeTypes_; }
+  // The scene's file and the autosave's state (app/commands/scene/SceneFiles.h).
+  SceneFileState& sceneFiles() { return *sceneFiles_; }
 
   // --- Parts of the layers above app -----------------------------------------------------------
   // The part of type T, or null. Parts are added at construction by the layers' install functions.
@@ -172,6 +176,7 @@ class Application {
   ContextCommandRegistry contextCommands_;
   DrawOverrideRegistry drawOverrides_;
   std::unique_ptr<PluginManager> plugins_;
+  std::unique_ptr<SceneFileState> sceneFiles_;
   ActiveSelection selection_;
   MSelectionMask objectMask_ = MSelectionMask::allObjects();
   MSelectionMask componentMask_;

@@ -179,6 +179,7 @@ NodeTypeRegistry::NodeTypeRegistry() {
   camera->apiType = MFn::kCamera;
   addDagAttributes(*camera);
   camera->make = factoryOf<CameraShape>();
+  camera->savedInScenes = false;
   addBuiltIn(camera);
 
   auto locator = std::make_shared<NodeType>();
@@ -248,6 +249,7 @@ MStatus NodeTypeRegistry::registerPluginType(const std::string& name, MTypeId id
     case MPxNode::kManipulatorNode:
     case MPxNode::kManipContainer:
       type->apiType = MFn::kPluginManipulatorNode;
+      type->savedInScenes = false;
       dag = true;
       break;
     case MPxNode::kSurfaceShape:

@@ -30,6 +30,9 @@ struct NodeType {
   MCreatorFunction creator = nullptr;
   MInitializeFunction initialize = nullptr;
   std::string classification;
+  // Whether nodes of the type belong in scene files. Nodes that live only while the program runs
+  // (tool manipulators, the view's cameras) say no, and a scene open leaves them in place.
+  bool savedInScenes = true;
   // The static attributes, top-level ones, in the order added (inherited ones first).
   std::vector<std::shared_ptr<Attribute>> attributes;
   // source attribute → the attributes it affects.

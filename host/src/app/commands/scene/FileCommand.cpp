@@ -1,4 +1,5 @@
-// file: OBJ import and export, and a new (empty) scene.
+// file: OBJ import and export, a new (empty) scene, and scene files saved and opened.
+//   file -save "/work/head.mel";   file -save;   file -open "/work/head.mel";   file -sceneName;
 //   file -import "/data/head.obj";   file -import -rnn "a.obj";   file -new -f;
 //   file -export "/tmp/p.obj" pPlane1;   file -f -export -type "OBJexport" "/tmp/all.obj";
 //   file -es "/tmp/sel.obj";   (exports the selection)
@@ -10,6 +11,7 @@
 
 #include "app/commands/AppCommands.h"
 #include "app/commands/scene/SceneCommandSupport.h"
+#include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjFile.h"
@@ -174,13 +176,34 @@ CommandResult newScene(Application& app) {
   return CommandResult::success();
 }
 
+// file -save [PATH], file -open PATH, file -sceneName.
+CommandResult sceneFile(Application& app, const ParsedCall& call) {
+  if (call.has("sceneName"))
+    return CommandResult::success(Value(app.sceneFiles().sceneFile.string()));
+  if (call.objects.size() > 1) return fail("file", "Give one scene file name");
+  std::filesystem::path path = call.objects.empty()
+                                   ? app.sceneFiles().sceneFile
+                                   : std::filesystem::path(call.objects[0].asString());
+  if (path.empty())
+    return fail("file", call.has("save") ? "The scene has no file yet: give a file name"
+                                         : "Give a file name");
+  MStatus s = call.has("save") ? saveScene(app, path) : openScene(app, path);
+  if (!s) return fail("file", s.errorString().asStdString());
+  return CommandResult::success(Value(app.sceneFiles().sceneFile.string()));
+}
+
 CommandResult file(Application& app, const ParsedCall& call) {
   const int modes = int(call.has("import")) +
                     int(call.has("export") || call.has("exportSelected") || call.has("exportAll")) +
-                    int(call.has("new"));
-  if (modes != 1) return fail("file", "Give one of -import, -export, -exportSelected or -new");
+                    int(call.has("new")) + int(call.has("save")) + int(call.has("open")) +
+                    int(call.has("sceneName"));
+  if (modes != 1)
+    return fail("file",
+                "Give one of -import, -export, -exportSelected, -new, -save, -open or -sceneName");
+  if (call.has("save") || call.has("open") || call.has("sceneName")) return sceneFile(app, call);
   if (call.has("new")) {
     if (!call.objects.empty()) return fail("file", "-new takes no file name");
+    app.sceneFiles().sceneFile.clear();
     return newScene(app);
   }
   if (call.objects.empty()) return fail("file", "Give a file name");
@@ -205,6 +228,9 @@ void app::installFileCommand(Application& app) {
                 flag("es", "exportSelected"),
                 flag("ea", "exportAll"),
                 flag("new", "new"),
+                flag("s", "save"),
+                flag("o", "open"),
+                flag("sn", "sceneName"),
                 flag("f", "force"),
                 flag("typ", "type", {ArgType::String}),
                 flag("op", "options", {ArgType::String}),

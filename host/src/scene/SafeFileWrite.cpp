@@ -1,0 +1,84 @@
+// Safe whole-file writes: exclusive temporary file in the target's folder, flush, rename.
+#include "scene/SafeFileWrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace host {
+
+namespace {
+
+MStatus failure(const std::filesystem::path& path, const std::string& reason) {
+  return MStatus(MS::kFailure, MString("Cannot write " + path.string() + ": " + reason));
+}
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+bool writeAll(int fd, std::string_view bytes, int& error) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The mode the finished file gets: the replaced file's, or what the umask allows a new one.
+mode_t modeFor(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is not an error.
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+MStatus writeFileSafely(const std::filesystem::path& path,
+                        std::span<const std::string_view> pieces) {
+  if (path.filename().empty()) return failure(path, "not a file name");
+  const std::filesystem::path folder =
+      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return failure(path, "the folder does not exist");
+  // mkstemp opens with O_EXCL, so an existing file (or a link planted there) is never reused.
+  std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure(path, systemReason(errno));
+  int error = 0;
+  bool ok = true;
+  for (std::string_view piece : pieces)
+    if (ok) ok = writeAll(fd, piece, error);
+  if (ok && ::fchmod(fd, modeFor(path)) != 0) ok = false, error = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, error = errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return failure(path, systemReason(error));
+  }
+  syncFolder(folder);
+  return MS::kSuccess;
+}
+
+}  // namespace host
