@@ -1,6 +1,8 @@
 // The app layer's command installation, one call per command file.
 #include "app/commands/AppCommands.h"
 
+#include "app/commands/scene/SceneFiles.h"
+
 namespace host::app {
 
 void installCommands(Application& app) {
@@ -16,6 +18,7 @@ void installCommands(Application& app) {
   installSelectCommands(app);
   installTransformCommands(app);
   installFileCommand(app);
+  installSceneFileCommands(app);
 }
 
 }  // namespace host::app

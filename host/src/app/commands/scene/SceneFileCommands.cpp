@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 
-#include "app/commands/HostCommands.h"
 #include "app/commands/scene/MeshDataStatement.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "app/commands/scene/SceneFiles.h"
@@ -153,9 +152,5 @@ void installSceneFileCommands(Application& app) {
   };
   app.addCommand(std::move(autosave));
 }
-
-namespace {
-HostCommandModule module("scene.sceneFiles", installSceneFileCommands);
-}  // namespace
 
 }  // namespace host
