@@ -320,6 +320,11 @@ const BadFile kBadFiles[] = {
                         "\"../" + d.filename().string() + "\"",
                         "must be a file beside the scene file");
      }},
+    {"a node that lives only while the program runs",
+     [](const fs::path& f, const fs::path&) {
+       return insertStatement(f, "createNode camera -name \"spy\" -parent \"ground\";",
+                              "createNode script", "exist only while the program runs");
+     }},
     {"a system command",
      [](const fs::path& f, const fs::path&) {
        return insertStatement(f, "system \"touch pwned\";", "createNode transform -name \"grp\"",

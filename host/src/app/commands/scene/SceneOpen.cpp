@@ -11,6 +11,7 @@
 #include "app/commands/scene/MeshDataStatement.h"
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "app/commands/scene/SceneFiles.h"
+#include "scene/NodeTypes.h"
 #include "scene/SceneStatements.h"
 #include "scene/SceneWriter.h"
 
@@ -245,8 +246,14 @@ class SceneLoader {
       return MS::kSuccess;
     };
     const bool plugs = st.command == "setAttr" || st.command == "connectAttr";
-    if (st.command == "createNode")
+    if (st.command == "createNode") {
+      const std::string type = call.objects.empty() ? std::string() : call.objects[0].asString();
+      if (auto t = app_.nodeTypes().find(type); t && !t->savedInScenes)
+        return errorAt(st.line, "nodes of type " + type +
+                                    " exist only while the program runs; a scene file cannot "
+                                    "create them");
       return call.has("parent") ? ownNode(call.stringValue("parent"), false) : MStatus();
+    }
     if (call.objects.empty())
       return errorAt(st.line, st.command + " must name the node it changes");
     std::size_t count = st.command == "setAttr" ? 1 : call.objects.size();
