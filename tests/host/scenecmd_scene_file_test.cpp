@@ -16,7 +16,7 @@
 #include "app/commands/scene/SceneFiles.h"
 #include "mesh/Mesh.h"
 #include "scene/MeshAccess.h"
-#include "scene/SafeFileWrite.h"
+#include "core/SafeFileWrite.h"
 #include "scenecmd_fixture.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "app/commands/scene/SceneFiles.h"
-#include "scene/SafeFileWrite.h"
+#include "core/SafeFileWrite.h"
 #include "scene/SceneWriter.h"
 
 namespace host {
