@@ -10,6 +10,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
@@ -22,6 +24,7 @@
 #include "SettingsPanel.h"
 #include "ViewportWidget.h"
 #include "app/Application.h"
+#include "app/commands/scene/SceneFiles.h"
 #include "view/CameraNode.h"
 #include "view/ContextState.h"
 #include "view/Tools.h"
@@ -133,6 +136,31 @@ void MainWindow::buildFileMenu() {
   auto* bar = static_cast<QMenuBar*>(window_.layout()->menuBar());
   QMenu* file = bar->addMenu("&File");
   file->addAction("&New scene", [this] { run("file -new -f"); })->setShortcut(QKeySequence::New);
+  file->addAction("&Open scene...",
+                  [this] {
+                    runWithFile(
+                        "file -open $gKelpraGuiFile;",
+                        QFileDialog::getOpenFileName(&window_, "Open scene", {}, "Scenes (*.mel)"));
+                  })
+      ->setShortcut(QKeySequence::Open);
+  file->addAction("&Save scene",
+                  [this] {
+                    const auto named =
+                        app_.execute("file -sceneName", {}, Application::UndoMode::Off).value;
+                    if (named.asString().empty())
+                      runWithFile("file -save $gKelpraGuiFile;",
+                                  QFileDialog::getSaveFileName(&window_, "Save scene", {},
+                                                               "Scenes (*.mel)"));
+                    else
+                      run("file -save;");
+                  })
+      ->setShortcut(QKeySequence::Save);
+  file->addAction("Save scene &as...", [this] {
+    runWithFile("file -save $gKelpraGuiFile;",
+                QFileDialog::getSaveFileName(&window_, "Save scene as", {}, "Scenes (*.mel)"));
+  });
+  file->addAction("&Recover autosave", [this] { run("autosave -recover;"); });
+  file->addSeparator();
   file->addAction("&Import OBJ...", [this] {
     runWithFile("file -import $gKelpraGuiFile;",
                 QFileDialog::getOpenFileName(&window_, "Import OBJ", {}, "OBJ (*.obj)"));
@@ -158,6 +186,26 @@ void MainWindow::buildFileMenu() {
   heightMap("&Convert picture...", HeightMapRequest::Kind::Convert);
   file->addSeparator();
   file->addAction("&Quit", [this] { run("quit"); })->setShortcut(QKeySequence::Quit);
+}
+
+void MainWindow::offerAutosaveRecovery() {
+  const auto candidates = recoverableAutosaves(app_);
+  if (candidates.empty()) return;
+  // Not modal: a scripted start-up goes on, and the artist answers when ready.
+  auto* box = new QMessageBox(QMessageBox::Question, "Recover autosave",
+                              "An autosave newer than its scene was left by a run that did not "
+                              "end normally. Recover it?",
+                              QMessageBox::NoButton, &window_);
+  QPushButton* recover = box->addButton("Recover", QMessageBox::AcceptRole);
+  QPushButton* discard = box->addButton("Discard", QMessageBox::DestructiveRole);
+  box->addButton("Later", QMessageBox::RejectRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::buttonClicked, [this, recover, discard](QAbstractButton* b) {
+    if (b == recover) run("autosave -recover;");
+    if (b == discard) run("autosave -discard;");
+  });
+  box->setModal(false);
+  box->show();
 }
 
 void MainWindow::updateToolStatus() {

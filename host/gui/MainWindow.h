@@ -38,6 +38,9 @@ class MainWindow {
   void updateToolStatus();
   // After scripts ran: the tool's status, the settings' values and the view brought up to date.
   void refresh();
+  // When a run that did not end normally left an autosave newer than its scene, asks (without
+  // blocking) whether to recover or discard it.
+  void offerAutosaveRecovery();
 
  private:
   void buildMenus();

@@ -16,6 +16,7 @@
 #include "ViewportWidget.h"
 #include "WindowCommands.h"
 #include "app/Application.h"
+#include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
 #include "render/QtApplication.h"
 
@@ -150,11 +151,17 @@ int main(int argc, char** argv) {
     }
     window.viewport().frameAll();
     window.refresh();
+    host::offerAutosaveRecovery(app);
+    window.offerAutosaveRecovery();
     if (!runScripts(app, window, cl)) {
       app.shutdown();
       std::exit(1);
     }
   });
+  // The autosave interval is in minutes; looking every few seconds keeps it close to due.
+  QTimer autosave;
+  QObject::connect(&autosave, &QTimer::timeout, [&] { host::autosaveWhenDue(app); });
+  autosave.start(5000);
   const int status = qt.exec();
   app.savePreferences();
   return status != 0 ? status : (failed ? 1 : 0);
