@@ -1,4 +1,5 @@
-// KPPolyCompare: nearest-vertex matching between two meshes by brute force over all pairs.
+// KPPolyCompare: nearest-vertex matching between two meshes. A whole-mesh match searches a k-d
+// tree of the second mesh; one vertex is matched by a single pass, which is cheaper than any index.
 #include "links/KPPolyCompare.h"
 
 #include <maya/MArgDatabase.h>
@@ -8,6 +9,9 @@
 #include <maya/MSelectionList.h>
 
 #include <limits>
+#include <vector>
+
+#include "links/KPVertexIndex.h"
 
 namespace {
 
@@ -98,9 +102,7 @@ MStatus KPPolyCompare::doIt(const MArgList& args) {
     setResult(int(nearestVertex(a[vertex], b)));
     return MS::kSuccess;
   }
-  MIntArray matches;
-  matches.setLength(a.length());
-  for (unsigned i = 0; i < a.length(); ++i) matches[i] = int(nearestVertex(a[i], b));
-  setResult(matches);
+  const std::vector<int> matches = KPVertexIndex(b).nearestAll(a);
+  setResult(MIntArray(matches.data(), unsigned(matches.size())));
   return MS::kSuccess;
 }

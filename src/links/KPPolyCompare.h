@@ -28,6 +28,7 @@ class KPPolyCompare : public MPxCommand {
   static MSyntax cmdSyntax();
 
   // The id of the point of `candidates` nearest to `p` (Cartesian distance); ties go to the
-  // lowest id, and no candidates give 0.
+  // lowest id, and no candidates give 0. One pass over all candidates: the reference that
+  // KPVertexIndex answers exactly.
   static unsigned nearestVertex(const MPoint& p, const MPointArray& candidates);
 };

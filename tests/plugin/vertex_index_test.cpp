@@ -1,0 +1,108 @@
+// The k-d tree matcher against the all-pairs scan, on point sets where a pruning or tie slip
+// shows: random clouds, grids whose vertices sit exactly between two others, duplicate points,
+// homogeneous and non-finite points, and empty sets.
+#include <gtest/gtest.h>
+
+#include <maya/MPointArray.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "links/KPPolyCompare.h"
+#include "links/KPVertexIndex.h"
+
+namespace {
+
+std::vector<int> scanAll(const MPointArray& queries, const MPointArray& candidates) {
+  std::vector<int> out;
+  for (unsigned i = 0; i < queries.length(); ++i)
+    out.push_back(int(KPPolyCompare::nearestVertex(queries[i], candidates)));
+  return out;
+}
+
+// `count` points in a cube of side `size`, rounded to float as mesh positions are.
+MPointArray cloud(unsigned count, double size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-size / 2, size / 2);
+  MPointArray points;
+  for (unsigned i = 0; i < count; ++i) points.append(float(u(rng)), float(u(rng)), float(u(rng)));
+  return points;
+}
+
+// A cols x rows grid in the XZ plane with spacing `step`, moved by (dx, dz).
+MPointArray grid(int cols, int rows, double step, double dx = 0, double dz = 0) {
+  MPointArray points;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) points.append(c * step + dx, 0.0, r * step + dz);
+  return points;
+}
+
+MPointArray concat(MPointArray a, const MPointArray& b) {
+  for (unsigned i = 0; i < b.length(); ++i) a.append(b[i]);
+  return a;
+}
+
+TEST(VertexIndexTest, EqualsTheAllPairsScan) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  MPointArray odd = cloud(50, 2.0, 5);
+  odd.append(1.0, 2.0, 3.0, 2.0);  // homogeneous: (0.5, 1, 1.5)
+  odd.append(inf, 0.0, 0.0);
+  odd.append(0.0, nan, 0.0);
+  odd.append(0.5, 1.0, 1.5);  // the homogeneous point's twin, a later id
+  const MPointArray clustered = concat(cloud(300, 0.01, 9), cloud(300, 100.0, 10));
+
+  struct Case {
+    std::string name;
+    MPointArray queries, candidates;
+  };
+  const Case cases[] = {
+      {"random clouds", cloud(2000, 10.0, 1), cloud(3000, 10.0, 2)},
+      {"enough queries for worker threads", cloud(50000, 10.0, 15), cloud(1500, 10.0, 16)},
+      {"queries far outside the candidates", cloud(500, 1000.0, 3), cloud(700, 1.0, 4)},
+      {"tight and loose clusters", cloud(1000, 50.0, 11), clustered},
+      {"grid shifted half a cell: two-way ties", grid(40, 30, 0.25, 0.125, 0.0),
+       grid(41, 31, 0.25)},
+      {"grid shifted half a cell both ways: four-way ties", grid(40, 30, 1.0, 0.5, 0.5),
+       grid(41, 31, 1.0)},
+      {"fine grid on itself", grid(64, 64, 1.0 / 4095), grid(64, 64, 1.0 / 4095)},
+      {"duplicate points", cloud(400, 1.0, 6), concat(cloud(300, 1.0, 7), cloud(300, 1.0, 7))},
+      {"all candidates on one point", cloud(50, 1.0, 8), MPointArray(100, MPoint(0.1, 0.2, 0.3))},
+      {"homogeneous and non-finite points", odd, odd},
+      {"non-finite queries", odd, cloud(50, 2.0, 5)},
+      {"no candidates", cloud(10, 1.0, 12), MPointArray()},
+      {"only non-finite candidates", cloud(10, 1.0, 13), MPointArray(3, MPoint(nan, 0, 0))},
+      {"no queries", MPointArray(), cloud(10, 1.0, 14)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KPVertexIndex index(c.candidates);
+    const std::vector<int> expected = scanAll(c.queries, c.candidates);
+    EXPECT_EQ(index.nearestAll(c.queries, 1), expected);
+    EXPECT_EQ(index.nearestAll(c.queries, 3), expected);
+    for (unsigned i = 0; i < c.queries.length(); i += 7)
+      ASSERT_EQ(int(index.nearest(c.queries[i])), expected[i]) << "query " << i;
+  }
+}
+
+// Squared distances 2^54 + 4 and 2^54 differ, yet both square roots round to 2^27: the scan
+// sees a tie and keeps the lower id, where comparing squares would pick the other point.
+TEST(VertexIndexTest, TiesOnTheRoundedDistanceGoToTheLowerId) {
+  const double r = 134217728.0;  // 2^27
+  MPointArray candidates;
+  candidates.append(r, 2.0, 0.0);  // id 0: squared distance 2^54 + 4
+  candidates.append(r, 0.0, 0.0);  // id 1: squared distance 2^54
+  for (int i = 0; i < 40; ++i) candidates.append(-1e9 - i, 1e9, 0.0);  // other leaves
+  ASSERT_EQ(std::sqrt(r * r + 4.0), std::sqrt(r * r));
+
+  const MPointArray query(1, MPoint(0.0, 0.0, 0.0));
+  ASSERT_EQ(scanAll(query, candidates), std::vector<int>{0});
+  const KPVertexIndex index(candidates);
+  EXPECT_EQ(index.nearestAll(query), std::vector<int>{0});
+  EXPECT_EQ(index.nearest(query[0]), 0u);
+}
+
+}  // namespace
