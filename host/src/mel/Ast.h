@@ -1,6 +1,7 @@
 // The MEL syntax tree the parser builds and the evaluator walks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +12,13 @@
 
 namespace host::mel {
 
+namespace detail {
+struct Variable;
+}
+
 struct Expr;
 struct Stmt;
+struct ProcDef;
 using ExprPtr = std::unique_ptr<Expr>;
 using StmtPtr = std::unique_ptr<Stmt>;
 
@@ -49,6 +55,13 @@ struct Expr {
   Value value;
   std::vector<ExprPtr> kids;
   std::vector<CommandWord> words;
+  // A variable expression remembers the variable it found, for as long as the frame it was found
+  // in declares nothing new (the frame's version says so).
+  mutable std::uint64_t boundVersion = 0;
+  mutable detail::Variable* boundVariable = nullptr;
+  // A call of a proc remembers it while no command or proc has been defined or removed since.
+  mutable std::shared_ptr<const ProcDef> boundProc;
+  mutable std::uint64_t boundCommands = 0, boundProcs = 0;
 };
 
 struct Declarator {

@@ -169,6 +169,7 @@ bool CommandTable::add(CommandSpec spec) {
   }
   std::string name = spec.name;
   commands_.emplace(std::move(name), std::make_shared<const CommandSpec>(std::move(spec)));
+  ++revision_;
   return true;
 }
 
@@ -176,6 +177,7 @@ bool CommandTable::remove(std::string_view name) {
   auto it = commands_.find(name);
   if (it == commands_.end()) return false;
   commands_.erase(it);
+  ++revision_;
   return true;
 }
 

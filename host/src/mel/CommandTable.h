@@ -2,6 +2,7 @@
 // modes, objects) with the handler that runs it. Host commands and plug-in commands register here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,9 +132,12 @@ class CommandTable {
   std::shared_ptr<const CommandSpec> find(std::string_view name) const;
   // Every command name, sorted.
   std::vector<std::string> names() const;
+  // Changes with every add and remove, so callers may keep what a name resolved to until then.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   std::map<std::string, std::shared_ptr<const CommandSpec>, std::less<>> commands_;
+  std::uint64_t revision_ = 0;
 };
 
 // Checks a described command's argument list and converts it into a ParsedCall. Each argument is

@@ -4,9 +4,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
 
 #include "core/InputFile.h"
@@ -35,6 +38,48 @@ size_t stackBudgetHere() {
 }
 
 enum class Flow { Normal, Break, Continue, Return };
+
+void defineProc(InterpreterState& st, const std::shared_ptr<ProcDef>& proc) {
+  st.procs[proc->name] = proc;
+  ++st.procsRevision;
+}
+
+// A cleared frame with a new version, reused from a finished call when there is one.
+std::unique_ptr<Frame> takeFrame(InterpreterState& st) {
+  std::unique_ptr<Frame> frame;
+  if (st.spareFrames.empty()) {
+    frame = std::make_unique<Frame>();
+  } else {
+    frame = std::move(st.spareFrames.back());
+    st.spareFrames.pop_back();
+  }
+  frame->version = ++st.versions;
+  return frame;
+}
+
+// Clears a finished frame and keeps it (a bounded number of them) for takeFrame.
+void recycleFrame(InterpreterState& st, std::unique_ptr<Frame> frame) {
+  constexpr size_t kSpareFrames = 64;
+  if (frame->paramsOf && !frame->scopes.empty()) {
+    frame->scopes.resize(1);
+    for (auto& [name, param] : frame->scopes.front()) param.value = Value(), param.ref = nullptr;
+  } else {
+    frame->scopes.clear();
+    frame->paramsOf = nullptr;
+  }
+  frame->proc = nullptr;
+  frame->sourceName.clear();
+  frame->scriptFolder.clear();
+  frame->lastValue = Value();
+  frame->returnValue = Value();
+  if (st.spareFrames.size() < kSpareFrames) st.spareFrames.push_back(std::move(frame));
+}
+
+void popFrame(InterpreterState& st) {
+  std::unique_ptr<Frame> done = std::move(st.frames.back());
+  st.frames.pop_back();
+  recycleFrame(st, std::move(done));
+}
 
 // One argument of a call: an expression (function syntax, or a command word that is one) or a
 // bare command word.
@@ -89,10 +134,33 @@ class Evaluator {
   // ---- scopes and variables --------------------------------------------------------------------
 
   struct ScopeGuard {
+    InterpreterState& st;
     Frame& frame;
-    explicit ScopeGuard(Frame& f) : frame(f) { frame.scopes.emplace_back(); }
-    ~ScopeGuard() { frame.scopes.pop_back(); }
+    ScopeGuard(InterpreterState& s, Frame& f) : st(s), frame(f) { frame.scopes.emplace_back(); }
+    ~ScopeGuard() {
+      if (!frame.scopes.back().empty()) frame.version = ++st.versions;
+      frame.scopes.pop_back();
+    }
   };
+
+  // find() for a variable expression, through the variable it found last time while its frame
+  // has declared nothing since.
+  Variable* findVar(const Expr& e) {
+    const Frame& frame = st_.frame();
+    if (e.boundVersion == frame.version && e.boundVariable) return e.boundVariable;
+    Variable* v = find(e.name);
+    if (v) {
+      e.boundVersion = frame.version;
+      e.boundVariable = v;
+    }
+    return v;
+  }
+
+  Variable& lookupVar(const Expr& e) {
+    Variable* v = findVar(e);
+    if (!v) fail(e.line, "undeclared variable " + e.name);
+    return *v;
+  }
 
   Variable* find(std::string_view name) {
     auto& scopes = st_.frame().scopes;
@@ -104,6 +172,7 @@ class Evaluator {
   }
 
   Variable& declareLocal(const std::string& name, Type type) {
+    st_.frame().version = ++st_.versions;
     Variable& v = st_.frame().scopes.back()[name];
     v.type = type;
     v.value = Value::defaultOf(type);
@@ -117,11 +186,16 @@ class Evaluator {
     return *v;
   }
 
-  Value converted(const Value& value, Type type, const std::string& what, int line) {
+  // `value` converted for a variable of `type`; the failure names `what` and `whatSuffix`, which
+  // are joined only then, so that a call's conversions build no text.
+  Value converted(const Value& value, Type type, std::string_view what, int line,
+                  std::string_view whatSuffix = {}) {
+    if (value.type() == type && type != Type::None) return value;
     Value out;
     if (!value.convertTo(type, out)) {
-      if (value.isNone()) fail(line, "no value to assign to " + what);
-      fail(line, "cannot assign " + aType(value.type()) + " to " + what + " (" +
+      const std::string name = std::string(what) + std::string(whatSuffix);
+      if (value.isNone()) fail(line, "no value to assign to " + name);
+      fail(line, "cannot assign " + aType(value.type()) + " to " + name + " (" +
                      std::string(typeName(type)) + ")");
     }
     return out;
@@ -129,7 +203,10 @@ class Evaluator {
 
   // Assigns to a whole variable, declaring it (with the value's type) on first assignment.
   Value assignVariable(const std::string& name, const Value& value, int line) {
-    Variable* v = find(name);
+    return assignTo(find(name), name, value, line);
+  }
+
+  Value assignTo(Variable* v, const std::string& name, const Value& value, int line) {
     if (!v) {
       if (value.isNone()) fail(line, "no value to assign to " + name);
       v = &declareLocal(name, value.type());
@@ -172,14 +249,14 @@ class Evaluator {
       v = &declareLocal(name, arrayOf(value.type()));
     }
     if (!isArrayType(v->type)) fail(line, name + " is not an array");
-    Value element = converted(value, elementOf(v->type), name + "[]", line);
+    Value element = converted(value, elementOf(v->type), name, line, "[]");
     setElement(v->get(), static_cast<size_t>(index), element);
     return element;
   }
 
   [[gnu::noinline]] Value writeTarget(const Expr& target, const Value& value, int line) {
     switch (target.kind) {
-      case ExprKind::Variable: return assignVariable(target.name, value, line);
+      case ExprKind::Variable: return assignTo(findVar(target), target.name, value, line);
       case ExprKind::Index: return assignElement(target, value, line);
       case ExprKind::Component: {
         Value inner = eval(*target.kids[0]);
@@ -211,13 +288,20 @@ class Evaluator {
     switch (s.kind) {
       case StmtKind::Empty: return Flow::Normal;
       case StmtKind::Expr: {
+        Frame& frame = st_.frame();
+        if (frame.proc) {
+          eval(*s.expr);
+          return Flow::Normal;
+        }
+        // Released before the statement runs, so that the text of `$s += …` stays unshared.
+        frame.lastValue = Value();
         Value v = eval(*s.expr);
-        if (!st_.frame().proc) st_.frame().lastValue = std::move(v);
+        frame.lastValue = std::move(v);
         return Flow::Normal;
       }
       case StmtKind::Decl: declare(s); return Flow::Normal;
       case StmtKind::Block: {
-        ScopeGuard scope(st_.frame());
+        ScopeGuard scope(st_, st_.frame());
         return execAll(s.body);
       }
       case StmtKind::If:
@@ -246,7 +330,7 @@ class Evaluator {
       case StmtKind::Break: return Flow::Break;
       case StmtKind::Continue: return Flow::Continue;
       case StmtKind::Return: return execReturn(s);
-      case StmtKind::Proc: st_.procs[s.proc->name] = s.proc; return Flow::Normal;
+      case StmtKind::Proc: defineProc(st_, s.proc); return Flow::Normal;
     }
     return Flow::Normal;
   }
@@ -296,7 +380,7 @@ class Evaluator {
       if (s.cases[i].value && sameCase(v, eval(*s.cases[i].value), s.cases[i].line)) start = i;
     for (size_t i = 0; i < s.cases.size() && start == s.cases.size(); ++i)
       if (!s.cases[i].value) start = i;
-    ScopeGuard scope(st_.frame());
+    ScopeGuard scope(st_, st_.frame());
     for (size_t i = start; i < s.cases.size(); ++i) {
       Flow f = execAll(s.cases[i].body);
       if (f == Flow::Break) return Flow::Normal;
@@ -314,7 +398,7 @@ class Evaluator {
         fail(s.line, "proc " + p.name + " has no return type and cannot return a value");
       if (p.returnType != Type::None)
         v = v.isNone() ? Value::defaultOf(p.returnType)
-                       : converted(v, p.returnType, "the result of " + p.name, s.line);
+                       : converted(v, p.returnType, "the result of ", s.line, p.name);
     }
     frame.returnValue = std::move(v);
     return Flow::Return;
@@ -354,6 +438,7 @@ class Evaluator {
     auto local = scope.find(d.name);
     if (local != scope.end() && !local->second.ref)
       fail(d.line, d.name + " is already a local variable in this scope");
+    st_.frame().version = ++st_.versions;
     Variable& v = scope[d.name];
     v.type = type;
     v.ref = &g.value;
@@ -390,7 +475,7 @@ class Evaluator {
         return Value(Vector3{c[0], c[1], c[2]});
       }
       case ExprKind::ArrayLit: return arrayLiteral(e);
-      case ExprKind::Variable: return lookup(e.name, e.line).get();
+      case ExprKind::Variable: return lookupVar(e).get();
       case ExprKind::Index: return index(e);
       case ExprKind::Component: {
         Value v = eval(*e.kids[0]);
@@ -408,19 +493,25 @@ class Evaluator {
       case ExprKind::Ternary: return test(*e.kids[0]) ? eval(*e.kids[1]) : eval(*e.kids[2]);
       case ExprKind::Assign: return assign(e);
       case ExprKind::IncDec: return incDec(e);
-      case ExprKind::Call: {
-        std::vector<Arg> args;
-        for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
-        return call(e.name, args, false, e.line);
-      }
-      case ExprKind::Command: {
-        std::vector<Arg> args;
-        for (const CommandWord& w : e.words)
-          args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
-        return call(e.name, args, true, e.line);
-      }
+      case ExprKind::Call: return functionCall(e);
+      case ExprKind::Command: return commandCall(e);
     }
     return {};
+  }
+
+  // Calls live outside eval so that its frame, which every nested expression pays for, stays small.
+  [[gnu::noinline]] Value functionCall(const Expr& e) {
+    if (boundProc(e)) return callBoundProc(e);
+    std::vector<Arg> args;
+    for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
+    return call(e.name, args, false, e.line, &e);
+  }
+
+  [[gnu::noinline]] Value commandCall(const Expr& e) {
+    std::vector<Arg> args;
+    for (const CommandWord& w : e.words)
+      args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
+    return call(e.name, args, true, e.line);
   }
 
   [[gnu::noinline]] Value arrayLiteral(const Expr& e) {
@@ -452,31 +543,80 @@ class Evaluator {
         return Value::defaultOf(elementOf(array.type()));
       return array.element(static_cast<size_t>(i));
     };
-    if (e.kids[0]->kind == ExprKind::Variable)
-      return element(lookup(e.kids[0]->name, e.line).get());
+    if (e.kids[0]->kind == ExprKind::Variable) return element(lookupVar(*e.kids[0]).get());
     return element(eval(*e.kids[0]));
+  }
+
+  // The int an int literal or a declared int variable holds, read without copying a value.
+  bool intOperand(const Expr& e, int& out) {
+    if (e.kind == ExprKind::Literal && e.value.type() == Type::Int) {
+      out = e.value.asInt();
+      return true;
+    }
+    if (e.kind != ExprKind::Variable) return false;
+    Variable* v = findVar(e);
+    if (!v || v->get().type() != Type::Int) return false;
+    out = v->get().asInt();
+    return true;
   }
 
   [[gnu::noinline]] Value binary(const Expr& e) {
     if (e.op == Tok::AndAnd) return Value(test(*e.kids[0]) && test(*e.kids[1]) ? 1 : 0);
     if (e.op == Tok::OrOr) return Value(test(*e.kids[0]) || test(*e.kids[1]) ? 1 : 0);
+    int a, b;  // loop counters and bounds: no values to build
+    if (intOperand(*e.kids[0], a) && intOperand(*e.kids[1], b)) {
+      OpResult r = binaryOp(e.op, Value(a), Value(b));
+      if (r.error) fail(e.line, *r.error);
+      return std::move(r.value);
+    }
     Value left = eval(*e.kids[0]);
     Value right = eval(*e.kids[1]);
     return operate(e.op, left, right, e.line);
   }
 
-  Value operate(Tok op, const Value& left, const Value& right, int line) {
-    if (op == Tok::Plus && (left.type() == Type::String || right.type() == Type::String) &&
-        left.asString().size() + right.asString().size() > st_.limits.maxStringSize)
+  static size_t textSize(const Value& v) {
+    return v.type() == Type::String ? v.text().size() : v.asString().size();
+  }
+
+  void checkJoinedSize(size_t size, int line) {
+    if (size > st_.limits.maxStringSize)
       fail(line, "string too long (limit " + std::to_string(st_.limits.maxStringSize) + " bytes)");
+  }
+
+  Value operate(Tok op, const Value& left, const Value& right, int line) {
+    if (op == Tok::Plus && (left.type() == Type::String || right.type() == Type::String))
+      checkJoinedSize(textSize(left) + textSize(right), line);
     OpResult r = binaryOp(op, left, right);
     if (r.error) fail(line, *r.error);
     return r.value;
   }
 
+  // `$s += x` on a string variable: the text grows in place (amortised linear over a loop)
+  // unless evaluating x replaced the variable's text, when the general path gives its result.
+  [[gnu::noinline]] std::optional<Value> appendInPlace(const Expr& e) {
+    const Expr& target = *e.kids[0];
+    Variable* v = findVar(target);
+    if (!v || v->type != Type::String || v->get().type() != Type::String) return std::nullopt;
+    Value before = v->get();  // shares the text when it is long
+    Value right = eval(*e.kids[1]);
+    v = findVar(target);
+    if (!v || !before.sharesTextWith(v->get()) || right.isArray() || right.isNone())
+      return writeTarget(target, operate(Tok::Plus, before, right, e.line), e.line);
+    checkJoinedSize(before.text().size() + textSize(right), e.line);
+    before = Value();  // the variable holds the text alone again
+    std::string& text = v->get().stringRef();
+    if (right.type() == Type::String)
+      text += right.text();
+    else
+      text += right.asString();
+    return v->get();
+  }
+
   [[gnu::noinline]] Value assign(const Expr& e) {
     const Expr& target = *e.kids[0];
     if (e.op == Tok::Assign) return writeTarget(target, eval(*e.kids[1]), e.line);
+    if (e.op == Tok::PlusAssign && target.kind == ExprKind::Variable)
+      if (std::optional<Value> appended = appendInPlace(e)) return std::move(*appended);
     Tok op = e.op == Tok::PlusAssign    ? Tok::Plus
              : e.op == Tok::MinusAssign ? Tok::Minus
              : e.op == Tok::StarAssign  ? Tok::Star
@@ -488,6 +628,16 @@ class Evaluator {
 
   [[gnu::noinline]] Value incDec(const Expr& e) {
     const Expr& target = *e.kids[0];
+    if (target.kind == ExprKind::Variable) {  // an int variable steps in place
+      Variable* v = findVar(target);
+      if (v && v->type == Type::Int && v->get().type() == Type::Int) {
+        int& n = v->get().intRef();
+        const int before = n;
+        n = binaryOp(e.op == Tok::PlusPlus ? Tok::Plus : Tok::Minus, Value(n), Value(1))
+                .value.asInt();
+        return Value(e.prefix ? n : before);
+      }
+    }
     Value current = eval(target);
     if (!current.isNumber())
       fail(e.line, std::string(e.op == Tok::PlusPlus ? "'++'" : "'--'") + " needs a number");
@@ -500,33 +650,109 @@ class Evaluator {
 
   Value argValue(const Arg& a) { return a.word ? a.word->wordValue : eval(*a.expr); }
 
-  Value call(const std::string& name, const std::vector<Arg>& args, bool commandSyntax, int line) {
+  Value call(const std::string& name, const std::vector<Arg>& args, bool commandSyntax, int line,
+             const Expr* site = nullptr) {
     if (isSpecialForm(name)) return special(name, args, line);
     if (auto spec = st_.commands.find(name)) return invoke(*spec, args, commandSyntax, line);
     auto proc = st_.procs.find(name);
-    if (proc != st_.procs.end()) return callNamedProc(proc->second, args, line);
-    fail(line, "cannot find procedure \"" + name + "\"");
+    if (proc == st_.procs.end()) fail(line, "cannot find procedure \"" + name + "\"");
+    if (site) {
+      site->boundProc = proc->second;
+      site->boundCommands = st_.commands.revision();
+      site->boundProcs = st_.procsRevision;
+    }
+    return callNamedProc(proc->second, args, line);
+  }
+
+  // The proc a function-syntax call found last time, while no command or proc has changed since
+  // (a name that is no special form or command and names a proc keeps naming it until then).
+  std::shared_ptr<const ProcDef> boundProc(const Expr& e) const {
+    if (!e.boundProc || e.boundCommands != st_.commands.revision() ||
+        e.boundProcs != st_.procsRevision)
+      return nullptr;
+    return e.boundProc;
+  }
+
+  [[gnu::noinline]] Value callBoundProc(const Expr& e) {
+    constexpr size_t kFewArgs = 4;
+    if (e.kids.size() > kFewArgs) {
+      std::vector<Arg> args;
+      for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
+      return callNamedProc(boundProc(e), args, e.line);
+    }
+    std::array<Arg, kFewArgs> args;
+    for (size_t i = 0; i < e.kids.size(); ++i) args[i] = {e.kids[i].get(), nullptr};
+    return callNamedProc(boundProc(e), std::span<const Arg>(args.data(), e.kids.size()), e.line);
   }
 
   // A proc called by name: arguments evaluated here, arrays named by a variable passed by reference.
+  // `def` keeps the proc alive if it is redefined meanwhile.
   [[gnu::noinline]] Value callNamedProc(std::shared_ptr<const ProcDef> def,
-                                        const std::vector<Arg>& args, int line) {
-    std::vector<Value> values;
-    std::vector<Value*> refs;
-    for (const Arg& a : args) {
-      values.push_back(a.word ? Value(*a.word->word) : eval(*a.expr));
-      Value* ref = nullptr;
-      if (a.expr && a.expr->kind == ExprKind::Variable && values.back().isArray())
-        if (Variable* v = find(a.expr->name)) ref = &v->get();
-      refs.push_back(ref);
+                                        std::span<const Arg> args, int line) {
+    if (args.size() != def->params.size()) {  // evaluated all the same, then refused
+      std::vector<Value> values;
+      for (const Arg& a : args) values.push_back(argumentValue(a));
+      return callProc(*def, values, std::vector<Value*>(values.size(), nullptr), line);
     }
-    return callProc(*def, values, refs,
-                    line);  // `def` keeps the proc alive if it is redefined meanwhile
+    // The arguments go straight into the parameters of the callee's frame, which is pushed only
+    // once they are all evaluated and converted, so errors name the caller's line.
+    std::unique_ptr<Frame> frame = takeFrame(st_);
+    try {
+      Scope& scope = paramScope(*frame, def);
+      for (size_t i = 0; i < args.size(); ++i) {
+        Variable& param = scope[def->params[i].name];
+        param.ref = nullptr;
+        param.value = argumentValue(args[i]);
+        if (args[i].expr && args[i].expr->kind == ExprKind::Variable && param.value.isArray())
+          if (Variable* v = findVar(*args[i].expr)) param.ref = &v->get();
+      }
+      checkDepth(line);
+      for (size_t i = 0; i < args.size(); ++i) {
+        const Param& p = def->params[i];
+        Variable& param = scope.find(p.name)->second;
+        param.type = p.type;
+        if (param.ref && param.value.type() == p.type)
+          param.value = Value();
+        else
+          param.ref = nullptr,
+          param.value = converted(param.value, p.type, p.name, line, " of " + def->name);
+      }
+    } catch (...) {
+      recycleFrame(st_, std::move(frame));
+      throw;
+    }
+    return runFrame(*def, std::move(frame));
   }
 
+  Value argumentValue(const Arg& a) { return a.word ? Value(*a.word->word) : eval(*a.expr); }
+
+  // The first scope of a frame, holding the parameters; a frame that last ran the same proc
+  // keeps its parameter variables, so a repeated call allocates none.
+  static Scope& paramScope(Frame& frame, const std::shared_ptr<const ProcDef>& def) {
+    if (frame.paramsOf != def || frame.scopes.size() != 1) {
+      frame.scopes.clear();
+      frame.scopes.emplace_back();
+      frame.paramsOf = def;
+    }
+    return frame.scopes.front();
+  }
+
+  // Pushes a prepared frame, runs the proc's body in it and returns its result.
+  Value runFrame(const ProcDef& def, std::unique_ptr<Frame> frame) {
+    frame->proc = &def;
+    frame->sourceName = def.sourceName;
+    st_.frames.push_back(std::move(frame));
+    FrameGuard guard{st_};
+    exec(*def.body);
+    Value result = std::move(st_.frame().returnValue);
+    if (def.returnType != Type::None && result.isNone()) result = Value::defaultOf(def.returnType);
+    return result;
+  }
+
+  // Pops the running proc's frame and keeps it for the next call.
   struct FrameGuard {
     InterpreterState& st;
-    ~FrameGuard() { st.frames.pop_back(); }
+    ~FrameGuard() { popFrame(st); }
   };
 
   void checkDepth(int line) {
@@ -538,35 +764,36 @@ class Evaluator {
   }
 
  public:
-  Value callProc(const ProcDef& def, const std::vector<Value>& values,
-                 const std::vector<Value*>& refs, int line) {
+  Value callProc(const ProcDef& def, std::span<const Value> values, std::span<Value* const> refs,
+                 int line) {
     if (values.size() != def.params.size())
       fail(line, "proc " + def.name + " takes " + std::to_string(def.params.size()) + " argument" +
                      (def.params.size() == 1 ? "" : "s") + ", got " +
                      std::to_string(values.size()));
     checkDepth(line);
-    // Arguments are converted in the caller's frame, so errors name the call's line.
-    std::vector<Variable> params(def.params.size());
-    for (size_t i = 0; i < def.params.size(); ++i) {
-      const Param& p = def.params[i];
-      params[i].type = p.type;
-      if (refs[i] && values[i].type() == p.type)
-        params[i].ref = refs[i];
-      else
-        params[i].value = converted(values[i], p.type, p.name + " of " + def.name, line);
-    }
-    auto frame = std::make_unique<Frame>();
-    frame->proc = &def;
-    frame->sourceName = def.sourceName;
+    // Arguments are converted while the caller's frame still runs, so errors name the call's line.
+    std::unique_ptr<Frame> frame = takeFrame(st_);
+    frame->scopes.clear();
+    frame->paramsOf = nullptr;
     frame->scopes.emplace_back();
-    for (size_t i = 0; i < def.params.size(); ++i)
-      frame->scopes.back()[def.params[i].name] = std::move(params[i]);
-    st_.frames.push_back(std::move(frame));
-    FrameGuard guard{st_};
-    exec(*def.body);
-    Value result = std::move(st_.frame().returnValue);
-    if (def.returnType != Type::None && result.isNone()) result = Value::defaultOf(def.returnType);
-    return result;
+    Scope& scope = frame->scopes.back();
+    try {
+      for (size_t i = 0; i < def.params.size(); ++i) {
+        const Param& p = def.params[i];
+        Variable& param = scope[p.name];
+        param.type = p.type;
+        if (refs[i] && values[i].type() == p.type)
+          param.ref = refs[i];
+        else if (values[i].type() == p.type)
+          param.value = values[i];
+        else
+          param.value = converted(values[i], p.type, p.name, line, " of " + def.name);
+      }
+    } catch (...) {
+      recycleFrame(st_, std::move(frame));
+      throw;
+    }
+    return runFrame(def, std::move(frame));
   }
 
  private:
@@ -637,7 +864,7 @@ class Evaluator {
         fail(line, "size needs an array or a string, not " + aType(v.type()));
       };
       if (args[0].expr && args[0].expr->kind == ExprKind::Variable)
-        return measure(lookup(args[0].expr->name, line).get());
+        return measure(lookupVar(*args[0].expr).get());
       return measure(argValue(args[0]));
     }
     if (name == "clear") {
@@ -774,7 +1001,9 @@ ExecuteResult runProgram(InterpreterState& st, const Program& program,
     return failure(st, where + "line 1: script stopped: calls nested more than " +
                            std::to_string(st.limits.maxCallDepth) + " deep");
   }
-  auto frame = std::make_unique<Frame>();
+  std::unique_ptr<Frame> frame = takeFrame(st);
+  frame->scopes.clear();
+  frame->paramsOf = nullptr;
   frame->sourceName = options.sourceName;
   frame->scriptFolder = options.scriptFolder;
   frame->scopes.emplace_back();
@@ -783,7 +1012,7 @@ ExecuteResult runProgram(InterpreterState& st, const Program& program,
   Evaluator ev(st);
   try {
     for (const StmtPtr& s : program.statements)
-      if (s->kind == StmtKind::Proc) st.procs[s->proc->name] = s->proc;
+      if (s->kind == StmtKind::Proc) defineProc(st, s->proc);
     for (const StmtPtr& s : program.statements) {
       Stmt const& stmt = *s;
       if (ev.exec(stmt) == Flow::Return) break;
@@ -794,13 +1023,15 @@ ExecuteResult runProgram(InterpreterState& st, const Program& program,
   } catch (const std::exception& e) {
     result = failure(st, where + "script stopped: " + e.what());
   }
-  st.frames.pop_back();
+  popFrame(st);
   return result;
 }
 
 ExecuteResult runProc(InterpreterState& st, const ProcDef& proc, const std::vector<Value>& args) {
   RunGuard run(st, false);
-  auto frame = std::make_unique<Frame>();
+  std::unique_ptr<Frame> frame = takeFrame(st);
+  frame->scopes.clear();
+  frame->paramsOf = nullptr;
   frame->scopes.emplace_back();
   st.frames.push_back(std::move(frame));
   ExecuteResult result;
@@ -812,7 +1043,7 @@ ExecuteResult runProc(InterpreterState& st, const ProcDef& proc, const std::vect
   } catch (const std::exception& e) {
     result = failure(st, std::string("script stopped: ") + e.what());
   }
-  st.frames.pop_back();
+  popFrame(st);
   return result;
 }
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,14 +32,20 @@ struct Variable {
 
 using Scope = std::map<std::string, Variable, std::less<>>;
 
-// One running proc or one top-level text (execute, eval, source).
+// One running proc or one top-level text (execute, eval, source). Frames of finished calls are
+// kept for reuse, so a call allocates nothing once its frame has been used.
 struct Frame {
-  std::deque<Scope> scopes;       // innermost last
+  std::vector<Scope> scopes;      // innermost last (moving a map keeps its variables in place)
   const ProcDef* proc = nullptr;  // null for top-level text
   std::string sourceName;         // for messages
   std::filesystem::path scriptFolder;
   Value lastValue;  // value of the last expression statement of top-level text
   Value returnValue;
+  // Changes (from one interpreter-wide counter) whenever the frame starts a call or text, declares
+  // a variable or drops a scope that held some: equal versions mean equal name lookups.
+  std::uint64_t version = 0;
+  // The proc whose parameters the first scope still holds from the frame's last use, if any.
+  std::shared_ptr<const ProcDef> paramsOf;
 };
 
 struct Global {
@@ -60,7 +65,10 @@ struct InterpreterState {
   CommandTable commands;
   std::map<std::string, Global, std::less<>> globals;
   std::map<std::string, std::shared_ptr<const ProcDef>, std::less<>> procs;
+  std::uint64_t procsRevision = 0;  // changes whenever a proc is defined
   std::vector<std::unique_ptr<Frame>> frames;
+  std::vector<std::unique_ptr<Frame>> spareFrames;  // finished frames, cleared, for reuse
+  std::uint64_t versions = 0;                       // the last Frame::version handed out
   Limits limits;
   std::uint64_t steps = 0;
   int quiet = 0;          // > 0: errors are not reported (catchQuiet, reportErrors=false)

@@ -112,6 +112,40 @@ Vector3 parseVector(std::string_view text) {
 
 }  // namespace
 
+SharedText::SharedText(std::string text) {
+  if (text.size() > kInlineSize)
+    shared_ = std::make_shared<std::string>(std::move(text));
+  else
+    inline_ = std::move(text);
+}
+
+void SharedText::share() const {
+  if (!shared_ && inline_.size() > kInlineSize) {
+    shared_ = std::make_shared<std::string>(std::move(inline_));
+    inline_.clear();
+  }
+}
+
+SharedText::SharedText(const SharedText& other) {
+  other.share();
+  inline_ = other.inline_;
+  shared_ = other.shared_;
+}
+
+SharedText& SharedText::operator=(const SharedText& other) {
+  if (this != &other) {
+    other.share();
+    inline_ = other.inline_;
+    shared_ = other.shared_;
+  }
+  return *this;
+}
+
+std::string& SharedText::edit() {
+  if (shared_ && shared_.use_count() > 1) shared_ = std::make_shared<std::string>(*shared_);
+  return shared_ ? *shared_ : inline_;
+}
+
 Value Value::defaultOf(Type type) {
   switch (type) {
     case Type::None: return {};
@@ -131,7 +165,7 @@ int Value::asInt() const {
   switch (type()) {
     case Type::Int: return std::get<int>(data_);
     case Type::Float: return truncateToInt(std::get<double>(data_));
-    case Type::String: return truncateToInt(parseLeadingNumber(std::get<std::string>(data_)));
+    case Type::String: return truncateToInt(parseLeadingNumber(std::get<SharedText>(data_).str()));
     case Type::Vector: return truncateToInt(length(std::get<Vector3>(data_)));
     default: return 0;
   }
@@ -141,7 +175,7 @@ double Value::asFloat() const {
   switch (type()) {
     case Type::Int: return std::get<int>(data_);
     case Type::Float: return std::get<double>(data_);
-    case Type::String: return parseLeadingNumber(std::get<std::string>(data_));
+    case Type::String: return parseLeadingNumber(std::get<SharedText>(data_).str());
     case Type::Vector: return length(std::get<Vector3>(data_));
     default: return 0.0;
   }
@@ -152,7 +186,7 @@ std::string Value::asString() const {
     case Type::None: return {};
     case Type::Int: return std::to_string(std::get<int>(data_));
     case Type::Float: return formatFloat(std::get<double>(data_));
-    case Type::String: return std::get<std::string>(data_);
+    case Type::String: return std::get<SharedText>(data_).str();
     case Type::Vector: {
       const Vector3& v = std::get<Vector3>(data_);
       return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
@@ -175,7 +209,7 @@ Vector3 Value::asVector() const {
       double d = asFloat();
       return {d, d, d};
     }
-    case Type::String: return parseVector(std::get<std::string>(data_));
+    case Type::String: return parseVector(std::get<SharedText>(data_).str());
     case Type::Vector: return std::get<Vector3>(data_);
     default: return {};
   }
@@ -223,7 +257,15 @@ double& Value::floatRef() {
 }
 std::string& Value::stringRef() {
   assert(type() == Type::String);
-  return std::get<std::string>(data_);
+  return std::get<SharedText>(data_).edit();
+}
+const std::string& Value::text() const {
+  assert(type() == Type::String);
+  return std::get<SharedText>(data_).str();
+}
+bool Value::sharesTextWith(const Value& other) const {
+  return type() == Type::String && other.type() == Type::String &&
+         std::get<SharedText>(data_).sameStorage(std::get<SharedText>(other.data_));
 }
 Vector3& Value::vectorRef() {
   assert(type() == Type::Vector);

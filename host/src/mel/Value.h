@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,15 +40,43 @@ Type elementOf(Type array);
 // (1.5 -> "1.5", 2.0 -> "2", 0.1 + 0.2 -> "0.3"), as string concatenation and print show it.
 std::string formatFloat(double value);
 
+// A string value's text. Short texts live inline; a longer one is shared between copies until one
+// of them is written, so copying a long string (into a variable, as an expression's result) costs
+// nothing and appending to a variable that alone holds its text does not copy it.
+class SharedText {
+ public:
+  SharedText() = default;
+  explicit SharedText(std::string text);
+  SharedText(const SharedText& other);
+  SharedText(SharedText&&) noexcept = default;
+  SharedText& operator=(const SharedText& other);
+  SharedText& operator=(SharedText&&) noexcept = default;
+
+  const std::string& str() const { return shared_ ? *shared_ : inline_; }
+  // The text for writing: unshared first when another copy still reads it.
+  std::string& edit();
+  // Whether both hold the very same shared text (not just equal texts).
+  bool sameStorage(const SharedText& other) const { return shared_ && shared_ == other.shared_; }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
+
+ private:
+  static constexpr std::size_t kInlineSize = 15;
+  void share() const;  // moves a long inline text into shared storage
+
+  mutable std::string inline_;  // used when shared_ is null
+  mutable std::shared_ptr<std::string> shared_;
+};
+
 class Value {
  public:
   Value() = default;
   Value(int v) : data_(v) {}
   Value(double v) : data_(v) {}
   Value(bool v) : data_(v ? 1 : 0) {}
-  Value(std::string v) : data_(std::move(v)) {}
-  Value(const char* v) : data_(std::string(v)) {}
-  Value(std::string_view v) : data_(std::string(v)) {}
+  Value(std::string v) : data_(SharedText(std::move(v))) {}
+  Value(const char* v) : data_(SharedText(std::string(v))) {}
+  Value(std::string_view v) : data_(SharedText(std::string(v))) {}
   Value(Vector3 v) : data_(v) {}
   Value(std::vector<int> v) : data_(std::move(v)) {}
   Value(std::vector<double> v) : data_(std::move(v)) {}
@@ -75,6 +104,11 @@ class Value {
   std::vector<double> asFloatArray() const;
   std::vector<Vector3> asVectorArray() const;
 
+  // The text of a string value without copying it; the value must be a string (checked by assert).
+  const std::string& text() const;
+  // Whether this and `other` are string values sharing one stored text.
+  bool sharesTextWith(const Value& other) const;
+
   // Direct access; the value must have exactly that type (checked by assert).
   int& intRef();
   double& floatRef();
@@ -101,7 +135,7 @@ class Value {
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
-  using Data = std::variant<std::monostate, int, double, std::string, Vector3, std::vector<int>,
+  using Data = std::variant<std::monostate, int, double, SharedText, Vector3, std::vector<int>,
                             std::vector<double>, std::vector<std::string>, std::vector<Vector3>>;
   Data data_;
 };
