@@ -29,17 +29,8 @@ namespace {
 using Arg = std::variant<const char*, int, double, bool>;
 using Rows = std::vector<std::vector<double>>;
 
-class HeightMap : public imagetest::PictureTest {
+class HeightMap : public imagetest::PictureAppTest {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = dir_ / "prefs";
-    app_ = std::make_unique<host::Application>(options);
-  }
-  void TearDown() override { app_.reset(); }
-
   // A plane of columns x rows vertices, X from -1 to 1 along each row, under transform `name`.
   void plane(const char* name, int columns, int rows) {
     auto xf = app_->scene().createNode("transform", name);
@@ -114,7 +105,6 @@ class HeightMap : public imagetest::PictureTest {
     return out;
   }
 
-  std::unique_ptr<host::Application> app_;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
 };

@@ -55,18 +55,8 @@ TEST(GridColumns, FirstRowEndsWhereXComesBack) {
     EXPECT_EQ(STMeshGrid::columns(c.x.data(), c.x.size()), c.columns) << c.name;
 }
 
-class GridColumnsOnMeshes : public imagetest::PictureTest {
+class GridColumnsOnMeshes : public imagetest::PictureAppTest {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = dir_ / "prefs";
-    app_ = std::make_unique<host::Application>(options);
-  }
-  void TearDown() override { app_.reset(); }
-
-  std::unique_ptr<host::Application> app_;
 };
 
 TEST_F(GridColumnsOnMeshes, FineGridImportsEveryPixelOntoItsVertex) {

@@ -32,17 +32,8 @@ namespace {
 
 using Arg = std::variant<const char*, int, double, bool>;
 
-class HeightMapRows : public imagetest::PictureTest {
+class HeightMapRows : public imagetest::PictureAppTest {
  protected:
-  void SetUp() override {
-    PictureTest::SetUp();
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = dir_ / "prefs";
-    app_ = std::make_unique<host::Application>(options);
-  }
-  void TearDown() override { app_.reset(); }
-
   // A plane of columns x rows vertices, X from -1 to 1, with random heights.
   void plane(const std::string& name, int columns, int rows) {
     auto xf = app_->scene().createNode("transform", name);
@@ -140,7 +131,6 @@ class HeightMapRows : public imagetest::PictureTest {
   int randomInt(int n) { return int(random_() % uint32_t(n)); }
   double randomReal(double lo, double hi) { return lo + (hi - lo) * (random_() / 4294967296.0); }
 
-  std::unique_ptr<host::Application> app_;
   std::vector<std::string> errors_;
   std::mt19937 random_{11};
 };

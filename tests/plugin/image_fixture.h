@@ -2,6 +2,7 @@
 // files written through libtiff, and pictures built from rows of heights.
 #pragma once
 
+#include "app/Application.h"
 #include "image/STImage.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,21 @@ class PictureTest : public ::testing::Test {
   }
 
   fs::path dir_;
+};
+
+// A picture test with an application of its own, its preferences kept in the test's folder.
+class PictureAppTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    host::Application::Options options;
+    options.persistPrefs = false;
+    options.prefsFolder = dir_ / "prefs";
+    app_ = std::make_unique<host::Application>(options);
+  }
+  void TearDown() override { app_.reset(); }
+
+  std::unique_ptr<host::Application> app_;
 };
 
 // Samples of a TIFF file, top row first, interleaved.
