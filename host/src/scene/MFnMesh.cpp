@@ -20,6 +20,16 @@ namespace {
 
 MStatus noMesh() { return MStatus(MS::kFailure, "The function set is not attached to a mesh"); }
 
+// Points first .. first + n - 1 must all be vertices of `mesh`.
+MStatus checkPointRange(int first, std::size_t n, const Mesh& mesh) {
+  if (first >= 0 && std::size_t(first) + n <= std::size_t(mesh.numVertices())) return MStatus();
+  return MStatus(MS::kInvalidParameter,
+                 MString("Points ") + MString(std::to_string(first).c_str()) + " to " +
+                     MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
+                     " are out of range (the mesh has " +
+                     MString(std::to_string(mesh.numVertices()).c_str()) + ")");
+}
+
 MStatus badId(const char* what, int id, int count) {
   return MStatus(MS::kInvalidParameter, MString(what) + " " + MString(std::to_string(id).c_str()) +
                                             " is out of range (the mesh has " +
@@ -345,12 +355,7 @@ MStatus MFnMesh::setPointRange(int first, const MFloatPointArray& vertexArray) {
   Mesh* m = host::editMeshOf(object_);
   if (!m) return noMesh();
   const std::size_t n = vertexArray.length();
-  if (first < 0 || std::size_t(first) + n > std::size_t(m->numVertices()))
-    return MStatus(MS::kInvalidParameter,
-                   MString("Points ") + MString(std::to_string(first).c_str()) + " to " +
-                       MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
-                       " are out of range (the mesh has " +
-                       MString(std::to_string(m->numVertices()).c_str()) + ")");
+  if (MStatus s = checkPointRange(first, n, *m); !s) return s;
   // Points with w = 1, the usual ones, are stored as they are.
   const MFloatPoint* points = vertexArray.data();
   auto storable = [](const MFloatPoint& p) {
@@ -387,12 +392,7 @@ MStatus MFnMesh::setPointCoordinates(int first, int axis, const MFloatArray& val
   if (axis < 0 || axis > 2)
     return MStatus(MS::kInvalidParameter, "A point coordinate's axis is 0 (x), 1 (y) or 2 (z)");
   const std::size_t n = values.length();
-  if (first < 0 || std::size_t(first) + n > std::size_t(m->numVertices()))
-    return MStatus(MS::kInvalidParameter,
-                   MString("Points ") + MString(std::to_string(first).c_str()) + " to " +
-                       MString(std::to_string(int64_t(first) + int64_t(n) - 1).c_str()) +
-                       " are out of range (the mesh has " +
-                       MString(std::to_string(m->numVertices()).c_str()) + ")");
+  if (MStatus s = checkPointRange(first, n, *m); !s) return s;
   const float* v = values.data();
   bool finite = true;
   for (std::size_t k = 0; k < n; ++k) finite &= std::fabs(v[k]) <= FLT_MAX;
