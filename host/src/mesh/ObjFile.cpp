@@ -3,6 +3,7 @@
 #include "mesh/ObjFile.h"
 
 #include "core/InputFile.h"
+#include "core/Progress.h"
 #include "core/SafeFileWrite.h"
 
 #include <tiny_obj_loader.h>
@@ -123,6 +124,9 @@ std::string checkRecord(const std::vector<std::string_view>& tk, Counts& n) {
   return {};
 }
 
+// Progress is reported, and cancelling looked for, once every this many lines.
+constexpr int kProgressLines = 1 << 16;
+
 // Calls visit(lineNo, line) for each line of text (without its '\n') until visit returns false.
 template <class Visit>
 void forEachLine(std::string_view text, Visit visit) {
@@ -140,9 +144,16 @@ void forEachLine(std::string_view text, Visit visit) {
 // and f records as checked (tokens joined by single spaces, comments dropped), the only ones the
 // mesh is built from, and `n` their numbers. Nothing else reaches the parser: it expands a tag record ("t") of a few
 // bytes into some 300 KB, so a small file of them could exhaust memory.
-std::string checkText(std::string_view text, std::string_view name, std::string& kept, Counts& n) {
+std::string checkText(std::string_view text, std::string_view name, std::string& kept, Counts& n,
+                      ProgressTask* progress, bool& cancelled) {
   std::string error;
   forEachLine(text, [&](int lineNo, std::string_view line) {
+    if (progress && lineNo % kProgressLines == 0 &&
+        !progress->report(std::uint64_t(line.data() - text.data()))) {
+      error = cancelledText("Reading " + std::string(name));
+      cancelled = true;
+      return false;
+    }
     if (line.find('\0') != std::string_view::npos) {
       error = at(name, lineNo, "not a text file");
       return false;
@@ -177,12 +188,14 @@ void appendNumber(std::string& out, double d) {
 
 }  // namespace
 
-ObjReadResult parseObj(std::string_view text, std::string_view name) {
+ObjReadResult parseObj(std::string_view text, std::string_view name, ProgressTask* progress) {
   ObjReadResult result;
   std::string kept;
   kept.reserve(text.size());
   Counts records;
-  if (auto e = checkText(text, name, kept, records); !e.empty()) {
+  // The check is about half of the work; the parse and the mesh build the rest.
+  if (progress) progress->setTotal(2 * std::uint64_t(text.size()) + 1);
+  if (auto e = checkText(text, name, kept, records, progress, result.cancelled); !e.empty()) {
     result.error = std::move(e);
     return result;
   }
@@ -193,6 +206,11 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
   if (!reader.ParseFromString(kept, std::string(), config)) {
     result.error = std::string(name) + ": " + reader.Error();
     while (!result.error.empty() && result.error.back() == '\n') result.error.pop_back();
+    return result;
+  }
+  if (progress && !progress->report(std::uint64_t(text.size()) * 3 / 2)) {
+    result.error = cancelledText("Reading " + std::string(name));
+    result.cancelled = true;
     return result;
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
@@ -247,7 +265,7 @@ ObjReadResult parseObj(std::string_view text, std::string_view name) {
   return result;
 }
 
-ObjReadResult readObjFile(const std::string& path) {
+ObjReadResult readObjFile(const std::string& path, ProgressTask* progress) {
   if (std::string problem = host::notARegularFile(path); !problem.empty()) {
     ObjReadResult r;
     r.error = problem;
@@ -266,12 +284,26 @@ ObjReadResult readObjFile(const std::string& path) {
     r.error = path + ": cannot read the file";
     return r;
   }
-  return parseObj(text.str(), path);
+  return parseObj(text.str(), path, progress);
 }
 
-std::string objText(const Mesh& mesh) {
-  std::string out = "# " + std::to_string(mesh.numVertices()) + " vertices, " +
-                    std::to_string(mesh.numFaces()) + " faces\n";
+namespace {
+
+// Whether the writer is to go on; checked every kProgressLines lines of its output.
+bool keepWriting(ProgressTask* progress, std::uint64_t line) {
+  return !progress || line % kProgressLines != 0 || progress->report(line);
+}
+
+// The OBJ text of mesh into out; false when progress asked to stop (out is then incomplete).
+bool buildObjText(const Mesh& mesh, std::string& out, ProgressTask* progress) {
+  const MeshUVs& uvs = mesh.uvs();
+  const bool withUVs = mesh.hasUVs();
+  if (progress)
+    progress->setTotal(2 * std::uint64_t(mesh.numVertices()) + mesh.numFaces() +
+                       (withUVs ? uvs.u.size() : 0));
+  std::uint64_t lines = 0;
+  out = "# " + std::to_string(mesh.numVertices()) + " vertices, " +
+        std::to_string(mesh.numFaces()) + " faces\n";
   out.reserve(std::size_t(mesh.numVertices()) * 80 + std::size_t(mesh.numFaceVertices()) * 24);
   auto line3 = [&](const char* key, const Vec3f& p) {
     out += key;
@@ -281,11 +313,13 @@ std::string objText(const Mesh& mesh) {
     }
     out += '\n';
   };
-  for (int v = 0; v < mesh.numVertices(); ++v) line3("v", mesh.position(v));
-  const MeshUVs& uvs = mesh.uvs();
-  const bool withUVs = mesh.hasUVs();
+  for (int v = 0; v < mesh.numVertices(); ++v) {
+    if (!keepWriting(progress, ++lines)) return false;
+    line3("v", mesh.position(v));
+  }
   if (withUVs)
     for (std::size_t i = 0; i < uvs.u.size(); ++i) {
+      if (!keepWriting(progress, ++lines)) return false;
       out += "vt ";
       appendNumber(out, uvs.u[i]);
       out += ' ';
@@ -293,8 +327,12 @@ std::string objText(const Mesh& mesh) {
       out += '\n';
     }
   const auto normals = mesh.vertexNormals();
-  for (const Vec3f& n : normals) line3("vn", n);
+  for (const Vec3f& n : normals) {
+    if (!keepWriting(progress, ++lines)) return false;
+    line3("vn", n);
+  }
   for (int f = 0; f < mesh.numFaces(); ++f) {
+    if (!keepWriting(progress, ++lines)) return false;
     out += 'f';
     const auto ids = mesh.faceVertices(f);
     for (std::size_t k = 0; k < ids.size(); ++k) {
@@ -308,11 +346,24 @@ std::string objText(const Mesh& mesh) {
     }
     out += '\n';
   }
+  return !progress || progress->report(lines);
+}
+
+}  // namespace
+
+std::string objText(const Mesh& mesh) {
+  std::string out;
+  buildObjText(mesh, out, nullptr);
   return out;
 }
 
-bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error) {
-  const std::string text = objText(mesh);
+bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error,
+                  ProgressTask* progress) {
+  std::string text;
+  if (!buildObjText(mesh, text, progress)) {
+    if (error) *error = cancelledText("Writing " + path);
+    return false;
+  }
   const std::string_view pieces[] = {text};
   const MStatus written = writeFileSafely(path, pieces);
   if (!written && error) *error = written.errorString().asStdString();

@@ -11,23 +11,30 @@
 
 namespace host {
 
+class ProgressTask;
+
 struct ObjReadResult {
   std::optional<Mesh> mesh;           // empty when the file is broken
   std::string error;                  // "NAME:LINE: what is wrong" (line when known)
   std::vector<std::string> warnings;  // things dropped on the way (e.g. partial UVs)
+  bool cancelled = false;             // the read stopped when progress asked it to
 };
 
 // Reads v, vt and f records (f in the forms v, v/vt, v//vn, v/vt/vn, negative ids relative).
 // Normals (vn) are checked but not kept: vertex normals are computed from the positions.
-// Material libraries are not opened.
-ObjReadResult readObjFile(const std::string& path);
+// Material libraries are not opened. With a progress task, progress is reported (and a cancel
+// request honoured, yielding no mesh) every 64k lines.
+ObjReadResult readObjFile(const std::string& path, ProgressTask* progress = nullptr);
 // The same for OBJ text; name appears in error texts.
-ObjReadResult parseObj(std::string_view text, std::string_view name);
+ObjReadResult parseObj(std::string_view text, std::string_view name,
+                       ProgressTask* progress = nullptr);
 
 // OBJ text of mesh: v, vt (one per UV id), vn (one per vertex: the vertex normals) and f lines.
 std::string objText(const Mesh& mesh);
 // Writes objText(mesh) to path through a temporary file renamed into place, so a failed write
-// leaves an existing file untouched. Returns false and sets *error on failure.
-bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error = nullptr);
+// leaves an existing file untouched. Returns false and sets *error on failure. With a progress
+// task, progress is reported every 64k lines, and a cancel request writes nothing and fails.
+bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error = nullptr,
+                  ProgressTask* progress = nullptr);
 
 }  // namespace host

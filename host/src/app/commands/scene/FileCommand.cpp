@@ -13,6 +13,7 @@
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjFile.h"
 #include "scene/MeshAccess.h"
@@ -35,7 +36,12 @@ std::string nameFromFile(const std::string& path) {
 }
 
 CommandResult importObj(Application& app, const ParsedCall& call, const std::string& path) {
-  ObjReadResult read = readObjFile(path);
+  ObjReadResult read;
+  {
+    ProgressTask progress("Importing " + path, 1);
+    read = readObjFile(path, &progress);
+  }
+  if (read.cancelled) return fail("file", cancelledText("Import of " + path));
   if (!read.mesh) return fail("file", "Cannot import " + path + ": " + read.error);
   for (const auto& w : read.warnings) emitMessage(MessageKind::Warning, path + ": " + w);
   const auto before = SelectionState::of(app);
@@ -139,7 +145,11 @@ CommandResult exportObj(Application& app, const ParsedCall& call, const std::str
   if (shapes.empty()) return fail("file", "No mesh to export to " + path);
   auto mesh = combinedWorldMesh(shapes, error);
   if (!mesh) return fail("file", "Cannot export to " + path + ": " + error);
-  if (!writeObjFile(*mesh, path, &error)) return fail("file", error);
+  ProgressTask progress("Exporting " + path, 1);
+  if (!writeObjFile(*mesh, path, &error, &progress)) {
+    if (progress.cancelled()) return fail("file", cancelledText("Export to " + path));
+    return fail("file", error);
+  }
   return CommandResult::success(Value(path));
 }
 
