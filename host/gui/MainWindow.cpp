@@ -20,6 +20,7 @@
 
 #include "HeightMapDialog.h"
 #include "Navigation.h"
+#include "ProgressDialog.h"
 #include "ScriptEditor.h"
 #include "SettingsPanel.h"
 #include "ViewportWidget.h"
@@ -77,7 +78,11 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
     updateUndoQueue();
   });
   window_.resize(1280, 800);
+  progress_ = std::make_unique<ProgressDialog>(window_);
+  previousProgress_ = setProgressListener(progress_.get());
 }
+
+MainWindow::~MainWindow() { setProgressListener(previousProgress_); }
 
 bool MainWindow::run(const std::string& mel) {
   const bool ok = app_.execute(mel).ok;

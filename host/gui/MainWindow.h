@@ -4,6 +4,7 @@
 
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -12,10 +13,12 @@ class QWidget;
 
 namespace host {
 class Application;
-}
+class ProgressListener;
+}  // namespace host
 
 namespace host::gui {
 
+class ProgressDialog;
 class ScriptEditor;
 class SettingsPanel;
 class ViewportWidget;
@@ -23,12 +26,17 @@ class ViewportWidget;
 class MainWindow {
  public:
   // Fills `window` (the host's main window) with the window's parts.
+  // Long work shows its progress in the window's progress dialog while the window lives.
   MainWindow(Application& app, QWidget& window);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   QWidget& window() { return window_; }
   ViewportWidget& viewport() { return *viewport_; }
   SettingsPanel& settings() { return *settings_; }
   ScriptEditor& scriptEditor() { return *editor_; }
+  ProgressDialog& progress() { return *progress_; }
   // The undo queue as shown: the steps that can be undone, oldest first, then the one redo redoes.
   QStringList undoQueueLines() const;
 
@@ -58,6 +66,8 @@ class MainWindow {
   ScriptEditor* editor_ = nullptr;
   QListWidget* undoList_ = nullptr;
   QLabel* help_ = nullptr;
+  std::unique_ptr<ProgressDialog> progress_;
+  ProgressListener* previousProgress_ = nullptr;
 };
 
 }  // namespace host::gui

@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "render/QtApplication.h"
 
 namespace {
@@ -158,9 +159,12 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   });
-  // The autosave interval is in minutes; looking every few seconds keeps it close to due.
+  // The autosave interval is in minutes; looking every few seconds keeps it close to due. Long
+  // work runs the window's events to show its progress; the scene is saved after it.
   QTimer autosave;
-  QObject::connect(&autosave, &QTimer::timeout, [&] { host::autosaveWhenDue(app); });
+  QObject::connect(&autosave, &QTimer::timeout, [&] {
+    if (!host::progressActive()) host::autosaveWhenDue(app);
+  });
   autosave.start(5000);
   const int status = qt.exec();
   app.savePreferences();

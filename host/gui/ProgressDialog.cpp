@@ -1,0 +1,70 @@
+// The progress dialog: made when the work has lasted long enough, fed by the work's reports.
+#include "ProgressDialog.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QProgressDialog>
+#include <QtWidgets/QWidget>
+
+namespace host::gui {
+namespace {
+
+constexpr int kSteps = 1000;      // the bar's resolution
+constexpr int kPumpEveryMs = 30;  // the dialog stays responsive without slowing the work
+
+}  // namespace
+
+ProgressDialog::ProgressDialog(QWidget& parent) : parent_(parent) {}
+
+ProgressDialog::~ProgressDialog() = default;
+
+void ProgressDialog::begin(std::string_view title, bool cancellable) {
+  if (depth_++ > 0) return;
+  title_ = QString::fromUtf8(title.data(), int(title.size()));
+  cancellable_ = cancellable;
+  cancelRequested_ = false;
+  started_.start();
+}
+
+bool ProgressDialog::update(double fraction, std::string_view status) {
+  if (depth_ == 0) return false;
+  if (!dialog_ && started_.elapsed() >= kShowAfterMs) show();
+  if (!dialog_) return cancelRequested_;
+  const QString text = QString::fromUtf8(status.data(), int(status.size()));
+  dialog_->setLabelText(text.isEmpty() ? title_ : title_ + "\n" + text);
+  dialog_->setValue(int(fraction * kSteps));
+  if (lastPump_.elapsed() >= kPumpEveryMs) pumpEvents();
+  return cancelRequested_;
+}
+
+void ProgressDialog::end() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  dialog_.reset();
+}
+
+QProgressDialog* ProgressDialog::shown() const {
+  return dialog_ && dialog_->isVisible() ? dialog_.get() : nullptr;
+}
+
+void ProgressDialog::show() {
+  dialog_ = std::make_unique<QProgressDialog>(&parent_);
+  dialog_->setObjectName("progressDialog");
+  dialog_->setWindowTitle(title_);
+  dialog_->setLabelText(title_);
+  dialog_->setRange(0, kSteps);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setMinimumDuration(0);
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  if (!cancellable_) dialog_->setCancelButton(nullptr);
+  QObject::connect(dialog_.get(), &QProgressDialog::canceled,
+                   [this] { cancelRequested_ = cancellable_; });
+  dialog_->show();
+  pumpEvents();
+}
+
+void ProgressDialog::pumpEvents() {
+  QCoreApplication::processEvents();
+  lastPump_.start();
+}
+
+}  // namespace host::gui

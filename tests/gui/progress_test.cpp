@@ -1,0 +1,134 @@
+// The window's progress dialog: a long OBJ import shows it after half a second and its Cancel
+// button stops the import with nothing added; a short import shows nothing.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QProgressDialog>
+#include <QtWidgets/QPushButton>
+
+#include <QtCore/QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "MainWindow.h"
+#include "ProgressDialog.h"
+#include "app/Application.h"
+#include "core/Messages.h"
+#include "render/QtApplication.h"
+
+namespace {
+
+std::filesystem::path tempFolder() {
+  const char* env = std::getenv("KELPRA_TEST_TMP");
+  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path();
+  p /= "gui_progress_test";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// An OBJ file of `vertices` vertex lines and one triangle.
+std::string writeObj(const std::string& name, int vertices) {
+  const std::filesystem::path path = tempFolder() / name;
+  std::ofstream out(path);
+  for (int i = 0; i < vertices; ++i) out << "v " << (i % 3) << " " << (i % 7) << " 0\n";
+  out << "f 1 2 3\n";
+  return path.string();
+}
+
+// A slow source: the window's dialog, with each report taking a while longer, as reading a
+// file from a slow disk would.
+struct SlowReports final : host::ProgressListener {
+  host::ProgressListener& dialog;
+  host::ProgressListener* previous;
+  explicit SlowReports(host::ProgressListener& d)
+      : dialog(d), previous(host::setProgressListener(this)) {}
+  ~SlowReports() override { host::setProgressListener(previous); }
+  void begin(std::string_view title, bool cancellable) override {
+    dialog.begin(title, cancellable);
+  }
+  bool update(double fraction, std::string_view status) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return dialog.update(fraction, status);
+  }
+  void end() override { dialog.end(); }
+};
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    host::Application::Options options;
+    options.persistPrefs = false;
+    options.prefsFolder = tempFolder() / "prefs";
+    options.state = MGlobal::kInteractive;
+    app_ = new host::Application(options);
+    QWidget* main = host::render::mainWindow();
+    window_ = new host::gui::MainWindow(*app_, *main);
+    main->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    delete app_;
+  }
+
+  // Watches for the dialog while the work runs the window's events; clicks Cancel once seen
+  // when asked to.
+  void watchDialog(bool clickCancel) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, clickCancel] {
+      QProgressDialog* dialog = window_->progress().shown();
+      if (!dialog) return;
+      sawDialog_ = true;
+      sawTitle_ = dialog->windowTitle().toStdString();
+      if (clickCancel)
+        if (auto* cancel = dialog->findChild<QPushButton*>())
+          QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    poll_.start(10);
+  }
+
+  static inline host::Application* app_ = nullptr;
+  static inline host::gui::MainWindow* window_ = nullptr;
+  QTimer poll_;
+  bool sawDialog_ = false;
+  std::string sawTitle_;
+};
+
+TEST_F(ProgressTest, LongImportShowsTheDialogAndCancelStopsItWithNothingAdded) {
+  // 1.3M lines: twenty reports, each slowed, so the import lasts well over half a second.
+  const std::string file = writeObj("long.obj", 20 << 16);
+  const auto before = app_->execute("ls").value.asStringArray();
+  SlowReports slow(window_->progress());
+  watchDialog(true);
+  host::ScopedMessageCapture capture;
+  EXPECT_FALSE(window_->run("file -import \"" + file + "\""));
+  poll_.stop();
+  EXPECT_TRUE(sawDialog_);
+  EXPECT_EQ(sawTitle_, "Importing " + file);
+  EXPECT_TRUE(capture.contains(host::MessageKind::Error, "cancelled")) << capture.formatted();
+  EXPECT_EQ(app_->execute("ls").value.asStringArray(), before);
+  EXPECT_EQ(window_->progress().shown(), nullptr);
+}
+
+TEST_F(ProgressTest, ShortImportShowsNoDialog) {
+  const std::string file = writeObj("short.obj", 3 << 16);  // a few reports, quick ones
+  watchDialog(false);
+  host::ScopedMessageCapture capture;
+  EXPECT_TRUE(window_->run("file -import \"" + file + "\""));
+  poll_.stop();
+  EXPECT_FALSE(sawDialog_);
+  EXPECT_EQ(app_->execute("polyEvaluate -v short").value.asString(), std::to_string(3 << 16));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);  // before the host, which then uses it and its display
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
