@@ -57,6 +57,23 @@ TEST(OptionVars, EveryKindSurvivesSaveAndLoad) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST(OptionVars, OnlyAChangedValueOrKindLeavesSomethingToSave) {
+  OptionVars vars;
+  vars.set("version", std::string("v1"));
+  vars.set("count", 2);
+  vars.set("list", std::vector<int>{1, 2});
+  ASSERT_TRUE(vars.save(host::optionVarsFile(freshFolder("unchanged"))));
+  vars.set("version", std::string("v1"));
+  vars.set("count", 2);
+  vars.set("list", std::vector<int>{1, 2});
+  EXPECT_FALSE(vars.dirty()) << "the same values again";
+  vars.set("count", 2.0);
+  EXPECT_TRUE(vars.dirty()) << "the same number as another kind";
+  ASSERT_TRUE(vars.save(host::optionVarsFile(freshFolder("unchanged"))));
+  vars.set("list", std::vector<int>{1, 2, 3});
+  EXPECT_TRUE(vars.dirty());
+}
+
 TEST(OptionVars, AppendConvertsOtherKindsToAnArray) {
   OptionVars vars;
   vars.appendInt("a", 1);

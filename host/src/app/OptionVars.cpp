@@ -202,6 +202,10 @@ const OptionValue* OptionVars::find(const std::string& name) const {
 }
 
 void OptionVars::set(const std::string& name, OptionValue value) {
+  // A variable set to the value (and type) it has leaves nothing to save: a run that only sets
+  // what a plug-in sets at every load does not rewrite the file.
+  auto it = values_.find(name);
+  if (it != values_.end() && it->second == value) return;
   values_[name] = std::move(value);
   dirty_ = true;
 }
