@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -99,6 +100,67 @@ void STImageConverter::row(MColorArray& colours, MDoubleArray& heights) {
     writer_->encodeRow(colours.data(), heights.data(),
                        samples_.data() + slot * writer_->encodedRowBytes());
   }
+  ++rows_;
+}
+
+bool STImageConverter::takesSamples(double divisor) {
+  if (!streaming_ || writer_->wantsColours() || !writer_->hasFixedRows() || out_.channels != 1)
+    return false;
+  divisor_ = divisor;
+  sampleTable_ = writer_->encodeSampleTable(divisor);
+  identityTable_ = false;
+  if (writer_->sampleBytes() == sizeof(uint16_t)) {
+    identityTable_ = true;
+    for (uint32_t v = 0; v < 65536 && identityTable_; ++v) {
+      uint16_t encoded;
+      std::memcpy(&encoded, sampleTable_.data() + 2 * std::size_t(v), 2);
+      identityTable_ = encoded == v;
+    }
+  }
+  encoded_.assign(writer_->encodedRowBytes(), 0);
+  return true;
+}
+
+// Where the next row's encoded bytes go: the row buffer written to the file at once, or its
+// place in the block. ready is false (and the row is dropped) past the last row.
+unsigned char* STImageConverter::nextRowDestination(bool& ready) {
+  ready = rows_ < out_.height;
+  if (!ready) return nullptr;
+  if (toFile_) return encoded_.data();
+  const std::size_t slot = topFirst_ ? out_.height - 1 - rows_ : rows_;
+  return samples_.data() + slot * writer_->encodedRowBytes();
+}
+
+void STImageConverter::samples(const uint16_t* values) {
+  if (rows_ == 0) startOutput();
+  if (!streaming_) {
+    // The block could not be allocated: the rows are kept as heights after all.
+    MColorArray colours;
+    MDoubleArray heights;
+    const double divisor = divisor_;
+    heights.assignGenerated(out_.width,
+                            [values, divisor](unsigned i) { return double(values[i]) / divisor; });
+    keep_.row(colours, heights);
+    return;
+  }
+  bool ready = false;
+  unsigned char* dest = nextRowDestination(ready);
+  if (!ready) {
+    rowsComplete_ = false;
+    return;
+  }
+  const uint32_t width = out_.width;
+  if (identityTable_) {
+    std::memcpy(dest, values, std::size_t(width) * sizeof(uint16_t));
+  } else if (writer_->sampleBytes() == 2) {
+    const unsigned char* table = sampleTable_.data();
+    for (uint32_t i = 0; i < width; ++i)
+      std::memcpy(dest + 2 * std::size_t(i), table + 2 * std::size_t(values[i]), 2);
+  } else {
+    const unsigned char* table = sampleTable_.data();
+    for (uint32_t i = 0; i < width; ++i) dest[i] = table[values[i]];
+  }
+  if (toFile_) writer_->writeEncoded(dest, 1);
   ++rows_;
 }
 

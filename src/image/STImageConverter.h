@@ -13,6 +13,7 @@
 #include "image/STSampleBlock.h"
 
 #include <optional>
+#include <vector>
 
 class STImageConverter final : public STImageRowSink {
  public:
@@ -33,6 +34,10 @@ class STImageConverter final : public STImageRowSink {
   void row(MColorArray& colours, MDoubleArray& heights) override;
   bool prefersBottomFirst() const override { return true; }
   bool wantsColours() const override;
+  // Grey samples go to a grey binary output through a table of every sample's encoding, which
+  // gives the bytes the heights v / divisor would give.
+  bool takesSamples(double divisor) override;
+  void samples(const uint16_t* values) override;
   void end() override;
 
  private:
@@ -40,6 +45,7 @@ class STImageConverter final : public STImageRowSink {
   bool chooseStreaming();
   void startOutput();
   void keepRowsInstead();
+  unsigned char* nextRowDestination(bool& ready);
   MStatus writeStreamed();
 
   STImage& in_;
@@ -55,4 +61,8 @@ class STImageConverter final : public STImageRowSink {
   STImage writeLog_;          // the writer's texts while the rows are written
   std::optional<STPictureWriter> writer_;
   STSampleBlock samples_;  // height rows of encodedRowBytes(), when rows come top row first
+  std::vector<unsigned char> sampleTable_;  // encoded bytes of each sample, when samples come
+  double divisor_ = 1.0;                    // each sample's height is the sample / divisor_
+  bool identityTable_ = false;              // the table gives every sample's own native bytes
+  std::vector<unsigned char> encoded_;      // one encoded row, when rows go to the file
 };

@@ -56,6 +56,19 @@ void STPictureWriter::encodeRow(const MColor* colours, const double* heights,
     STTiffWriter::encodeRow(heights, width_, reinterpret_cast<uint16_t*>(dest));
 }
 
+std::vector<unsigned char> STPictureWriter::encodeSampleTable(double divisor) const {
+  constexpr uint32_t kValues = 65536;
+  std::vector<double> heights(kValues);
+  for (uint32_t v = 0; v < kValues; ++v) heights[v] = double(v) / divisor;
+  std::vector<unsigned char> table(std::size_t(kValues) * sampleBytes());
+  if (format_ == Format::Pnm)
+    STPnmEncoder(kValues, 1, 1, sampleBytes() * 8, false)
+        .encodeBinaryRow(nullptr, heights.data(), table.data());
+  else
+    STTiffWriter::encodeRow(heights.data(), kValues, reinterpret_cast<uint16_t*>(table.data()));
+  return table;
+}
+
 void STPictureWriter::writeRow(const MColor* colours, const double* heights) {
   if (ascii_) {
     text_.clear();

@@ -40,6 +40,10 @@ class STPictureWriter {
   void encodeRow(const MColor* colours, const double* heights, unsigned char* dest) const;
   // Writes rows already encoded by encodeRow, rows × encodedRowBytes() bytes.
   void writeEncoded(const unsigned char* rows, std::size_t count);
+  // Grey binary files: the bytes encodeRow gives for the height v / divisor, for every 16-bit
+  // sample v, sampleBytes() of them per v. A row of samples is then encoded by looking up each.
+  std::size_t sampleBytes() const { return encodedRowBytes() / width_; }
+  std::vector<unsigned char> encodeSampleTable(double divisor) const;
 
   // Finishes and closes the file; fails, with the texts in log, when any write failed.
   MStatus finish();

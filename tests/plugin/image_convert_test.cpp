@@ -134,6 +134,8 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture) {
       {p5narrow, "o.pgm"},
       {p5narrow, "o.tif"},
       {p5odd, "o.ppm"},
+      {p5odd, "o.tif"},
+      {p5odd, "o.pgm"},
       {p5short, "o.tif"},
       {p6, "o.ppm"},
       {p6, "o.tif"},
