@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Speed of picture conversion through `kelpra -c 'STHeightMap -convertimage IN OUT'` against
-# ImageMagick `convert` and netpbm, in one run on the same files:
+# ImageMagick `convert`, netpbm (pamtotiff, tifftopnm, pnmtopnm) and libtiff's own ppm2tiff
+# (uncompressed, as kelpra writes), in one run on the same files:
 #   1. 4096 x 4096 16-bit binary PGM -> 16-bit TIFF
 #   2. that TIFF -> binary PGM
 #   3. the same picture as text PGM (P2) -> binary PGM (P5)
 # Each command runs RUNS times (default 5); the best wall time counts. The ratio is kelpra's time
-# over the fastest peer's: below 1 is faster. The columns "first" are one more run of kelpra and of
+# over the fastest peer's: below 1 is faster. ppm2tiff (libtiff-tools) is optional: without it
+# its column shows "-". The columns "first" are one more run of kelpra and of
 # netpbm after a
 # pause of PAUSE seconds (default 3): on virtual machines that hand freed memory back to their host,
 # a run's fresh memory costs more then than in back-to-back runs (PAUSE=0 leaves them out).
@@ -31,6 +33,8 @@ fi
 for tool in convert pamtotiff tifftopnm pnmtopnm pnmtoplainpnm; do
   command -v "$tool" >/dev/null || { echo "heightmap_speed: $tool is missing (imagemagick, netpbm)" >&2; exit 2; }
 done
+have_ppm2tiff=0
+command -v ppm2tiff >/dev/null && have_ppm2tiff=1
 [ -x "$kelpra" ] || { echo "heightmap_speed: no kelpra at $kelpra" >&2; exit 2; }
 export KELPRA_PREFS=$work/prefs
 
@@ -57,6 +61,7 @@ kelpra_convert() { "$kelpra" -c "STHeightMap -convertimage \"$1\" \"$2\""; }
 netpbm_to_tiff() { pamtotiff "$1" >"$2"; }
 netpbm_to_pgm() { tifftopnm "$1" >"$2"; }
 netpbm_text_to_raw() { pnmtopnm "$1" >"$2"; }
+libtiff_to_tiff() { ppm2tiff -c none "$1" "$2"; }
 
 # first_time CMD...: the wall time of one run after a pause, or "-" without a pause.
 first_time() {
@@ -70,22 +75,29 @@ first_time() {
 
 startup=$(best_time "$kelpra" -c 'print ""')
 printf 'kelpra start-up and plug-in load alone: %ss (included in its times below)\n\n' "$startup"
-printf '%-34s %8s %10s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ratio first "netpbm first"
+printf '%-34s %8s %10s %8s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ppm2tiff \
+  ratio first "netpbm first"
 
-# compare LABEL INPUT EXT NETPBM_FUNCTION: one row of the table, for INPUT converted to a file of
-# extension EXT (k.EXT, c.EXT, n.EXT in the work folder) by kelpra, ImageMagick and netpbm.
+# compare LABEL INPUT EXT NETPBM_FUNCTION [LIBTIFF_FUNCTION]: one row of the table, for INPUT
+# converted to a file of extension EXT (k.EXT, c.EXT, n.EXT, l.EXT in the work folder) by
+# kelpra, ImageMagick, netpbm and, where it has a tool for the job, libtiff.
 compare() {
-  local label=$1 in=$2 ext=$3 peer=$4 k f c n nf fastest
+  local label=$1 in=$2 ext=$3 peer=$4 libtiff=${5:-} k f c n l=- nf fastest
   k=$(best_time kelpra_convert "$in" "$work/k.$ext")
   f=$(first_time kelpra_convert "$in" "$work/k.$ext")
   c=$(best_time convert "$in" -depth 16 "$work/c.$ext")
   n=$(best_time "$peer" "$in" "$work/n.$ext")
   nf=$(first_time "$peer" "$in" "$work/n.$ext")
   fastest=$(echo "if ($c < $n) $c else $n" | bc -l)
-  printf '%-34s %8s %10s %8s %8.2f %8s %8s\n' "$label" "$k" "$c" "$n" "$(echo "$k / $fastest" | bc -l)" "$f" "$nf"
+  if [ -n "$libtiff" ] && [ "$have_ppm2tiff" = 1 ]; then
+    l=$(best_time "$libtiff" "$in" "$work/l.$ext")
+    fastest=$(echo "if ($l < $fastest) $l else $fastest" | bc -l)
+  fi
+  printf '%-34s %8s %10s %8s %8s %8.2f %8s %8s\n' "$label" "$k" "$c" "$n" "$l" \
+    "$(echo "$k / $fastest" | bc -l)" "$f" "$nf"
 }
 
-compare "16-bit P5 -> 16-bit TIFF" "$work/in.pgm" tif netpbm_to_tiff
+compare "16-bit P5 -> 16-bit TIFF" "$work/in.pgm" tif netpbm_to_tiff libtiff_to_tiff
 compare "16-bit TIFF -> 16-bit P5" "$work/in.tif" pgm netpbm_to_pgm
 compare "16-bit P2 -> 16-bit P5" "$work/in-text.pgm" raw.pgm netpbm_text_to_raw
 
