@@ -1,13 +1,19 @@
 // Host mesh benchmarks: indexed against brute-force ray queries on the same ~1M-triangle mesh,
-// a query after moving 1 % of the vertices against a full index build, and the memory of a mesh
-// copy after a 1 % edit against a full copy.
+// a query after moving 1 % of the vertices against a full index build, the memory of a mesh
+// copy after a 1 % edit against a full copy, and OBJ export and import of a 1M-vertex mesh
+// against writing the same number of bytes.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <random>
+#include <string_view>
 
 #include <maya/MFloatPoint.h>
 #include <maya/MFloatVector.h>
@@ -15,6 +21,8 @@
 #include <maya/MFnMeshData.h>
 #include <maya/MPointArray.h>
 
+#include "app/Application.h"
+#include "core/SafeFileWrite.h"
 #include "mesh/Mesh.h"
 #include "mesh/MeshQuery.h"
 #include "mesh/Primitives.h"
@@ -239,6 +247,136 @@ void BM_MeshFullCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MeshFullCopy)->Unit(benchmark::kMillisecond);
+
+// OBJ files of a 1000 x 1000 plane with UVs and rolling hills (1,002,001 vertices, a million
+// quads) through the file command, as a user exports and imports them. BM_WriteFile1M writes as
+// many bytes as the export makes through the same safe write (temporary file, flush, rename):
+// the floor the export and the import are given as ratios of ("vs_floor").
+
+namespace fs = std::filesystem;
+
+fs::path objScratch() {
+  const fs::path dir = fs::temp_directory_path() / "kelpra_host_bench";
+  fs::create_directories(dir);
+  return dir;
+}
+
+void runMel(Application& app, const std::string& text) {
+  if (!app.execute(text).ok) std::abort();
+}
+
+std::unique_ptr<Application> objScene() {
+  Application::Options o;
+  o.persistPrefs = false;
+  auto app = std::make_unique<Application>(o);
+  runMel(*app, "polyPlane -w 10 -h 10 -sx 1000 -sy 1000 -n terrain");
+  const MObject shape(app->scene().find("terrainShape"));
+  Mesh* mesh = editMeshOf(shape);
+  auto points = mesh->positions();
+  for (auto& p : points) p.y = 0.3f * std::sin(2.1f * p.x) * std::cos(1.7f * p.z);
+  mesh->setPositions(points);
+  meshEdited(shape);
+  return app;
+}
+
+const std::string& objFile() {
+  static const std::string path = (objScratch() / "terrain.obj").string();
+  return path;
+}
+
+// The exported file's bytes (written once, on first use).
+const std::string& objBytes() {
+  static const std::string bytes = [] {
+    runMel(*objScene(), "file -f -export \"" + objFile() + "\" terrain");
+    std::ifstream in(objFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+double gWriteFloorSeconds = 0;
+
+template <class Step>
+double averageSeconds(benchmark::State& state, Step step) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += s;
+    state.SetIterationTime(s);
+  }
+  return total / double(state.iterations());
+}
+
+void BM_WriteFile1M(benchmark::State& state) {
+  const std::string& bytes = objBytes();
+  const std::string path = (objScratch() / "floor.obj").string();
+  const std::string_view pieces[] = {bytes};
+  gWriteFloorSeconds = averageSeconds(state, [&] {
+    if (!writeFileSafely(path, pieces)) std::abort();
+  });
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_WriteFile1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// normalsInUse: the shape's normals are up to date, as in the sculpting window, where the view
+// and the brushes read them. afterEdit: every position moved since, so the export computes them.
+void BM_ObjExport1M(benchmark::State& state, bool normalsInUse) {
+  const auto app = objScene();
+  const MObject shape(app->scene().find("terrainShape"));
+  const std::string command = "file -f -export \"" + objFile() + "\" terrain";
+  std::vector<Vec3f> points[2] = {meshOf(shape)->positions(), {}};
+  points[1] = points[0];
+  for (auto& p : points[1]) p.y *= 1.01f;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    editMeshOf(shape)->setPositions(points[state.iterations() % 2]);
+    meshEdited(shape);
+    if (normalsInUse) (void)meshOf(shape)->vertexNormal(0);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    runMel(*app, command);
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += s;
+    state.SetIterationTime(s);
+  }
+  const double seconds = total / double(state.iterations());
+  state.counters["bytes"] = double(fs::file_size(objFile()));
+  state.counters["vs_floor"] = gWriteFloorSeconds > 0 ? seconds / gWriteFloorSeconds : 0;
+}
+BENCHMARK_CAPTURE(BM_ObjExport1M, normalsInUse, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ObjExport1M, afterEdit, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+void BM_ObjImport1M(benchmark::State& state) {
+  (void)objBytes();
+  Application::Options o;
+  o.persistPrefs = false;
+  Application app(o);
+  const std::string command = "file -import \"" + objFile() + "\"";
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    runMel(app, command);
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += s;
+    state.SetIterationTime(s);
+    runMel(app, "delete terrain");
+  }
+  const double seconds = total / double(state.iterations());
+  state.counters["vs_floor"] = gWriteFloorSeconds > 0 ? seconds / gWriteFloorSeconds : 0;
+}
+BENCHMARK(BM_ObjImport1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
