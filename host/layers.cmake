@@ -3,7 +3,7 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 
 host_layer(core LIBS PkgConfig::UUID)
 host_layer(math DEPENDS core)
-host_layer(mesh DEPENDS math LIBS tinyobjloader)
+host_layer(mesh DEPENDS math)
 # Scene files checksum their mesh data with zlib's CRC-32.
 find_package(ZLIB REQUIRED)
 host_layer(scene DEPENDS mesh LIBS ZLIB::ZLIB)

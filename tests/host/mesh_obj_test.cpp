@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <sstream>
 
 #include "mesh/ObjFile.h"
 #include "mesh/Primitives.h"
@@ -26,6 +32,40 @@ fs::path tempDir(const std::string& name) {
 std::vector<int> faceIds(const Mesh& m) {
   auto s = m.topology().faceVertexIds();
   return {s.begin(), s.end()};
+}
+
+std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+// The length of the shortest text that reads back as x, in either notation: the fewest digits
+// in scientific notation ("1.5e+20") or the fewest decimals in fixed notation ("-188231824").
+std::size_t shortestLength(float x) {
+  auto readsBack = [x](const char* text) { return bits(std::strtof(text, nullptr)) == bits(x); };
+  char text[128];
+  std::size_t best = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    const int n = std::snprintf(text, sizeof text, "%.*e", digits - 1, double(x));
+    if (readsBack(text)) {
+      best = std::size_t(n);
+      break;
+    }
+  }
+  for (int decimals = 0; decimals <= 60; ++decimals) {
+    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, double(x));
+    if (readsBack(text)) return std::min(best, std::size_t(n));
+  }
+  return best;
+}
+
+// The number tokens of the lines starting with `key` followed by a space, in file order.
+std::vector<std::string> numbersOf(const std::string& text, const std::string& key) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::istringstream tokens(line.substr(key.size()));
+    for (std::string t; tokens >> t;) out.push_back(t);
+  }
+  return out;
 }
 
 }  // namespace
@@ -161,4 +201,71 @@ TEST(ObjFile, NumbersReadAsTheNearestFloat) {
   ASSERT_TRUE(again.mesh) << again.error;
   EXPECT_EQ(again.mesh->positions(), read.mesh->positions());
   EXPECT_EQ(again.mesh->uvs().u, read.mesh->uvs().u);
+}
+
+TEST(ObjFile, RandomFloatsRoundTripInTheirShortestText) {
+  // Every number reads back as the float it was written from, in the fewest characters. Edge
+  // values, then random bit patterns (denormals and large exponents among them); enough
+  // vertices that the text is made in several pieces.
+  using limits = std::numeric_limits<float>;
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               limits::denorm_min(),
+                               -limits::denorm_min(),
+                               limits::min() / 3,
+                               limits::min(),
+                               limits::max(),
+                               -limits::max(),
+                               1e-38f,
+                               3e38f,
+                               0.1f,
+                               -7.724e9f};
+  std::mt19937 rng(2027);
+  while (values.size() < 3 * 40000) {
+    const float x = std::bit_cast<float>(std::uint32_t(rng()));
+    if (std::isfinite(x)) values.push_back(x);
+  }
+  const std::size_t n = values.size() / 3;
+  std::vector<Vec3f> points(n);
+  for (std::size_t i = 0; i < n; ++i)
+    points[i] = {values[3 * i], values[3 * i + 1], values[3 * i + 2]};
+  std::vector<int> counts(n / 3, 3), ids(3 * (n / 3)), corners(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = corners[i] = int(i);
+  std::vector<float> u(values.begin(), values.begin() + long(ids.size()));
+  std::vector<float> v(values.rbegin(), values.rbegin() + long(ids.size()));
+  auto mesh = Mesh::create(points, counts, ids);
+  ASSERT_TRUE(mesh);
+  ASSERT_TRUE(mesh->setUVs(u, v, corners));
+
+  const std::string text = objText(*mesh);
+  const auto read = parseObj(text, "random.obj");
+  ASSERT_TRUE(read.mesh) << read.error;
+  const auto positions = read.mesh->positions();
+  ASSERT_EQ(positions.size(), n);
+  const auto vs = numbersOf(text, "v"), vts = numbersOf(text, "vt");
+  ASSERT_EQ(vs.size(), 3 * n);
+  ASSERT_EQ(vts.size(), 2 * u.size());
+  int wrong = 0;
+  auto check = [&](float want, float got, const std::string& token) {
+    if (bits(got) != bits(want) || token.size() > shortestLength(want)) {
+      if (++wrong <= 5) ADD_FAILURE() << token << " for " << want;
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    check(points[i].x, positions[i].x, vs[3 * i]);
+    check(points[i].y, positions[i].y, vs[3 * i + 1]);
+    check(points[i].z, positions[i].z, vs[3 * i + 2]);
+  }
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    check(u[i], read.mesh->uvs().u[i], vts[2 * i]);
+    check(v[i], read.mesh->uvs().v[i], vts[2 * i + 1]);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(vs[1], "-0");
+
+  // The file holds the same bytes, and the mesh read back writes them again.
+  const fs::path file = tempDir("random") / "random.obj";
+  ASSERT_TRUE(writeObjFile(*read.mesh, file.string()));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == text);
 }

@@ -33,7 +33,8 @@ ObjReadResult parseObj(std::string_view text, std::string_view name,
 std::string objText(const Mesh& mesh);
 // Writes objText(mesh) to path through a temporary file renamed into place, so a failed write
 // leaves an existing file untouched. Returns false and sets *error on failure. With a progress
-// task, progress is reported every 64k lines, and a cancel request writes nothing and fails.
+// task, progress is reported (on the calling thread) each time a range of some 32k lines is
+// formatted, and a cancel request writes nothing and fails.
 bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error = nullptr,
                   ProgressTask* progress = nullptr);
 

@@ -6,6 +6,7 @@
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -78,30 +79,48 @@ void collectMeshes(const std::shared_ptr<Node>& node,
     for (const auto& child : dag->children()) collectMeshes(child, out);
 }
 
-// The meshes in world space as one mesh; UVs are kept when every mesh has them.
+// The positions of mesh in world space.
+std::vector<Vec3f> worldPoints(const Mesh& mesh, const MMatrix& world) {
+  std::vector<Vec3f> points(std::size_t(mesh.numVertices()));
+  for (int i = 0; i < mesh.numVertices(); ++i) {
+    const Vec3f p = mesh.position(i);
+    MPoint q = MPoint(p.x, p.y, p.z) * world;
+    q.cartesianize();
+    points[std::size_t(i)] = {float(q.x), float(q.y), float(q.z)};
+  }
+  return points;
+}
+
+// The meshes in world space as one mesh; UVs are kept when every mesh has them. Normals are
+// those computed from the world positions.
 std::optional<Mesh> combinedWorldMesh(const std::vector<std::shared_ptr<MeshShape>>& shapes,
                                       std::string& error) {
+  std::vector<const Mesh*> meshes;
+  std::vector<MMatrix> worlds;
+  for (const auto& shape : shapes)
+    if (const Mesh* mesh = meshOf(MObject(std::static_pointer_cast<Node>(shape)))) {
+      meshes.push_back(mesh);
+      worlds.push_back(worldMatrix(shape));
+    }
+  if (meshes.size() == 1) {
+    // A copy shares the shape's topology, UVs and computed normals; positions the transform
+    // moves are written over its own, so an unmoved mesh keeps its normals.
+    Mesh out(*meshes[0]);
+    out.clearExplicitNormals();
+    out.setPositions(worldPoints(*meshes[0], worlds[0]));
+    return out;
+  }
   std::vector<Vec3f> points;
   std::vector<int> counts, ids, corners;
   std::vector<float> u, v;
-  bool uvs = true;
-  for (const auto& shape : shapes) {
-    const Mesh* mesh = meshOf(MObject(std::static_pointer_cast<Node>(shape)));
-    if (!mesh) continue;
-    uvs = uvs && mesh->hasUVs();
-  }
-  for (const auto& shape : shapes) {
-    const Mesh* mesh = meshOf(MObject(std::static_pointer_cast<Node>(shape)));
-    if (!mesh) continue;
-    const MMatrix world = worldMatrix(shape);
+  const bool uvs =
+      std::all_of(meshes.begin(), meshes.end(), [](const Mesh* m) { return m->hasUVs(); });
+  for (std::size_t s = 0; s < meshes.size(); ++s) {
+    const Mesh* mesh = meshes[s];
     const int firstPoint = static_cast<int>(points.size());
     const int firstUV = static_cast<int>(u.size());
-    for (int i = 0; i < mesh->numVertices(); ++i) {
-      const Vec3f p = mesh->position(i);
-      MPoint q = MPoint(p.x, p.y, p.z) * world;
-      q.cartesianize();
-      points.push_back({float(q.x), float(q.y), float(q.z)});
-    }
+    const std::vector<Vec3f> world = worldPoints(*mesh, worlds[s]);
+    points.insert(points.end(), world.begin(), world.end());
     for (int f = 0; f < mesh->numFaces(); ++f) {
       const auto face = mesh->faceVertices(f);
       counts.push_back(static_cast<int>(face.size()));
