@@ -12,6 +12,7 @@
 #include <maya/MSelectionMask.h>
 
 #include "util/VTMelString.h"
+#include "util/VTProgress.h"
 
 namespace {
 
@@ -31,8 +32,14 @@ MStatus STPSMeshStack::gatherMeshInfo(STPSMeshData& record) {
   MStatus status;
   MFnMesh fnMesh(record.dagPath, &status);
   if (!status) return status;
+  // A mesh of millions of vertices takes a while to gather; the gathering cannot be stopped.
+  VTProgress progress("Gathering " + record.dagPath.partialPathName() + " for sculpting", false);
+  progress.phase("Reading the points", 2);
   record.updateMeshData();
+  progress.phase("Finding the neighbours of each vertex", 2);
+  progress.step(1);
   record.getVertexIteratorInfo(record.dagPath);
+  progress.step(2);
   return MStatus::kSuccess;
 }
 

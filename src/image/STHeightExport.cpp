@@ -3,6 +3,7 @@
 
 #include "image/STMeshGrid.h"
 #include "image/STPictureWriter.h"
+#include "util/VTProgress.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFloatPointArray.h>
@@ -72,7 +73,8 @@ double gridSample(const double* g0, const double* g1, std::size_t gc, std::size_
 
 // The picture's rows, top row first, each given to the writer as soon as it is computed.
 void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
-               STPictureWriter& writer) {
+               STPictureWriter& writer, VTProgress& progress) {
+  progress.phase("Writing " + out.fileName, out.height);
   const double sx = double(out.width) / double(C);
   const double sy = double(out.height) / double(R);
   const double dx = 1 / sx;
@@ -83,6 +85,7 @@ void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
   std::size_t gr = 0;
   double fy = 0;
   for (uint32_t py = 0; py < out.height; ++py) {
+    if (py % 64 == 0) progress.step(py);
     const double* g0 = sx > 1 ? grid.row(gr) : nullptr;
     const double* g1 = sx > 1 ? grid.row(std::min(gr + 1, R - 1)) : nullptr;
     const double* direct = sx <= 1 && py < R ? grid.row(py) : nullptr;
@@ -170,7 +173,9 @@ MStatus STHeightExport::run(STImage& out, const MSelectionList& meshes, double r
   STPictureWriter writer(out, out);
   if (!writer.open()) return showWriterMessages(out, MS::kFailure);
   GridRows grid(mesh, C, rangeMin, rangeMax);
-  writeRows(out, grid, C, R, writer);
+  // Not interruptable: the rows go straight into the file, which a stop would leave cut short.
+  VTProgress progress("Exporting a height map", false);
+  writeRows(out, grid, C, R, writer, progress);
   MStatus saved = writer.finish();
   if (!grid.ok()) saved = MS::kFailure;
   return showWriterMessages(out, saved);

@@ -3,12 +3,15 @@
 
 #include "image/STHeightSamples.h"
 #include "image/STMeshGrid.h"
+#include "image/STProgressRowSink.h"
 #include "util/VTApiError.h"
+#include "util/VTProgress.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnMeshData.h>
 #include <maya/MPxCommand.h>
 
 #include <algorithm>
@@ -143,8 +146,11 @@ struct GridWalk {
   bool more = false;
 };
 
+// visit returns false to stop the walk.
+using RowVisit = std::function<bool(const std::vector<double>&)>;
+
 void walkGrid(PictureSampler& sampler, const STHeightSamples& picture, double step, GridWalk& walk,
-              const std::function<void(const std::vector<double>&)>& visit) {
+              const RowVisit& visit) {
   std::vector<double> line;
   std::size_t taken = 0, rowsAfter = 0;
   walk.more = false;
@@ -156,7 +162,7 @@ void walkGrid(PictureSampler& sampler, const STHeightSamples& picture, double st
     }
     sampler.sampleRow(fy, line);
     taken += line.size();
-    visit(line);
+    if (!visit(line)) return;
   }
   walk.more = walk.more || taken > walk.needed;
 }
@@ -231,13 +237,14 @@ double smoothedSample(const Grid& grid, std::size_t row, std::size_t column, int
 // Gives each grid row, in order, to visit: sampled as the walk goes, or smoothed over the whole
 // grid when the settings ask for smoothing.
 void forEachHeightRow(const STHeightSamples& picture, const STHeightImportSettings& s, double step,
-                      GridWalk& walk,
-                      const std::function<void(const std::vector<double>&)>& visit) {
+                      GridWalk& walk, const RowVisit& visit) {
   PictureSampler sampler(picture, step, s.interpMode, int(0.5 * step));
   if (s.smoothRadius <= 0) return walkGrid(sampler, picture, step, walk, visit);
   Grid grid;
-  walkGrid(sampler, picture, step, walk,
-           [&grid](const std::vector<double>& line) { grid.push_back(line); });
+  walkGrid(sampler, picture, step, walk, [&grid](const std::vector<double>& line) {
+    grid.push_back(line);
+    return true;
+  });
   std::vector<double> smoothed;
   std::size_t index = 0;
   for (std::size_t row = 0; row < grid.size() && index < walk.needed; ++row) {
@@ -245,7 +252,7 @@ void forEachHeightRow(const STHeightSamples& picture, const STHeightImportSettin
     for (std::size_t c = 0; c < grid[row].size(); ++c)
       smoothed[c] = smoothedSample(grid, row, c, s.smoothRadius, s.smoothWeight);
     index += smoothed.size();
-    visit(smoothed);
+    if (!visit(smoothed)) return;
   }
 }
 
@@ -318,9 +325,48 @@ void warnAboutSampleCount(const GridWalk& walk, std::size_t written, int vertexC
                                " vertices; the other vertices keep their positions.");
 }
 
+MStatus cancelled() {
+  MPxCommand::displayError("STHeightMap: height map import cancelled; the mesh is unchanged.");
+  return MS::kFailure;
+}
+
+// Counts grid rows as progress of one pass over the grid; false once the user cancelled.
+class RowProgress {
+ public:
+  RowProgress(VTProgress& progress, const MString& status, std::size_t rows) : progress_(progress) {
+    progress_.phase(status, rows);
+  }
+  bool next() { return ++rows_ % kRowsPerReport != 0 || progress_.step(rows_); }
+
+ private:
+  static constexpr uint64_t kRowsPerReport = 16;
+  VTProgress& progress_;
+  uint64_t rows_ = 0;
+};
+
+// A copy of the mesh as it was (sharing its storage until written), so a cancelled import can
+// put it back; only taken where the import can be cancelled.
+class MeshBackup {
+ public:
+  MeshBackup(const MObject& shape, bool wanted) {
+    if (!wanted) return;
+    MFnMeshData data;
+    copy_ = data.create();
+    MStatus status;
+    MFnMesh().copy(shape, copy_, &status);
+    if (!status) copy_ = MObject();
+  }
+  bool restore(MFnMesh& mesh) const { return bool(mesh.setPointsFrom(copy_)); }
+  bool taken() const { return !copy_.isNull(); }
+
+ private:
+  MObject copy_;
+};
+
 // Resamples the picture onto the mesh's vertices.
-MStatus writeHeights(const STHeightSamples& picture, MFnMesh& mesh, int vertexCount,
-                     unsigned columns, const STHeightImportSettings& s) {
+MStatus writeHeights(const STHeightSamples& picture, MFnMesh& mesh, const MObject& shape,
+                     int vertexCount, unsigned columns, const STHeightImportSettings& s,
+                     VTProgress& progress) {
   const double step = double(picture.columns()) / columns;
   GridWalk walk;
   walk.needed = std::size_t(vertexCount);
@@ -329,19 +375,34 @@ MStatus writeHeights(const STHeightSamples& picture, MFnMesh& mesh, int vertexCo
   walk.extraRows = s.smoothRadius > 0 ? std::min<std::size_t>(s.smoothRadius, walk.needed) : 0;
 
   // Heights the mesh cannot store fail the import before anything is written.
+  const std::size_t gridRows = std::size_t(vertexCount) / columns;
   const bool dryRun = !heightsCertainlyStorable(picture, s.heightScale);
   if (dryRun) {
     HeightWriter check(mesh, walk.needed, s.heightScale);
-    forEachHeightRow(picture, s, step, walk,
-                     [&check](const std::vector<double>& line) { check.write(line, true); });
+    RowProgress rows(progress, "Checking the heights", gridRows);
+    forEachHeightRow(picture, s, step, walk, [&](const std::vector<double>& line) {
+      check.write(line, true);
+      return rows.next();
+    });
+    if (progress.cancelled()) return cancelled();
     if (check.badIndex() >= 0) {
       warnAboutSampleCount(walk, check.written(), vertexCount);
       return check.refuseBadIndex();
     }
   }
+  // The user can stop the writing only where the mesh can be put back as it was.
+  const MeshBackup backup(shape, progress.active());
   HeightWriter writer(mesh, walk.needed, s.heightScale);
-  forEachHeightRow(picture, s, step, walk,
-                   [&writer](const std::vector<double>& line) { writer.write(line, false); });
+  RowProgress rows(progress, "Writing the heights", gridRows);
+  forEachHeightRow(picture, s, step, walk, [&](const std::vector<double>& line) {
+    writer.write(line, false);
+    return rows.next() || !backup.taken();
+  });
+  if (progress.cancelled() && backup.taken()) {
+    if (!backup.restore(mesh))
+      return showError("STHeightMap: the import was cancelled; the mesh could not be restored.");
+    return cancelled();
+  }
   warnAboutSampleCount(walk, writer.written(), vertexCount);
   return writer.status();
 }
@@ -357,9 +418,12 @@ MStatus STHeightImport::showPictureErrors(STImage& picture) {
 
 MStatus STHeightImport::run(STImage& picture, const MSelectionList& meshes,
                             const STHeightImportSettings& s) {
+  VTProgress progress("Importing a height map", true);
   STHeightSamples samples;
-  if (!picture.readFile(nullptr, samples) || samples.failed() || samples.rows() == 0)
-    return showPictureErrors(picture);
+  STProgressRowSink reading(samples, progress);
+  const MStatus read = picture.readFile(nullptr, reading);
+  if (reading.cancelled()) return cancelled();
+  if (!read || samples.failed() || samples.rows() == 0) return showPictureErrors(picture);
   if (s.crop) {
     // Rows count from the bottom here: the picture is still bottom row first.
     const MStatus status = samples.crop(picture, uint32_t(s.cropWidth), uint32_t(s.cropHeight),
@@ -383,5 +447,5 @@ MStatus STHeightImport::run(STImage& picture, const MSelectionList& meshes,
                                   : STMeshGrid::fallbackColumns(unsigned(vertexCount));
   if (samples.columns() == 0 || samples.rows() == 0)
     return showError("STHeightMap Error: the crop leaves no pixels of the picture.");
-  return writeHeights(samples, mesh, vertexCount, columns, s);
+  return writeHeights(samples, mesh, path.node(), vertexCount, columns, s, progress);
 }

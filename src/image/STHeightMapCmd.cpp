@@ -6,6 +6,7 @@
 #include "image/STHeightMapArgs.h"
 #include "image/STImage.h"
 #include "image/STImageConverter.h"
+#include "image/STProgressRowSink.h"
 #include "util/VTMelString.h"
 
 #include <maya/MDagPath.h>
@@ -73,7 +74,11 @@ MStatus convertPicture(Request& r) {
     return showError(
         "Error in STHeightMap: -convertImage need boths inputFile and outputFile to envoke.");
   STImageConverter converter(r.input, r.output);
-  if (!converter.read() || !converter.hasRows()) return STHeightImport::showPictureErrors(r.input);
+  // Not interruptable: the rows may be going straight into the output file.
+  VTProgress progress("Converting a picture", false);
+  STProgressRowSink reading(converter, progress);
+  if (!r.input.readFile(nullptr, reading) || !converter.hasRows())
+    return STHeightImport::showPictureErrors(r.input);
   const MStatus saved = converter.save();
   for (const MString& message : r.output.messages) MPxCommand::displayError(message);
   r.output.messages.clear();

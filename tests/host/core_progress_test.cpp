@@ -104,14 +104,12 @@ TEST(ProgressWindow, ReservedOnceStartedReportedAndCancelled) {
   EXPECT_EQ(listener.fractions, (std::vector<double>{0.0, 0.5, 1.0, 1.0}));
 }
 
-TEST(ProgressWindow, NeedsReserveAndIsSilentWithoutListener) {
+TEST(ProgressWindow, NeedsReserveWhichFailsWithoutListener) {
   EXPECT_FALSE(MProgressWindow::startProgress());
-  ASSERT_TRUE(MProgressWindow::reserve());
-  MProgressWindow::setInterruptable(true);
-  ASSERT_TRUE(MProgressWindow::startProgress());
+  EXPECT_FALSE(MProgressWindow::reserve());
+  EXPECT_FALSE(MProgressWindow::startProgress());
   EXPECT_TRUE(MProgressWindow::setProgress(50));
   EXPECT_FALSE(MProgressWindow::isCancelled());
-  EXPECT_TRUE(MProgressWindow::endProgress());
 }
 
 }  // namespace

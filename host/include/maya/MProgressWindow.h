@@ -1,7 +1,7 @@
 // MProgressWindow: the one progress window the application shows for long work, shared by the
 // host and plug-ins: reserve it, set its range, title and status, start it, report progress,
-// ask whether the user cancelled, end it. In a run without a window (batch) every call succeeds
-// silently and isCancelled() stays false.
+// ask whether the user cancelled, end it. In a run without a window (batch) reserve() fails, so
+// work reports nothing and costs nothing there.
 #pragma once
 
 #include <maya/MStatus.h>
@@ -9,7 +9,8 @@
 
 class MProgressWindow {
  public:
-  // Takes the window for the caller; false when another caller holds it.
+  // Takes the window for the caller; false when another caller holds it or when there is no
+  // window to show (batch).
   static bool reserve();
   // The range progress runs over; min below max, else kInvalidParameter.
   static MStatus setProgressRange(int minValue, int maxValue);

@@ -32,7 +32,7 @@ MStatus report() {
 
 bool MProgressWindow::reserve() {
   WindowState& w = window();
-  if (w.reserved) return false;
+  if (w.reserved || !host::progressListener()) return false;
   w = WindowState{};
   w.reserved = true;
   return true;
