@@ -1,125 +1,107 @@
-// The settings panel's controls.
+// The settings panel's sections and actions.
 #include "SettingsPanel.h"
 
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QFileDialog>
+#include <QtCore/QTimer>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include <map>
-#include <string>
+#include <cstring>
 
+#include "SettingControls.h"
 #include "SettingRows.h"
 #include "app/Application.h"
 
 namespace host::gui {
 namespace {
 
-// Clears or inverts the mask of the active Kelpra tool's current mesh.
-constexpr const char* kMaskCommand =
-    "string $kpTool = `currentCtx`;"
-    "if (`contextInfo -class $kpTool` == \"KelpraTool\") KelpraContext -e -mask -%1 $kpTool;";
+constexpr int kWatchMilliseconds = 250;
+
+bool inSection(const SettingRow& row, const char* section) {
+  return std::strcmp(row.section, section) == 0;
+}
+
+// The panel's pages and the sections on each, in the order they show.
+struct Page {
+  const char* title;
+  std::vector<const char*> sections;
+};
+const std::vector<Page> kPages = {
+    {"Brush", {"Brush", "Brush strengths", "Falloff"}},
+    {"Stroke", {"Strength over the stroke", "Radius over the stroke"}},
+    {"Symmetry", {"Symmetry", "Grab"}},
+    {"Mask", {"Mask", "Stencil"}},
+    {"Pen", {"Tablet"}},
+    {"Display", {"Feedback", "Not used by the brush"}},
+};
 
 }  // namespace
 
-SettingsPanel::SettingsPanel(Application& app, QWidget* parent) : QScrollArea(parent), app_(app) {
+SettingsPanel::SettingsPanel(Application& app, QWidget* parent) : QTabWidget(parent), app_(app) {
+  for (const Page& page : kPages) addTab(buildPage(page.sections), page.title);
+  setMinimumWidth(380);
+  reload();
+  watch_ = new QTimer(this);
+  QObject::connect(watch_, &QTimer::timeout, this, [this] { reloadChanged(); });
+  watch_->start(kWatchMilliseconds);
+}
+
+QWidget* SettingsPanel::buildPage(const std::vector<const char*>& sections) {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
-  std::map<std::string, QFormLayout*> sections;
-  for (const SettingRow& row : settingRows()) {
-    QFormLayout*& form = sections[row.section];
-    if (!form) {
-      auto* box = new QGroupBox(row.section, content);
-      form = new QFormLayout(box);
-      column->addWidget(box);
-    }
-    form->addRow(row.label, controlFor(row));
-    if (std::string(row.section) == "Mask" && std::string(row.name) == "useMask")
-      form->addRow(maskButtons());
-  }
+  for (const char* section : sections) column->addWidget(buildSection(section));
   column->addStretch(1);
-  setWidget(content);
-  setWidgetResizable(true);
-  setMinimumWidth(300);
-  reload();
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
 }
 
-void SettingsPanel::reload() {
-  reloading_ = true;
-  for (const auto& reloadOne : reloaders_) reloadOne();
-  reloading_ = false;
-}
-
-QWidget* SettingsPanel::controlFor(const SettingRow& row) {
-  const QString name = QString("KPOption_") + row.name;
-  const auto write = [this, &row](double v) {
-    if (!reloading_) writeNumber(app_, row, v);
+QWidget* SettingsPanel::buildSection(const char* section) {
+  auto* box = new QGroupBox(section);
+  auto* column = new QVBoxLayout(box);
+  QGridLayout* grid = nullptr;
+  auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  std::vector<std::string> gridRows, gridColumns;
+  const auto cell = [](std::vector<std::string>& names, const char* name) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return int(i) + 1;
+    names.emplace_back(name);
+    return int(names.size());
   };
-  switch (row.kind) {
-    case SettingKind::Float: {
-      auto* box = new QDoubleSpinBox;
-      box->setRange(row.minimum, row.maximum);
-      box->setDecimals(3);
-      box->setObjectName(name);
-      QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), box, write);
-      reloaders_.push_back([this, box, &row] { box->setValue(readNumber(app_, row)); });
-      return box;
+  for (const SettingRow& row : settingRows()) {
+    if (!inSection(row, section)) continue;
+    SettingControl control =
+        makeSettingControl(app_, row, [this](const SettingRow& r) { written(r); });
+    shown_.push_back({&row, control.load, {}});
+    if (*row.grid) {
+      // Grid rows: one line per quantity, one column per setting of it, headed by the label.
+      if (!grid) {
+        grid = new QGridLayout;
+        column->addLayout(grid);
+      }
+      const int r = cell(gridRows, row.grid), c = cell(gridColumns, row.label);
+      if (r == 1) grid->addWidget(new QLabel(row.label, box), 0, c);
+      if (c == 1) grid->addWidget(new QLabel(row.grid, box), r, 0);
+      grid->addWidget(control.widget, r, c);
+    } else if (row.kind == SettingKind::Ramp) {
+      form->addRow(new QLabel(row.label, box));
+      form->addRow(control.widget);
+    } else {
+      form->addRow(row.label, control.widget);
     }
-    case SettingKind::Int: {
-      auto* box = new QSpinBox;
-      box->setRange(int(row.minimum), int(row.maximum));
-      box->setObjectName(name);
-      QObject::connect(box, qOverload<int>(&QSpinBox::valueChanged), box, write);
-      reloaders_.push_back([this, box, &row] { box->setValue(int(readNumber(app_, row))); });
-      return box;
-    }
-    case SettingKind::Bool: {
-      auto* box = new QCheckBox;
-      box->setObjectName(name);
-      QObject::connect(box, &QCheckBox::toggled, box, [write](bool on) { write(on ? 1 : 0); });
-      reloaders_.push_back([this, box, &row] { box->setChecked(readNumber(app_, row) != 0); });
-      return box;
-    }
-    case SettingKind::Choice: {
-      auto* box = new QComboBox;
-      for (const char* choice : row.choices) box->addItem(choice);
-      box->setObjectName(name);
-      QObject::connect(box, qOverload<int>(&QComboBox::currentIndexChanged), box, write);
-      reloaders_.push_back([this, box, &row] { box->setCurrentIndex(int(readNumber(app_, row))); });
-      return box;
-    }
-    case SettingKind::Text: break;
   }
-  auto* edit = new QLineEdit;
-  edit->setObjectName(name);
-  QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, &row] {
-    if (!reloading_) writeText(app_, row, edit->text().toStdString());
-  });
-  reloaders_.push_back(
-      [this, edit, &row] { edit->setText(QString::fromStdString(readText(app_, row))); });
-  if (std::string(row.name) != "stencilImageFile") return edit;
-  // The stencil picture also has a file picker.
-  auto* line = new QWidget;
-  auto* layout = new QHBoxLayout(line);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(edit);
-  auto* pick = new QPushButton("...", line);
-  layout->addWidget(pick);
-  QObject::connect(pick, &QPushButton::clicked, line, [this, edit, &row] {
-    const QString file = QFileDialog::getOpenFileName(this, "Stencil picture", edit->text(),
-                                                      "Pictures (*.png *.tif *.tiff *.jpg *.exr)");
-    if (file.isEmpty()) return;
-    edit->setText(file);
-    writeText(app_, row, file.toStdString());
-  });
-  return line;
+  column->addLayout(form);
+  if (std::strcmp(section, "Mask") == 0) column->addWidget(maskButtons());
+  return box;
 }
 
 QWidget* SettingsPanel::maskButtons() {
@@ -128,14 +110,56 @@ QWidget* SettingsPanel::maskButtons() {
   layout->setContentsMargins(0, 0, 0, 0);
   for (const char* action : {"clear", "invert"}) {
     auto* button =
-        new QPushButton(action == std::string("clear") ? "Clear mask" : "Invert mask", line);
+        new QPushButton(std::strcmp(action, "clear") == 0 ? "Clear mask" : "Invert mask", line);
     button->setObjectName(QString("mask-") + action);
+    button->setToolTip("Acts on the mesh the Kelpra tool sculpts.");
     layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, line, [this, action] {
-      app_.execute(QString(kMaskCommand).arg(action).toStdString());
-    });
+    const std::string mel = std::string("KelpraContext -e -mask -") + action + " $kpTool;";
+    QObject::connect(button, &QPushButton::clicked, line, [this, mel] { runOnKelpraTool(mel); });
   }
   return line;
+}
+
+void SettingsPanel::runOnKelpraTool(const std::string& mel) {
+  app_.execute(
+      "string $kpTool = `currentCtx`;"
+      "if (`contextInfo -class $kpTool` == \"KelpraTool\") {" +
+      mel + "}");
+}
+
+void SettingsPanel::written(const SettingRow& row) {
+  for (Shown& s : shown_)
+    if (s.row == &row) s.values = valuesOf(row);
+  // The stencil's picture and mesh are loaded when the tool sets it up, not at a press.
+  if (inSection(row, "Stencil")) runOnKelpraTool("KelpraContext -e -stencil -setup $kpTool;");
+}
+
+std::vector<std::optional<OptionValue>> SettingsPanel::valuesOf(const SettingRow& row) const {
+  std::vector<std::optional<OptionValue>> values;
+  for (const std::string& name : variableNames(row)) {
+    const OptionValue* v = app_.optionVars().find(name);
+    values.push_back(v ? std::optional<OptionValue>(*v) : std::nullopt);
+  }
+  return values;
+}
+
+void SettingsPanel::reload() {
+  for (Shown& s : shown_) {
+    s.load();
+    s.values = valuesOf(*s.row);
+  }
+}
+
+bool SettingsPanel::reloadChanged() {
+  bool any = false;
+  for (Shown& s : shown_) {
+    std::vector<std::optional<OptionValue>> now = valuesOf(*s.row);
+    if (now == s.values) continue;
+    s.load();
+    s.values = std::move(now);
+    any = true;
+  }
+  return any;
 }
 
 }  // namespace host::gui
