@@ -54,8 +54,13 @@ void ProgressDialog::show() {
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   dialog_->setMinimumDuration(0);
-  dialog_->setWindowModality(Qt::ApplicationModal);
-  if (!cancellable_) dialog_->setCancelButton(nullptr);
+  // Work that can be cancelled takes clicks on Cancel and blocks the rest of the window. Other
+  // work keeps the user's input queued for after it, so nothing typed or clicked meanwhile
+  // (a button released during a stroke's set-up, say) is lost.
+  if (cancellable_)
+    dialog_->setWindowModality(Qt::ApplicationModal);
+  else
+    dialog_->setCancelButton(nullptr);
   QObject::connect(dialog_.get(), &QProgressDialog::canceled,
                    [this] { cancelRequested_ = cancellable_; });
   dialog_->show();
@@ -63,7 +68,8 @@ void ProgressDialog::show() {
 }
 
 void ProgressDialog::pumpEvents() {
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(cancellable_ ? QEventLoop::AllEvents
+                                               : QEventLoop::ExcludeUserInputEvents);
   lastPump_.start();
 }
 

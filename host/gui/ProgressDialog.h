@@ -1,6 +1,6 @@
 // The window's progress dialog for long work: it appears only once the work has run for half a
-// second, shows how far it got, and takes a click on Cancel while the work goes on, by running
-// the window's events between the work's reports.
+// second, shows how far it got, and, for work that can be cancelled, takes a click on Cancel
+// while the work goes on, by running the window's events between the work's reports.
 #pragma once
 
 #include <QtCore/QElapsedTimer>
@@ -17,7 +17,7 @@ namespace host::gui {
 
 class ProgressDialog final : public ProgressListener {
  public:
-  // The dialog is a child of `parent` and, while shown, blocks input to the rest of the window.
+  // The dialog is a child of `parent`; while shown, the rest of the window takes no input.
   explicit ProgressDialog(QWidget& parent);
   ~ProgressDialog() override;
 

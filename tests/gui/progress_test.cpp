@@ -20,6 +20,7 @@
 #include "ProgressDialog.h"
 #include "app/Application.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "render/QtApplication.h"
 
 namespace {
@@ -123,6 +124,26 @@ TEST_F(ProgressTest, ShortImportShowsNoDialog) {
   poll_.stop();
   EXPECT_FALSE(sawDialog_);
   EXPECT_EQ(app_->execute("polyEvaluate -v short").value.asString(), std::to_string(3 << 16));
+}
+
+TEST_F(ProgressTest, WorkThatCannotStopShowsNoCancelButton) {
+  bool cancelButton = false;
+  QObject::connect(&poll_, &QTimer::timeout, [&] {
+    if (QProgressDialog* dialog = window_->progress().shown()) {
+      sawDialog_ = true;
+      cancelButton = cancelButton || dialog->findChild<QPushButton*>() != nullptr;
+    }
+  });
+  poll_.start(10);
+  host::ProgressTask task("Gathering a big mesh for sculpting", 20, false);
+  for (int i = 1; i <= 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(task.report(i));
+  }
+  poll_.stop();
+  EXPECT_TRUE(sawDialog_);
+  EXPECT_FALSE(cancelButton);
+  EXPECT_FALSE(task.cancelled());
 }
 
 }  // namespace
