@@ -45,6 +45,7 @@ const std::vector<Page> kPages = {
 SettingsPanel::SettingsPanel(Application& app, QWidget* parent) : QTabWidget(parent), app_(app) {
   for (const Page& page : kPages) addTab(buildPage(page.sections), page.title);
   setMinimumWidth(380);
+  setMaximumWidth(440);
   reload();
   watch_ = new QTimer(this);
   QObject::connect(watch_, &QTimer::timeout, this, [this] { reloadChanged(); });

@@ -9,6 +9,7 @@
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -365,6 +366,35 @@ TEST_F(PanelTest, MaskButtonsInvertAndClearTheSculptedMeshsMask) {
   clear->click();
   stroke();
   expectSame(points(), unmasked);
+}
+
+TEST_F(PanelTest, StencilPickersReachTheTool) {
+  const std::string picture = (tempFolder() / "white.png").string();
+  QImage white(8, 8, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  ASSERT_TRUE(white.save(QString::fromStdString(picture)));
+  // A stencil mesh out of the view's way: no ray meets it, so the stencil holds every vertex.
+  ASSERT_TRUE(run("polyPlane -w 2 -h 2 -n farPlane; move 500 0 0 farPlane;"));
+  const std::vector<MPoint> rest = points();
+
+  control<QCheckBox>("useStencil")->setChecked(true);
+  auto* file = control<QLineEdit>("stencilImageFile");
+  file->setText(QString::fromStdString(picture));
+  emit file->editingFinished();
+  auto* mesh = dynamic_cast<host::gui::MeshNameBox*>(control<QWidget>("stencilPolyNode"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->listMeshes();
+  const int far = mesh->findText("farPlane");
+  ASSERT_GE(far, 0);
+  mesh->setCurrentIndex(far);
+  emit mesh->activated(far);
+  EXPECT_EQ(std::get<std::string>(*held("stencilImageFile")), picture);
+  stroke();
+  EXPECT_EQ(movedCount(rest, points()), 0);
+
+  control<QCheckBox>("useStencil")->setChecked(false);
+  stroke();
+  EXPECT_GT(movedCount(rest, points()), 0);
 }
 
 }  // namespace

@@ -185,11 +185,13 @@ TEST(RampText, ReadsWhatTheToolLoads) {
     }
   }
   // Any float the editor holds comes back exactly.
-  const std::vector<RampEntry> odd = {entry(1.0f / 3, 0.1f, 2), entry(0.123456789f, 0.9f, 3)};
+  const std::vector<RampEntry> odd = {entry(1.0f / 3, 1e-5f, 2), entry(0.123456789f, 0.9f, 3)};
   const std::vector<RampEntry> back = parseRampText(formatRampText(odd));
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_EQ(back[0].value, odd[0].value);
-  EXPECT_EQ(back[1].value, odd[1].value);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back[i].value, odd[i].value) << i;
+    EXPECT_EQ(back[i].position, odd[i].position) << i;
+  }
 }
 
 }  // namespace
