@@ -5,6 +5,8 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "CurveView.h"
@@ -22,6 +24,17 @@ QDoubleSpinBox* unitBox(const char* tip) {
   box->setToolTip(tip);
   return box;
 }
+
+// Shapes to start from, as ramp entry text: left is the brush centre or the stroke's start.
+struct Shape {
+  const char* label;
+  const char* text;
+};
+constexpr Shape kShapes[] = {
+    {"Soft", "1,0,2,0,1,2"},     {"Linear", "1,0,1,0,1,1"},
+    {"Constant", "1,0,1,1,1,1"}, {"Sharp rim", "1,0,1,1,0.8,2,0,1,2"},
+    {"Rising", "0,0,2,1,1,2"},
+};
 
 }  // namespace
 
@@ -45,6 +58,13 @@ CurveEditor::CurveEditor(QWidget* parent) : QWidget(parent) {
   fields->addWidget(position_);
   fields->addWidget(new QLabel("value", this));
   fields->addWidget(value_);
+  shapes_ = new QToolButton(this);
+  shapes_->setObjectName("shapes");
+  shapes_->setText("Shapes");
+  shapes_->setToolTip("Replace the curve with a shape to start from.");
+  shapes_->setPopupMode(QToolButton::InstantPopup);
+  addShapes();
+  fields->addWidget(shapes_);
   column->addLayout(fields);
 
   view_->onSelection([this] { showSelection(); });
@@ -71,6 +91,18 @@ CurveEditor::CurveEditor(QWidget* parent) : QWidget(parent) {
                      view_->setSelectedPoint(e.position, float(value));
                    });
   showSelection();
+}
+
+void CurveEditor::addShapes() {
+  auto* menu = new QMenu(shapes_);
+  for (const Shape& shape : kShapes) {
+    const std::string text = shape.text;
+    menu->addAction(shape.label, this, [this, text] {
+      view_->setEntries(parseRampText(text));
+      if (edited_) edited_(this->text());
+    });
+  }
+  shapes_->setMenu(menu);
 }
 
 void CurveEditor::setText(const std::string& text) { view_->setEntries(parseRampText(text)); }

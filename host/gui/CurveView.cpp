@@ -21,7 +21,7 @@ float unit(double v) { return float(std::clamp(v, 0.0, 1.0)); }
 }  // namespace
 
 CurveView::CurveView(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(160, 90);
+  setMinimumSize(160, 110);
   setFocusPolicy(Qt::ClickFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -101,7 +101,7 @@ void CurveView::paintEvent(QPaintEvent*) {
   if (entries_.empty()) {
     painter.setPen(palette().text().color());
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                     "No curve: the tool sees 0.\nDouble-click to add a point.");
+                     "No curve: the tool sees 0.\nDouble-click to add a point, or pick a shape.");
     return;
   }
   // The curve as the host evaluates it, one sample a pixel.

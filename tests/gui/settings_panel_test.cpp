@@ -17,8 +17,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include <chrono>
 #include <filesystem>
@@ -323,6 +325,15 @@ TEST_F(PanelTest, CurvePointsAreAddedRetimedAndRemoved) {
   view.select(0);
   QTest::keyClick(&view, Qt::Key_Delete);
   EXPECT_EQ(text(), "0,1,1");
+
+  // A shape replaces the curve.
+  QAction* soft = nullptr;
+  for (QAction* action : editor->shapes().menu()->actions())
+    if (action->text() == "Soft") soft = action;
+  ASSERT_NE(soft, nullptr);
+  soft->trigger();
+  EXPECT_EQ(text(), "1,0,2,0,1,2");
+  EXPECT_EQ(view.entries().size(), 2u);
 }
 
 TEST_F(PanelTest, ScriptChangesShowInThePanelAndLoadingWritesNothing) {
