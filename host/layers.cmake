@@ -11,11 +11,15 @@ host_layer(mel DEPENDS core)
 host_layer(app DEPENDS scene mel)
 host_layer(view DEPENDS app)
 host_layer(image DEPENDS core LIBS ${CMAKE_DL_LIBS})
-# The render layer draws with OpenGL (through glvnd, so the host and plug-ins share one dispatch) in
-# an EGL context that needs no display, and runs the Qt application the main window belongs to.
+# The draw layer: the drawing API (draw overrides, UI drawables, the OpenGL function table,
+# MQtUtil) and the commands that draw. It neither links Qt nor OpenGL: their headers give the
+# types, and the drawing itself is the render library's (below), loaded on first use.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets)
-host_layer(render DEPENDS view LIBS OpenGL::GL OpenGL::EGL Qt5::Widgets)
+host_layer(draw DEPENDS view)
+target_include_directories(host_draw PRIVATE ${Qt5Widgets_INCLUDE_DIRS} ${OPENGL_INCLUDE_DIR})
+# Qt's headers would otherwise make every object that includes them ask for Qt's version symbol.
+target_compile_definitions(host_draw PRIVATE QT_NO_VERSION_TAGGING)
 
 # The picture library (OpenImageIO) lives in its own module beside the host library, loaded by
 # MImage on first use: linked in, it would cost every program a noticeable start-up.

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "render/RendererState.h"
+#include "draw/RendererState.h"
 #include "view_fixture.h"
 
 namespace {

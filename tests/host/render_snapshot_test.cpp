@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/RendererState.h"
+#include "draw/RendererState.h"
 #include "render/Shading.h"
 #include "view_fixture.h"
 

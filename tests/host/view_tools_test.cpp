@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/RendererState.h"
+#include "draw/RendererState.h"
 #include "scene/Node.h"
 #include "scene/NodeTypes.h"
 #include "view/Manipulators.h"

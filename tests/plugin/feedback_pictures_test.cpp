@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/RendererState.h"
+#include "draw/RendererState.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@ namespace host {
 
 class Application;
 
-// Installs the state and commands of the layers above app (view, then render) into `app`.
-// Defined in render/InstallLayers.cpp.
+// Installs the state and commands of the layers above app (view, then draw) into `app`.
+// Defined in draw/InstallLayers.cpp.
 void installUpperLayers(Application& app);
 
 }  // namespace host

@@ -1,8 +1,6 @@
 // Making the Qt application and the main window.
 #include "render/QtApplication.h"
 
-#include <maya/MQtUtil.h>
-
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -35,8 +33,11 @@ QApplication* application() {
 
 }  // namespace
 
+namespace {
+QWidget* window = nullptr;
+}  // namespace
+
 QWidget* mainWindow() {
-  static QWidget* window = nullptr;
   if (!window && application()) {
     window = new QWidget;  // lives as long as the process
     window->setWindowTitle("Kelpra 3D");
@@ -46,6 +47,6 @@ QWidget* mainWindow() {
   return window;
 }
 
-}  // namespace host::render
+bool hasMainWindow() { return window != nullptr; }
 
-QWidget* MQtUtil::mainWindow() { return host::render::mainWindow(); }
+}  // namespace host::render

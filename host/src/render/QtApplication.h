@@ -9,5 +9,7 @@ namespace host::render {
 // The main window (made with the application on first use; lives as long as the process). Null
 // only when a Qt application without widgets exists already.
 QWidget* mainWindow();
+// Whether mainWindow has made the window.
+bool hasMainWindow();
 
 }  // namespace host::render

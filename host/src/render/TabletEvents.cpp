@@ -7,15 +7,13 @@
 #include <QtGui/QTabletEvent>
 #include <QtWidgets/QWidget>
 
-#include "app/Application.h"
+#include "render/TabletEvents.h"
+
 #include "render/QtApplication.h"
-#include "render/commands/RenderCommands.h"
 #include "view/PointerState.h"
-#include "view/ViewState.h"
 #include "view/Viewport.h"
 
 namespace host::render {
-namespace {
 
 using view::PointerAction;
 
@@ -81,19 +79,6 @@ void sendMouseEvent(const view::Viewport& view, const view::PointerInput& input)
       input.tablet ? Qt::MouseEventSynthesizedByQt : Qt::MouseEventNotSynthesized;
   QMouseEvent event(type, position, position, position, button, buttons, modifiers, source);
   QCoreApplication::sendEvent(window, &event);
-}
-
-}  // namespace
-
-void installTabletEvents(Application& app) {
-  view::ViewState& state = view::ViewState::of(app);
-  state.pointer().setTabletListener(
-      [&state](const view::PointerInput& input, const view::TabletSample& sample) {
-        sendTabletEvent(*state.activeViewport(), input, sample);
-      });
-  state.pointer().setSampleListener([&state](const view::PointerInput& input) {
-    sendMouseEvent(*state.activeViewport(), input);
-  });
 }
 
 }  // namespace host::render

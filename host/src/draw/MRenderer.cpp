@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "app/Application.h"
-#include "render/RendererState.h"
-#include "render/commands/RenderCommands.h"
+#include "draw/RendererState.h"
+#include "draw/commands/DrawCommands.h"
 #include "scene/Object.h"
 
 namespace host::render {

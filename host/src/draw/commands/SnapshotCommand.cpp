@@ -2,12 +2,11 @@
 //   Draws the active view (the scene's meshes and the active tool's feedback) offscreen and
 //   writes it to OUT.png. -viewport2 draws manipulators through their registered draw
 //   overrides instead of their legacy draw; -wireframe draws polygon outlines over the shaded
-//   meshes. Returns the file name.
+//   meshes. Returns the file name. The drawing is the render library's, loaded here on first use.
 #include "app/Application.h"
+#include "draw/RenderModule.h"
+#include "draw/commands/DrawCommands.h"
 #include "mel/CommandTable.h"
-#include "render/PngWriter.h"
-#include "render/ViewRender.h"
-#include "render/commands/RenderCommands.h"
 
 namespace host::render {
 namespace {
@@ -19,12 +18,10 @@ CommandResult viewSnapshot(const mel::ParsedCall& call, mel::Interpreter&) {
   const std::string path = call.stringValue("file");
   if (path.empty())
     return CommandResult::failure("viewSnapshot: give the picture's name with -file");
-  FrameOptions options;
-  options.viewport2 = call.has("viewport2");
-  options.wireframe = call.has("wireframe");
-  Frame frame;
-  MStatus status = renderActiveView(options, frame);
-  if (status) status = writePng(frame, path);
+  std::string error;
+  const RenderModule* module = renderModule(error);
+  if (!module) return CommandResult::failure("viewSnapshot: " + error);
+  const MStatus status = module->snapshot(path, call.has("viewport2"), call.has("wireframe"));
   if (!status) return CommandResult::failure("viewSnapshot: " + status.errorString().asStdString());
   return CommandResult::success(path);
 }

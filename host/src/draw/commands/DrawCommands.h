@@ -1,6 +1,6 @@
-// The render layer's part of an application: its renderer state, tablet readings sent to the Qt
-// main window, and its MEL commands. installCommands calls each file's install function in the
-// order listed.
+// The draw layer's part of an application: its renderer state, pointer samples forwarded to the
+// Qt main window, and its MEL commands. installCommands calls each file's install function in
+// the order listed.
 #pragma once
 
 namespace host {

@@ -1,5 +1,5 @@
-// The render layer's installation, one call per file.
-#include "render/commands/RenderCommands.h"
+// The draw layer's installation, one call per file.
+#include "draw/commands/DrawCommands.h"
 
 namespace host::render {
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# End-to-end cases of what a kelpra run loads: a batch run maps neither Qt nor OpenGL, and a run
+# that draws loads the render library then and gets its picture. `startup_cases.sh NAME KELPRA
+# TMPDIR` runs the case NAME. The dynamic loader names every file it loads (LD_DEBUG=files).
+set -u
+name=$1 kelpra=$2 tmp=$3/$1
+rm -rf "$tmp"
+mkdir -p "$tmp"
+export KELPRA_PREFS="$tmp/prefs"
+
+out_file=$tmp/out.txt err_file=$tmp/err.txt trim_output=1
+. "$(dirname "$0")/harness.sh"
+
+# traced ARGS...: runs kelpra as run does, the loader's report going to $tmp/ld.PID.
+traced() {
+  rm -f "$tmp"/ld.*
+  LD_DEBUG=files LD_DEBUG_OUTPUT="$tmp/ld" "$kelpra" "$@" </dev/null >"$out_file" 2>"$err_file"
+  rc=$?
+  out=$(cat "$out_file")
+  err=$(cat "$err_file")
+}
+# The libraries the traced run loaded, one name a line.
+loaded() { cat "$tmp"/ld.* | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | sed 's#.*/##' | sort -u; }
+gui_libraries='^(libQt5|libOpenGL|libGL|libEGL|libicu|libKelpraRender)'
+
+case $name in
+  batch_run_maps_neither_qt_nor_opengl)
+    for args in --no-plugin; do
+      traced $args -c 'polyPlane -w 2 -h 2; print (size(`ls -type mesh`) + "\n");'
+      expect_rc 0
+      [[ $out =~ 1$ ]] || fail "the run did not work ($args)"
+      loaded | grep -q '^libKelpraHost' || fail "LD_DEBUG named no library ($args)"
+      if loaded | grep -E -q "$gui_libraries"; then
+        fail "a batch run ($args) loaded: $(loaded | grep -E "$gui_libraries" | tr '\n' ' ')"
+      fi
+    done ;;
+  snapshot_loads_the_render_library_and_draws)
+    # A plane seen from above fills the middle of the picture; the corner shows the background.
+    traced --no-plugin -c 'polyPlane -w 10 -h 10; viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;' \
+        -c "print (\`viewSnapshot -file \"$tmp/view.png\"\` + \"\\n\");"
+    expect_rc 0
+    [[ $out == "$tmp/view.png" ]] || fail "viewSnapshot did not return the file name"
+    loaded | grep -q '^libKelpraRender' || fail "the render library was not loaded"
+    centre=$(convert "$tmp/view.png" -format '%[pixel:p{320,240}]' info:)
+    corner=$(convert "$tmp/view.png" -format '%[pixel:p{2,2}]' info:)
+    [ "$centre" != "$corner" ] || fail "the plane was not drawn (centre $centre, corner $corner)" ;;
+  *)
+    echo "unknown case $name"
+    exit 2 ;;
+esac
