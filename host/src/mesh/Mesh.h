@@ -60,6 +60,9 @@ class Mesh {
   bool hasUVs() const { return !uvs_->cornerUVs.empty(); }
 
   const MeshTopology& topology() const { return *topology_; }
+  // The topology as every copy of this mesh shares it; holding it keeps its address unique, so
+  // a caller can tell later whether another mesh has the very same faces.
+  const std::shared_ptr<const MeshTopology>& sharedTopology() const { return topology_; }
   const MeshUVs& uvs() const { return *uvs_; }
   std::span<const int> faceVertices(int face) const { return topology_->faceVertices(face); }
   int faceVertexCount(int face) const { return int(faceVertices(face).size()); }
@@ -109,6 +112,11 @@ class Mesh {
   void takeVertexNormals(const Mesh& source);
   bool hasExplicitNormal(int v) const;
   void clearExplicitNormals();
+
+  // The explicit normals (NaN x where a vertex has none), or an empty store when no vertex has
+  // one. Like positionStore(), a copy shares its chunks and a write clones only its chunk, so
+  // comparing chunks with a kept copy finds what changed.
+  const ChunkedArray<Vec3f, 8>& explicitNormalStore() const { return explicitNormals_; }
 
   Box3 boundingBox() const;
 

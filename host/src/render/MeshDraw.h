@@ -7,14 +7,17 @@ class Scene;
 
 namespace host::render {
 
+class MeshBufferCache;
+
 struct MeshDrawOptions {
   bool shaded = true;
   bool wireframe = false;
 };
 
 // Draws every visible, non-intermediate mesh shape of `scene` (each instance at its world
-// matrix) with the view matrix already loaded on the model-view stack. Leaves the GL state as it
-// found it.
-void drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options);
+// matrix) with the view matrix already loaded on the model-view stack, from the buffers `cache`
+// keeps for the current context (brought up to date first; shapes no longer drawn leave it).
+// Leaves the GL state as it found it.
+void drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options, MeshBufferCache& cache);
 
 }  // namespace host::render

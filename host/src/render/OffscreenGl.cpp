@@ -3,7 +3,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <QtGui/QOpenGLContext>
 
 #include <cstdio>
 #include <cstring>
@@ -88,25 +91,51 @@ MStatus OffscreenGl::makeCurrent(int width, int height) {
     return MStatus(MS::kFailure, "no offscreen OpenGL: " + failure_.errorString().asStdString());
   if (width < 1 || height < 1)
     return MStatus(MS::kInvalidParameter, "the drawing surface must be at least 1 x 1 pixels");
-  if (!surface_ || width != width_ || height != height_) {
-    if (surface_) {
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglDestroySurface(display_, surface_);
-      surface_ = nullptr;
-    }
-    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  if (!surface_) {
+    const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display_, config_, size);
     if (surface == EGL_NO_SURFACE) return eglFailure("eglCreatePbufferSurface");
     surface_ = surface;
+  }
+  if (QOpenGLContext* window = QOpenGLContext::currentContext()) window->doneCurrent();
+  if (!eglMakeCurrent(display_, surface_, surface_, context_)) return eglFailure("eglMakeCurrent");
+  return sizeFramebuffer(width, height);
+}
+
+MStatus OffscreenGl::sizeFramebuffer(int width, int height) {
+  if (!framebuffer_) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &colour_);
+    glGenRenderbuffers(1, &depth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  if (width != width_ || height != height_) {
+    // The formats a window's view draws into: 8-bit RGBA, 24-bit depth with stencil.
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    width_ = height_ = 0;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      return MStatus(MS::kFailure, "no offscreen framebuffer of " + std::to_string(width) + " x " +
+                                       std::to_string(height) + " pixels");
     width_ = width;
     height_ = height;
   }
-  if (!eglMakeCurrent(display_, surface_, surface_, context_)) return eglFailure("eglMakeCurrent");
   return MS::kSuccess;
+}
+
+void OffscreenGl::doneCurrent() {
+  if (display_ && eglGetCurrentContext() == context_)
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 std::vector<std::uint8_t> OffscreenGl::readPixels() const {
   std::vector<std::uint8_t> pixels(std::size_t(width_) * std::size_t(height_) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);  // whatever a plug-in draw left bound
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;

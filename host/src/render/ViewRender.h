@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "render/MeshBuffers.h"
+
 namespace host::render {
+
+class MeshBufferCache;
 
 struct FrameOptions {
   bool viewport2 = false;  // draw overrides in place of legacy draws
@@ -23,11 +27,25 @@ struct Frame {
   std::vector<std::uint8_t> rgba;
 };
 
-// Draws the active view into the current OpenGL context, whose drawing surface has the view's
-// port size (a window's context, or the offscreen one).
-void drawActiveView(const FrameOptions& options);
+// Where one frame's time went, in milliseconds; each part ends when the GL has finished it.
+struct FrameReport {
+  double buffersMs = 0;   // bringing the mesh buffers up to date (part of meshesMs)
+  double meshesMs = 0;    // clearing and drawing the scene's meshes
+  double feedbackMs = 0;  // the active tool's manipulators
+  double totalMs = 0;
+  BufferUpdate buffers;  // what the buffer updates sent
+};
 
-// Draws the active view offscreen and reads it back; fails with the reason when it cannot.
+// Draws the active view into the current OpenGL context, whose drawing surface has the view's
+// port size (a window's context, or the offscreen one), with the mesh buffers `cache` keeps for
+// that context.
+FrameReport drawActiveView(const FrameOptions& options, MeshBufferCache& cache);
+
+// Draws the active view offscreen and reads it back; fails with the reason when it cannot. The
+// first form builds the mesh buffers for this one picture and releases them after it; the second
+// keeps them in `cache`, which then belongs to the offscreen context.
 MStatus renderActiveView(const FrameOptions& options, Frame& frame);
+MStatus renderActiveView(const FrameOptions& options, MeshBufferCache& cache, Frame& frame,
+                         FrameReport* report = nullptr);
 
 }  // namespace host::render
