@@ -23,6 +23,7 @@
 #include "ProgressDialog.h"
 #include "ScriptEditor.h"
 #include "SettingsPanel.h"
+#include "ViewportCommands.h"
 #include "ViewportWidget.h"
 #include "app/Application.h"
 #include "app/commands/scene/SceneFiles.h"
@@ -70,6 +71,9 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
   auto* status = new QStatusBar(&window_);
   help_ = new QLabel(status);
   status->addWidget(help_, 1);
+  frameTime_ = new QLabel(status);
+  frameTime_->setObjectName("frameTime");
+  status->addPermanentWidget(frameTime_);
   layout->addWidget(status);
   layout->setMenuBar(new QMenuBar(&window_));
   buildMenus();
@@ -77,12 +81,23 @@ MainWindow::MainWindow(Application& app, QWidget& window) : app_(app), window_(w
     updateToolStatus();
     updateUndoQueue();
   });
+  viewport_->setAfterFrame([this] { showFrameTime(); });
+  installViewportCommands(app_, *viewport_);
   window_.resize(1280, 800);
   progress_ = std::make_unique<ProgressDialog>(window_);
   previousProgress_ = setProgressListener(progress_.get());
 }
 
 MainWindow::~MainWindow() { setProgressListener(previousProgress_); }
+
+void MainWindow::showFrameTime() {
+  const render::FrameReport& f = viewport_->lastFrame();
+  frameTime_->setText(QString("Frame %1 ms (meshes %2, of which buffers %3; tool %4)")
+                          .arg(f.totalMs, 0, 'f', 1)
+                          .arg(f.meshesMs, 0, 'f', 1)
+                          .arg(f.buffersMs, 0, 'f', 1)
+                          .arg(f.feedbackMs, 0, 'f', 1));
+}
 
 bool MainWindow::run(const std::string& mel) {
   const bool ok = app_.execute(mel).ok;
@@ -95,6 +110,8 @@ void MainWindow::refresh() {
   updateToolStatus();
   updateUndoQueue();
   settings_->reload();
+  viewport2_->setChecked(viewport_->frameOptions().viewport2);
+  wireframe_->setChecked(viewport_->frameOptions().wireframe);
   viewport_->update();
 }
 
@@ -239,6 +256,14 @@ void MainWindow::buildMenus() {
   presetAction("&Perspective", ViewPreset::Perspective);
   view->addSeparator();
   view->addAction("&Frame All", [this] { viewport_->frameAll(); });
+  view->addSeparator();
+  // Tool feedback through the draw overrides, as Viewport 2.0 draws it, or the legacy draws.
+  viewport2_ = view->addAction("&Viewport 2.0", [this](bool on) { viewport_->setViewport2(on); });
+  viewport2_->setObjectName("viewport2");
+  viewport2_->setCheckable(true);
+  wireframe_ = view->addAction("&Wireframe", [this](bool on) { viewport_->setWireframe(on); });
+  wireframe_->setObjectName("wireframe");
+  wireframe_->setCheckable(true);
 }
 
 }  // namespace host::gui

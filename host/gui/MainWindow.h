@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QWidget;
@@ -58,6 +59,8 @@ class MainWindow {
   // Runs MEL with a file name the user picked, passed in a variable and never pasted into it.
   void runWithFile(const char* mel, const QString& file);
   void updateUndoQueue();
+  // The last frame's time in the status line, with the parts it was spent in.
+  void showFrameTime();
 
   Application& app_;
   QWidget& window_;
@@ -68,6 +71,9 @@ class MainWindow {
   QLabel* help_ = nullptr;
   std::unique_ptr<ProgressDialog> progress_;
   ProgressListener* previousProgress_ = nullptr;
+  QLabel* frameTime_ = nullptr;
+  QAction* viewport2_ = nullptr;  // View menu toggles
+  QAction* wireframe_ = nullptr;
 };
 
 }  // namespace host::gui

@@ -3,12 +3,14 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QOpenGLContext>
 #include <QtGui/QTabletEvent>
 #include <QtGui/QWheelEvent>
 
 #include "Navigation.h"
 #include "SceneBounds.h"
 #include "app/Application.h"
+#include "render/MeshBufferCache.h"
 #include "render/ViewRender.h"
 #include "scene/Scene.h"
 #include "view/CameraNode.h"
@@ -41,7 +43,14 @@ ViewportWidget::ViewportWidget(Application& app, QWidget* parent)
   viewportOf(app_).setRefreshListener([this](bool, bool) { update(); });
 }
 
-ViewportWidget::~ViewportWidget() { viewportOf(app_).setRefreshListener(nullptr); }
+ViewportWidget::~ViewportWidget() {
+  viewportOf(app_).setRefreshListener(nullptr);
+  if (buffers_ && context()) {
+    makeCurrent();
+    buffers_.reset();
+    doneCurrent();
+  }
+}
 
 view::PointerInput ViewportWidget::pointerAt(QPoint position,
                                              Qt::KeyboardModifiers modifiers) const {
@@ -60,14 +69,38 @@ void ViewportWidget::frameAll() {
   update();
 }
 
-void ViewportWidget::initializeGL() {}
+void ViewportWidget::setViewport2(bool on) {
+  frameOptions_.viewport2 = on;
+  update();
+}
+
+void ViewportWidget::setWireframe(bool on) {
+  frameOptions_.wireframe = on;
+  update();
+}
+
+void ViewportWidget::initializeGL() {
+  // A new context (the first, or after the widget moved to another window) starts with no
+  // buffers; the old context's go with it, released while it is still current.
+  buffers_ = std::make_unique<render::MeshBufferCache>();
+  QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    if (!buffers_) return;
+    makeCurrent();
+    buffers_.reset();
+    doneCurrent();
+  });
+}
 
 void ViewportWidget::resizeGL(int width, int height) {
   const double ratio = devicePixelRatioF();
   viewportOf(app_).setSize(std::max(1, int(width * ratio)), std::max(1, int(height * ratio)));
 }
 
-void ViewportWidget::paintGL() { render::drawActiveView({}); }
+void ViewportWidget::paintGL() {
+  lastFrame_ = render::drawActiveView(frameOptions_, *buffers_);
+  ++framesDrawn_;
+  if (afterFrame_) afterFrame_();
+}
 
 bool ViewportWidget::startNavigation(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                      QPoint at) {

@@ -1,18 +1,26 @@
-// The window's 3-D view: draws the active view as viewSnapshot does, turns Alt-drags and the
-// wheel into navigation and every other pointer or pen event into a sample for the active tool.
+// The window's 3-D view: draws the active view as viewSnapshot does (legacy or Viewport 2.0
+// feedback, mesh buffers kept across frames), turns Alt-drags and the wheel into navigation and
+// every other pointer or pen event into a sample for the active tool.
 #pragma once
 
 #include <QtCore/QPoint>
 #include <QtCore/QTimer>
 #include <QtWidgets/QOpenGLWidget>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "render/ViewRender.h"
 #include "view/PointerState.h"
 
 namespace host {
 class Application;
+}
+
+namespace host::render {
+class MeshBufferCache;
 }
 
 namespace host::gui {
@@ -29,6 +37,19 @@ class ViewportWidget : public QOpenGLWidget {
   void frameAll();
   // Called after each sample the tool received (the window updates its status line).
   void setAfterSample(std::function<void()> fn) { afterSample_ = std::move(fn); }
+  // Called after each frame drawn (the window shows its time).
+  void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+
+  // How frames are drawn: tool feedback through draw overrides (Viewport 2.0) or legacy draws,
+  // and polygon outlines. A change repaints.
+  const render::FrameOptions& frameOptions() const { return frameOptions_; }
+  void setViewport2(bool on);
+  void setWireframe(bool on);
+
+  // The last frame drawn and how many frames were drawn so far. Samples only ask for a repaint,
+  // which Qt coalesces: many samples between two frames make one frame.
+  const render::FrameReport& lastFrame() const { return lastFrame_; }
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
 
  protected:
   void initializeGL() override;
@@ -57,6 +78,12 @@ class ViewportWidget : public QOpenGLWidget {
   view::PointerInput lastSample_;
   QTimer holdTimer_;  // a pressed pointer that stays still holds
   std::function<void()> afterSample_;
+  std::function<void()> afterFrame_;
+
+  render::FrameOptions frameOptions_;
+  std::unique_ptr<render::MeshBufferCache> buffers_;  // of this widget's context
+  render::FrameReport lastFrame_;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace host::gui
