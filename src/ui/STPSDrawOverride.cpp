@@ -1,10 +1,11 @@
-// STPSDrawOverride: the fixed answers of the override and its OpenGL draw callback.
+// STPSDrawOverride: the fixed answers of the override and its OpenGL draw callback, drawn through
+// the host's OpenGL function table so that the plug-in itself links no OpenGL.
 #include "ui/STPSDrawOverride.h"
 
+#include <maya/MGLFunctionTable.h>
+#include <maya/MHardwareRenderer.h>
 #include <maya/MMatrix.h>
 #include <maya/MStatus.h>
-
-#include <GL/gl.h>
 
 #include <vector>
 
@@ -21,54 +22,58 @@ STPSMeshData* currentRecord(STPSMeshStack& stack) {
   return &stack.meshes[std::size_t(stack.currentIndex)];
 }
 
-void emitLines(const std::vector<STPSFeedbackLine>& lines, const MColor& colour) {
-  glBegin(GL_LINES);
-  glColor3f(colour.r, colour.g, colour.b);
+void emitLines(MGLFunctionTable& gl, const std::vector<STPSFeedbackLine>& lines,
+               const MColor& colour) {
+  gl.glBegin(MGL_LINES);
+  gl.glColor3f(colour.r, colour.g, colour.b);
   for (const STPSFeedbackLine& l : lines) {
-    glVertex3d(l.from.x, l.from.y, l.from.z);
-    glVertex3d(l.to.x, l.to.y, l.to.z);
+    gl.glVertex3d(l.from.x, l.from.y, l.from.z);
+    gl.glVertex3d(l.to.x, l.to.y, l.to.z);
   }
-  glEnd();
+  gl.glEnd();
 }
 
-void drawPoints(const STPSCtxData& s, const std::vector<STPSFeedbackPoint>& points) {
-  glPointSize(s.vertexSize);
-  glBegin(GL_POINTS);
-  glColor3f(s.vertexColor.r, s.vertexColor.g, s.vertexColor.b);
+void drawPoints(MGLFunctionTable& gl, const STPSCtxData& s,
+                const std::vector<STPSFeedbackPoint>& points) {
+  gl.glPointSize(s.vertexSize);
+  gl.glBegin(MGL_POINTS);
+  gl.glColor3f(s.vertexColor.r, s.vertexColor.g, s.vertexColor.b);
   for (const STPSFeedbackPoint& p : points) {
-    glColor3f(p.r, p.g, p.b);
-    glVertex3f(p.x, p.y, p.z);
+    gl.glColor3f(p.r, p.g, p.b);
+    gl.glVertex3f(p.x, p.y, p.z);
   }
-  glEnd();
+  gl.glEnd();
 }
 
 // The grab tracker over the scene, in viewport pixels; entered and left on the projection
 // stack. Line width, smoothing and stippling stay as they are.
-void drawTracker(const MHWRender::MDrawContext& context, const STPSCtxData& s) {
+void drawTracker(MGLFunctionTable& gl, const MHWRender::MDrawContext& context,
+                 const STPSCtxData& s) {
   int x = 0, y = 0, width = 0, height = 0;
   context.getViewportDimensions(x, y, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0.0, double(width), 0.0, double(height), 0.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  glClear(GL_DEPTH_BUFFER_BIT);
-  emitLines(STPSFeedback::trackerLines(s), s.grabRotateColor);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glEnable(GL_DEPTH_TEST);
+  gl.glDisable(MGL_DEPTH_TEST);
+  gl.glMatrixMode(MGL_PROJECTION);
+  gl.glPushMatrix();
+  gl.glLoadIdentity();
+  gl.glOrtho(0.0, double(width), 0.0, double(height), 0.0, 1.0);
+  gl.glMatrixMode(MGL_MODELVIEW);
+  gl.glPushMatrix();
+  gl.glLoadIdentity();
+  gl.glClear(MGL_DEPTH_BUFFER_BIT);
+  emitLines(gl, STPSFeedback::trackerLines(s), s.grabRotateColor);
+  gl.glPopMatrix();
+  gl.glMatrixMode(MGL_PROJECTION);
+  gl.glPopMatrix();
+  gl.glEnable(MGL_DEPTH_TEST);
 }
 
-void drawCentreNormals(const STPSCtxData& s, const STPSMeshData& r) {
-  GLfloat width = 1.0f;
-  glGetFloatv(GL_LINE_WIDTH, &width);
-  glLineWidth(s.lineWidth);
-  emitLines(STPSFeedback::centreNormalLines(s, r), STPSFeedback::complementColour(s.vertexColor));
-  glLineWidth(width);
+void drawCentreNormals(MGLFunctionTable& gl, const STPSCtxData& s, const STPSMeshData& r) {
+  MGLfloat width = 1.0f;
+  gl.glGetFloatv(MGL_LINE_WIDTH, &width);
+  gl.glLineWidth(s.lineWidth);
+  emitLines(gl, STPSFeedback::centreNormalLines(s, r),
+            STPSFeedback::complementColour(s.vertexColor));
+  gl.glLineWidth(width);
 }
 
 }  // namespace
@@ -110,17 +115,18 @@ void STPSDrawOverride::draw(const MHWRender::MDrawContext& context, const MHWRen
 
   std::vector<STPSFeedbackPoint> points;
   STPSFeedback::vertexPoints(s, *r, STRampCurve::fromRamp(manip->fallOffRampAttr), points);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadMatrixd(&worldView.matrix[0][0]);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadMatrixd(&projection.matrix[0][0]);
-  drawPoints(s, points);
-  if (s.showSweep || s.showScaleSquare) drawTracker(context, s);
-  if (s.displayCenterNormal && s.showCenterNormal) drawCentreNormals(s, *r);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  MGLFunctionTable& gl = *MHardwareRenderer::theRenderer()->glFunctionTable();
+  gl.glMatrixMode(MGL_MODELVIEW);
+  gl.glPushMatrix();
+  gl.glLoadMatrixd(&worldView.matrix[0][0]);
+  gl.glMatrixMode(MGL_PROJECTION);
+  gl.glPushMatrix();
+  gl.glLoadMatrixd(&projection.matrix[0][0]);
+  drawPoints(gl, s, points);
+  if (s.showSweep || s.showScaleSquare) drawTracker(gl, context, s);
+  if (s.displayCenterNormal && s.showCenterNormal) drawCentreNormals(gl, s, *r);
+  gl.glMatrixMode(MGL_PROJECTION);
+  gl.glPopMatrix();
+  gl.glMatrixMode(MGL_MODELVIEW);
+  gl.glPopMatrix();
 }
