@@ -70,7 +70,7 @@ MStatus KelpraManipNode::initialize() {
 
 void KelpraManipNode::postConstructor() {
   registerForMouseMove();
-  tabletFilter.node = this;
+  tabletFilter.setNode(this);
 }
 
 MStatus KelpraManipNode::connectToDependNode(const MObject& node) {

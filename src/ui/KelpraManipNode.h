@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "ui/KPQtEvent.h"
+#include "ui/KPTabletFilter.h"
 
 class STPSMeshData;
 class STPSMeshStack;
@@ -65,8 +65,8 @@ class KelpraManipNode : public MPxManipulatorNode {
   MRampAttribute valueEnvelopeAttr;
   MRampAttribute radiusEnvelopeAttr;
   MRampAttribute fallOffRampAttr;
-  MObject nodeObject;  // the node's own object, set by the context that made it
-  KPQtEvent tabletFilter;
+  MObject nodeObject;           // the node's own object, set by the context that made it
+  KPTabletFilter tabletFilter;  // a KPQtEvent, made with the node
   double tabletPressure = 1.0;
   int32_t tabletXTilt = 0;
   int32_t tabletYTilt = 0;

@@ -11,8 +11,6 @@
 #include <maya/MVector.h>
 #include <maya/MViewport2Renderer.h>
 
-#include <QtCore/QObject>
-
 #include <vector>
 
 #include "data/KPSculptData.h"
@@ -143,7 +141,7 @@ void KelpraManipNode::detach() {
   valueEnvelopeAttr = MRampAttribute();
   radiusEnvelopeAttr = MRampAttribute();
   fallOffRampAttr = MRampAttribute();
-  if (tabletFilter.mainWindow) tabletFilter.mainWindow->removeEventFilter(&tabletFilter);
+  tabletFilter.removeFromWindow();
 }
 
 STPSMeshData* KelpraManipNode::getMeshUnderCursor(STPSMeshStack& stack, MStatus* status,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end cases of what a kelpra run loads: a batch run maps neither Qt nor OpenGL, and a run
-# that draws loads the render library then and gets its picture. `startup_cases.sh NAME KELPRA
-# TMPDIR` runs the case NAME. The dynamic loader names every file it loads (LD_DEBUG=files).
+# End-to-end cases of what a kelpra run loads: a batch run maps neither Qt nor OpenGL, even with
+# the plug-in; a run that draws loads the render library then and gets its picture; the sculpt
+# tool loads Qt for its tablet filter. `startup_cases.sh NAME KELPRA TMPDIR` runs the case NAME.
+# The dynamic loader names every file it loads (LD_DEBUG=files).
 set -u
 name=$1 kelpra=$2 tmp=$3/$1
 rm -rf "$tmp"
@@ -25,7 +26,7 @@ gui_libraries='^(libQt5|libOpenGL|libGL|libEGL|libicu|libKelpraRender)'
 
 case $name in
   batch_run_maps_neither_qt_nor_opengl)
-    for args in --no-plugin; do
+    for args in --no-plugin ''; do
       traced $args -c 'polyPlane -w 2 -h 2; print (size(`ls -type mesh`) + "\n");'
       expect_rc 0
       [[ $out =~ 1$ ]] || fail "the run did not work ($args)"
@@ -44,6 +45,21 @@ case $name in
     centre=$(convert "$tmp/view.png" -format '%[pixel:p{320,240}]' info:)
     corner=$(convert "$tmp/view.png" -format '%[pixel:p{2,2}]' info:)
     [ "$centre" != "$corner" ] || fail "the plane was not drawn (centre $centre, corner $corner)" ;;
+  sculpt_tool_loads_qt_and_its_filter_takes_tablet_readings)
+    # The pen's eraser end is set to move nothing (mode 8): only the tablet filter, a Qt object
+    # from the plug-in's Qt library, tells the tool that the eraser end is in use.
+    traced -c 'viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;
+        polyPlane -w 10 -h 10 -sx 4 -sy 4 -n ground; select -cl; move -r 0 1 0 ground.vtx[12];
+        optionVar -iv KPOption_tabletAssignEraserTool 8;
+        optionVar -sv KPOption_fallOffRamp "1,0,1,0,1,1" -fv KPOption_radius 3;
+        string $c = `KelpraContext`; setToolTo $c; KelpraContext -e -add ground $c;
+        proc string h() { float $p[] = `pointPosition -local ground.vtx[12]`; return ($p[1] + " "); }
+        viewStroke -tablet 1 0 0 3 320 240 324 240; print(h());
+        viewStroke 320 240 324 240; print(h() + "\n");'
+    expect 0 '1 2 $' '^$'
+    for library in KelpraPluginQt.so libQt5Core.so libKelpraRender.so; do
+      loaded | grep -q "^$library" || fail "$library was not loaded"
+    done ;;
   *)
     echo "unknown case $name"
     exit 2 ;;

@@ -152,7 +152,7 @@ TEST_F(TabletFilterTest, TwoNodesBothRecordPressMoveAndReleaseAndEveryEventPasse
     EXPECT_EQ(s.xTilt, 10);
     EXPECT_EQ(s.yTilt, -20);
     EXPECT_EQ(s.pointerType, 1);
-    EXPECT_TRUE(s.active && node->tabletFilter.tabletDown);
+    EXPECT_TRUE(s.active && node->tabletFilter.tabletDown());
   }
   run("viewEvent -drag 12 10 -tablet 0.5 0 5 3");
   EXPECT_EQ(reading(first).pressure, 0.5);
@@ -160,7 +160,7 @@ TEST_F(TabletFilterTest, TwoNodesBothRecordPressMoveAndReleaseAndEveryEventPasse
   run("viewEvent -release 12 10 -tablet 0 0 0 3");
   for (KelpraManipNode* node : {first, second}) {
     EXPECT_FALSE(reading(node).active);
-    EXPECT_FALSE(node->tabletFilter.tabletDown);
+    EXPECT_FALSE(node->tabletFilter.tabletDown());
     EXPECT_EQ(reading(node).pressure, 0.0);
   }
   // The pen in the air after the release makes the reading active again.
