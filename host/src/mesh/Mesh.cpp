@@ -2,8 +2,11 @@
 #include "mesh/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "mesh/RayIndex.h"
 
@@ -103,6 +106,34 @@ Vec3f angleWeightedNormal(const Mesh& mesh, const ChunkedArray<Vec3f, 8>& faceNo
     sum += Vec3d(faceNormals[std::size_t(f)]) * angle;
   }
   return normalized(sum).toFloat();
+}
+
+// Calls body(begin, end) for blocks covering 0 .. count - 1, on up to 8 threads (this one alone
+// for a small count). For work whose every element is computed on its own, so the results are
+// the same however the blocks fall; body must not throw.
+template <class Body>
+void inBlocks(std::size_t count, const Body& body) {
+  constexpr std::size_t kBlock = 1 << 14;
+  const std::size_t blocks = (count + kBlock - 1) / kBlock;
+  const unsigned threads = unsigned(
+      std::min<std::size_t>(blocks, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  if (threads <= 1) {
+    body(std::size_t(0), count);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t b = next.fetch_add(kBlock); b < count; b = next.fetch_add(kBlock))
+      body(b, std::min(count, b + kBlock));
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running (this one at least) do the rest.
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace
@@ -360,12 +391,17 @@ std::vector<int> Mesh::connectedFaces(int v) const {
 static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache) {
   if (!cache) {
     cache = std::make_unique<NormalCache>();
+    (void)mesh.topology().adjacency();  // built here, not by the first worker to need it
     std::vector<Vec3f> face(mesh.numFaces());
-    for (int f = 0; f < mesh.numFaces(); ++f) face[f] = newellNormal(mesh, f).toFloat();
+    inBlocks(face.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t f = begin; f < end; ++f) face[f] = newellNormal(mesh, int(f)).toFloat();
+    });
     cache->face.assign(face.begin(), face.end());
     std::vector<Vec3f> vertex(mesh.numVertices());
-    for (int v = 0; v < mesh.numVertices(); ++v)
-      vertex[v] = angleWeightedNormal(mesh, cache->face, v);
+    inBlocks(vertex.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t v = begin; v < end; ++v)
+        vertex[v] = angleWeightedNormal(mesh, cache->face, int(v));
+    });
     cache->vertex.assign(vertex.begin(), vertex.end());
     return;
   }
