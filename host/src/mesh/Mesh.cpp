@@ -2,12 +2,10 @@
 #include "mesh/Mesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
+#include "core/ParallelJobs.h"
 #include "mesh/RayIndex.h"
 
 namespace host {
@@ -108,32 +106,19 @@ Vec3f angleWeightedNormal(const Mesh& mesh, const ChunkedArray<Vec3f, 8>& faceNo
   return normalized(sum).toFloat();
 }
 
-// Calls body(begin, end) for blocks covering 0 .. count - 1, on up to 8 threads (this one alone
+// Calls body(begin, end) for blocks covering 0 .. count - 1, on worker threads (this one alone
 // for a small count). For work whose every element is computed on its own, so the results are
-// the same however the blocks fall; body must not throw.
+// the same however the blocks fall.
 template <class Body>
 void inBlocks(std::size_t count, const Body& body) {
   constexpr std::size_t kBlock = 1 << 14;
-  const std::size_t blocks = (count + kBlock - 1) / kBlock;
-  const unsigned threads = unsigned(
-      std::min<std::size_t>(blocks, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
-  if (threads <= 1) {
+  if (count <= kBlock) {
     body(std::size_t(0), count);
     return;
   }
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t b = next.fetch_add(kBlock); b < count; b = next.fetch_add(kBlock))
-      body(b, std::min(count, b + kBlock));
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones running (this one at least) do the rest.
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
+  runJobs((count + kBlock - 1) / kBlock,
+          [&](std::size_t i) { body(i * kBlock, std::min(count, (i + 1) * kBlock)); }, nullptr,
+          [](std::size_t) { return 0; });
 }
 
 }  // namespace
