@@ -269,3 +269,58 @@ TEST(ObjFile, RandomFloatsRoundTripInTheirShortestText) {
   std::ifstream in(file, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == text);
 }
+
+TEST(ObjFile, LargeFilesReadAsSmallOnesDo) {
+  // Megabytes of text are read in pieces side by side. Ids relative to records in earlier
+  // pieces resolve as they do line by line, and a face naming a record that comes only later
+  // (perhaps in a later piece) is an error on its own line.
+  std::string text;
+  const int groups = 70000;
+  for (int k = 0; k < groups; ++k) {
+    const std::string i = std::to_string(k);
+    text += "v " + i + " 1 2\nv 1 " + i + " 0\nv 0 0 " + i + "\nvt 0." + i + " 1\nvn 0 0 1\n";
+    text += k % 2
+                ? "f -3/-1/-1 -2/-1/1 -1/-1/-1\n"
+                : "f " + std::to_string(3 * k + 1) + "/-1 -2/" + std::to_string(k + 1) + " -1/-1\n";
+  }
+  const fs::path file = tempDir("large") / "large.obj";
+  std::ofstream(file, std::ios::binary) << text;
+  const auto read = readObjFile(file.string());
+  ASSERT_TRUE(read.mesh) << read.error;
+  const Mesh& m = *read.mesh;
+  ASSERT_EQ(m.numFaces(), groups);
+  ASSERT_TRUE(m.hasUVs());
+  for (const int k : {0, 1, 2, groups / 2 + 1, groups - 1}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(faceIds(m).at(3 * k), 3 * k);
+    EXPECT_EQ(faceIds(m).at(3 * k + 2), 3 * k + 2);
+    EXPECT_EQ(m.faceVertexUV(k, 1), k);
+    EXPECT_EQ(m.position(3 * k + 2).z, float(k));
+  }
+
+  std::string vertices;  // 200,000 vertices, some 3 MB
+  for (int k = 0; k < 200000; ++k) vertices += "v " + std::to_string(k) + " 0.5 -1\n";
+  struct Case {
+    const char* name;
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {"vertex defined later", "v 0 0 0\nv 1 0 0\nf 1 2 3\n" + vertices,
+       "big.obj:3: vertex '3' does not exist"},
+      {"normal defined later",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n" + vertices + "vn 0 0 1\n",
+       "big.obj:4: normal '1' does not exist"},
+      {"relative id back to the first vertex", vertices + "f 1 2 -200000\n",
+       "big.obj:200001: face repeats vertex '-200000' on one edge"},
+      {"texture vertex missing", vertices + "vt 0 0\nf 1/1 2/1 3/2\n",
+       "big.obj:200002: texture vertex '2' does not exist"},
+      {"bad number in the last piece", vertices + "v 1 2 x\n",
+       "big.obj:200001: 'x' is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = parseObj(c.text, "big.obj");
+    EXPECT_FALSE(r.mesh);
+    EXPECT_EQ(r.error, c.error);
+  }
+}
