@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
   }
   ::setenv("KELPRA_INSTALL_PATH", KELPRA_DEFAULT_INSTALL_DIR, 0);
   qInstallMessageHandler(forwardQtMessage);
+  // Every pointer move reaches the tool: merged moves would leave gaps between a stroke's dabs
+  // while a frame draws.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
   QApplication qt(argc, argv);  // made first, so the host uses this one and its display
 
   host::Application::Options options;

@@ -312,7 +312,9 @@ void MeshBuffers::drawSurface() const {
   glVertexPointer(3, GL_FLOAT, GLsizei(kSlotBytes), nullptr);
   glNormalPointer(GL_FLOAT, GLsizei(kSlotBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerBuffer_);
-  glDrawElements(GL_TRIANGLES, GLsizei(corners_.size()), GL_UNSIGNED_INT, nullptr);
+  // The index range saves the GL a scan of the corners after each corner upload.
+  glDrawRangeElements(GL_TRIANGLES, 0, GLuint(slots_.size() / kSlotFloats - 1),
+                      GLsizei(corners_.size()), GL_UNSIGNED_INT, nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -325,7 +327,8 @@ void MeshBuffers::drawEdges() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, GLsizei(kSlotBytes), nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edgeBuffer_);
-  glDrawElements(GL_LINES, GLsizei(edgeIndices_), GL_UNSIGNED_INT, nullptr);
+  glDrawRangeElements(GL_LINES, 0, GLuint(numVertices_ - 1), GLsizei(edgeIndices_),
+                      GL_UNSIGNED_INT, nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
