@@ -1,8 +1,12 @@
 // Opening the start-up scene.
 #include "Startup.h"
 
+#include "FirstUseSettings.h"
+#include "SceneBounds.h"
 #include "app/Application.h"
 #include "core/Messages.h"
+
+#include <algorithm>
 
 namespace host::gui {
 namespace {
@@ -29,6 +33,12 @@ MStatus openStartScene(Application& app, const std::string& modelPath) {
   if (!opened.ok)
     return MStatus(MS::kFailure,
                    "Cannot open " + (modelPath.empty() ? std::string("a sphere") : modelPath));
+  // Before the tool is picked: it reads its settings when it starts.
+  const Bounds box = sceneBounds(app.scene());
+  const double size = box.empty() ? 0.0
+                                  : std::max({box.max.x - box.min.x, box.max.y - box.min.y,
+                                              box.max.z - box.min.z});
+  seedFirstUseSettings(app.optionVars(), size);
   if (!app.execute(kPickTool, {}, Application::UndoMode::Off).ok)
     return MStatus(MS::kFailure, "Cannot pick the Kelpra tool");
   return MS::kSuccess;

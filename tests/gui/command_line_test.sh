@@ -35,6 +35,22 @@ status=$?
 [ "$status" -eq 0 ] || fail "opening a model ended with $status: $(cat "$tmp/err")"
 grep -q "3 vertices KelpraContext" "$tmp/out" || fail "the model is not open with the tool: $(cat "$tmp/out")"
 
+# A first run (no preferences) opens a sphere the brush sculpts at once: a stroke across the view
+# moves some vertex off the sphere of radius 5.
+KELPRA_PREFS="$tmp/first-run-prefs" "$gui" -c '
+  proc float farthestOff() {
+    int $n = `polyEvaluate -v sphere`; float $m = 0;
+    for ($i = 0; $i < $n; $i++) {
+      float $p[] = `pointPosition ("sphere.vtx[" + $i + "]")`;
+      float $d = abs(sqrt($p[0] * $p[0] + $p[1] * $p[1] + $p[2] * $p[2]) - 5);
+      if ($d > $m) $m = $d;
+    }
+    return $m;
+  }
+  viewStroke 380 280 420 300;
+  print ("moved " + (farthestOff() > 0.01) + "\n"); quit' >"$tmp/out" 2>"$tmp/err"
+grep -q "moved 1" "$tmp/out" || fail "a first run's stroke moved nothing: $(cat "$tmp/out" "$tmp/err")"
+
 "$gui" --bogus >/dev/null 2>"$tmp/err"
 status=$?
 [ "$status" -eq 2 ] || fail "an unknown option ended with $status"
