@@ -162,9 +162,10 @@ CommandResult exportObj(Application& app, const ParsedCall& call, const std::str
   std::vector<std::shared_ptr<MeshShape>> shapes;
   for (const auto& n : nodes) collectMeshes(n, shapes);
   if (shapes.empty()) return fail("file", "No mesh to export to " + path);
+  // Begun before the meshes are combined, so the dialog's delay counts that work too.
+  ProgressTask progress("Exporting " + path, 1);
   auto mesh = combinedWorldMesh(shapes, error);
   if (!mesh) return fail("file", "Cannot export to " + path + ": " + error);
-  ProgressTask progress("Exporting " + path, 1);
   if (!writeObjFile(*mesh, path, &error, &progress)) {
     if (progress.cancelled()) return fail("file", cancelledText("Export to " + path));
     return fail("file", error);
