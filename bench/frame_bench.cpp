@@ -1,6 +1,7 @@
 // Frame time of the view at 1M vertices: one redraw of a sphere after a dab, from mesh buffers
 // kept across frames ("vs_rebuild": against building every buffer anew for the frame, measured
-// first in the same run), and a redraw with nothing changed (the drawing alone). Each frame is
+// first in the same run), the same close up (the brush's part of the sphere filling the view, as
+// when sculpting details), and a redraw with nothing changed (the drawing alone). Each frame is
 // drawn offscreen at 1280 x 720 and finished by the GL; the counters say where its time went.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,12 @@ struct Scene1M {
     }
   }
 
+  // The whole sphere in view, or a close look at the brush's part of it.
+  void look(bool closeUp) {
+    app->execute(closeUp ? "viewCamera -position 0 0 2.8 -aim 0 0 0 -fov 30;"
+                         : "viewCamera -position 0 0 7 -aim 0 0 0 -fov 45;");
+  }
+
   // One dab: the brush's vertices pushed out along their normal direction, or back in.
   void dab(int iteration) {
     Mesh& mesh = *editMeshOf(shape);
@@ -79,6 +86,7 @@ void report(benchmark::State& state, const render::FrameReport& sum, double seco
   state.counters["buffers_ms"] = sum.buffersMs / n;
   state.counters["feedback_ms"] = sum.feedbackMs / n;
   state.counters["uploaded_MB"] = double(sum.buffers.bytes) / n / 1e6;
+  state.counters["triangles"] = double(sum.triangles) / n;
 }
 
 void add(render::FrameReport& sum, const render::FrameReport& f) {
@@ -86,6 +94,7 @@ void add(render::FrameReport& sum, const render::FrameReport& f) {
   sum.buffersMs += f.buffersMs;
   sum.feedbackMs += f.feedbackMs;
   sum.buffers += f.buffers;
+  sum.triangles += f.triangles;
 }
 
 double gRebuildSeconds = 0;
@@ -112,9 +121,10 @@ void BM_RedrawAfterDabFullRebuild(benchmark::State& state) {
   report(state, sum, seconds);
 }
 
-void BM_RedrawAfterDabKeptBuffers(benchmark::State& state) {
+void redrawAfterDabs(benchmark::State& state, bool closeUp) {
   Scene1M& s = scene();
   if (!makeCurrent(state)) return;
+  s.look(closeUp);
   render::MeshBufferCache buffers;
   render::drawActiveView({}, buffers);  // the frame before the stroke built them
   render::FrameReport sum;
@@ -130,10 +140,14 @@ void BM_RedrawAfterDabKeptBuffers(benchmark::State& state) {
     seconds += elapsed;
   }
   buffers.clear();
+  s.look(false);
   report(state, sum, seconds);
   const double mean = seconds / double(state.iterations());
   state.counters["vs_rebuild"] = gRebuildSeconds > 0 ? mean / gRebuildSeconds : 0;
 }
+
+void BM_RedrawAfterDabKeptBuffers(benchmark::State& state) { redrawAfterDabs(state, false); }
+void BM_RedrawAfterDabKeptBuffersCloseUp(benchmark::State& state) { redrawAfterDabs(state, true); }
 
 // Nothing changed since the last frame: what drawing the mesh costs by itself.
 void BM_RedrawUnchanged(benchmark::State& state) {
@@ -165,6 +179,10 @@ BENCHMARK(BM_RedrawAfterDabFullRebuild)
     ->UseManualTime()
     ->Iterations(8);
 BENCHMARK(BM_RedrawAfterDabKeptBuffers)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(16);
+BENCHMARK(BM_RedrawAfterDabKeptBuffersCloseUp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(16);

@@ -238,4 +238,49 @@ TEST_F(RenderBuffersTest, ManyEditsBetweenFramesStayEqualToAFreshFrame) {
   }
 }
 
+TEST_F(RenderBuffersTest, RunsOfTrianglesOutsideTheViewAreSkippedAndThePictureIsTheSame) {
+  run("polySphere -r 2 -sx 400 -sy 200 -n ball;");  // 159,200 triangles, 20 runs
+  struct View {
+    const char* name;
+    const char* camera;
+    bool skips;
+  };
+  const View views[] = {
+      {"a close look at the front", "viewCamera -position 0.4 0.3 3 -aim 0.4 0.3 0 -fov 20;", true},
+      {"from inside, most of the mesh behind the eye",
+       "viewCamera -position 0 0 1 -aim 0 0.3 2 -fov 60;", true},
+      {"the whole sphere", "viewCamera -position 0 0 10 -aim 0 0 0 -fov 30;", false},
+  };
+  FrameOptions everything;
+  everything.cullOutsideView = false;
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    run(v.camera);
+    FrameReport culled, whole;
+    const Frame skipping = cached({}, &culled);
+    const Frame drawingAll = cached(everything, &whole);
+    EXPECT_EQ(whole.triangles, 159200u);
+    EXPECT_EQ(skipping.rgba, drawingAll.rgba);
+    if (v.skips)
+      EXPECT_LT(culled.triangles * 2, whole.triangles);
+    else
+      EXPECT_EQ(culled.triangles, whole.triangles);
+  }
+  // Runs are bounded anew when their vertices move: the bottom pole, in a run out of view,
+  // pulled into view shows.
+  run("viewCamera -position 0.4 0.3 3 -aim 0.4 0.3 0 -fov 20;");
+  const std::string shapeName = run("listRelatives -s ball").asStringArray().at(0);
+  const Frame before = cached();
+  edit(shapeName, [](Mesh& m) {
+    int bottom = 0;
+    for (int v = 1; v < m.numVertices(); ++v)
+      if (m.position(v).y < m.position(bottom).y) bottom = v;
+    m.setPosition(bottom, {0.4f, 0.3f, 2.5f});
+  });
+  const Frame kept = cached();
+  EXPECT_NE(kept.rgba, before.rgba);
+  EXPECT_EQ(kept.rgba, cached(everything).rgba);
+  EXPECT_EQ(kept.rgba, fresh().rgba);
+}
+
 }  // namespace

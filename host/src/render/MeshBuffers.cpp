@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace host::render {
@@ -78,6 +79,7 @@ void MeshBuffers::release() {
   slots_ = {};
   corners_ = {};
   freeSplits_ = {};
+  runBounds_ = {};
   faceStamp_ = {};
   vertexStamp_ = {};
   numVertices_ = 0;
@@ -118,6 +120,20 @@ bool MeshBuffers::placeCorner(std::size_t corner, int v, const Vec3f& vertexNorm
   return slot != current;
 }
 
+void MeshBuffers::boundRun(std::size_t run) {
+  const std::size_t begin = run * kRunTriangles * 3;
+  const std::size_t end = std::min(corners_.size(), begin + kRunTriangles * 3);
+  Bounds box{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+  for (std::size_t c = begin; c < end; ++c) {
+    const float* p = &slots_[std::size_t(corners_[c]) * kSlotFloats];
+    for (int k = 0; k < 3; ++k) {
+      box.min[k] = std::min(box.min[k], p[k]);
+      box.max[k] = std::max(box.max[k], p[k]);
+    }
+  }
+  runBounds_[run] = box;
+}
+
 void MeshBuffers::remember(const Mesh& mesh) {
   topology_ = mesh.sharedTopology();
   positions_ = mesh.positionStore();
@@ -153,6 +169,8 @@ BufferUpdate MeshBuffers::rebuild(const Mesh& mesh) {
       }
     }
   }
+  runBounds_.resize((corners_.size() / 3 + kRunTriangles - 1) / kRunTriangles);
+  for (std::size_t run = 0; run < runBounds_.size(); ++run) boundRun(run);
   std::vector<std::uint32_t> edges;
   edges.reserve(mesh.edges().size() * 2);
   for (const auto& e : mesh.edges())
@@ -257,7 +275,7 @@ BufferUpdate MeshBuffers::update(const Mesh& mesh) {
     for (const int v : topology.faceVertices(f))
       if (vertexStamp_[v] != touched) vertexStamp_[v] = touched, vertices.push_back(v);
 
-  std::vector<std::uint32_t> dirtySlots, dirtyCorners;
+  std::vector<std::uint32_t> dirtySlots, dirtyCorners, dirtyRuns;
   const Mesh::PointStore& points = mesh.positionStore();
   for (const int v : vertices) {
     writeSlot(std::uint32_t(v), points[v], mesh.vertexNormal(v));
@@ -271,6 +289,9 @@ BufferUpdate MeshBuffers::update(const Mesh& mesh) {
       const Vec3f faceNormal = mesh.faceNormal(f);
       const std::span<const int> ids = topology.faceVertices(f);
       const std::size_t first = std::size_t(topology.firstTriangle(f)) * 3;
+      // The face's triangles may straddle two runs: both are bounded anew.
+      dirtyRuns.push_back(std::uint32_t(first / 3 / kRunTriangles));
+      dirtyRuns.push_back(std::uint32_t((first / 3 + ids.size() - 3) / kRunTriangles));
       for (std::size_t k = 0; k + 2 < ids.size(); ++k) {
         const int tri[3] = {ids[0], ids[k + 1], ids[k + 2]};
         for (int j = 0; j < 3; ++j) {
@@ -283,6 +304,9 @@ BufferUpdate MeshBuffers::update(const Mesh& mesh) {
       }
     });
   stats.vertices = vertices.size();
+  std::sort(dirtyRuns.begin(), dirtyRuns.end());
+  dirtyRuns.erase(std::unique(dirtyRuns.begin(), dirtyRuns.end()), dirtyRuns.end());
+  for (const std::uint32_t run : dirtyRuns) boundRun(run);
 
   const std::size_t capacityBefore = slotCapacity_;
   ensureSlotCapacity(stats);  // a reallocation uploads every slot
@@ -304,8 +328,32 @@ BufferUpdate MeshBuffers::update(const Mesh& mesh) {
   return stats;
 }
 
-void MeshBuffers::drawSurface() const {
-  if (corners_.empty()) return;
+namespace {
+
+// Whether the box may reach the view volume: false only when all eight corners lie beyond one
+// of its six planes (-w <= x, y, z <= w in clip space), which holds whatever the sign of w.
+bool mayBeSeen(const float* min, const float* max, const double* m) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double x = corner & 1 ? max[0] : min[0];
+    const double y = corner & 2 ? max[1] : min[1];
+    const double z = corner & 4 ? max[2] : min[2];
+    double clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    for (int axis = 0; axis < 3; ++axis) {
+      outside[2 * axis] += clip[axis] > clip[3];
+      outside[2 * axis + 1] += clip[axis] < -clip[3];
+    }
+  }
+  for (const int n : outside)
+    if (n == 8) return false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t MeshBuffers::drawSurface(const double* objectToClip) const {
+  if (corners_.empty()) return 0;
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -313,12 +361,36 @@ void MeshBuffers::drawSurface() const {
   glNormalPointer(GL_FLOAT, GLsizei(kSlotBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerBuffer_);
   // The index range saves the GL a scan of the corners after each corner upload.
-  glDrawRangeElements(GL_TRIANGLES, 0, GLuint(slots_.size() / kSlotFloats - 1),
-                      GLsizei(corners_.size()), GL_UNSIGNED_INT, nullptr);
+  const GLuint lastSlot = GLuint(slots_.size() / kSlotFloats - 1);
+  const auto draw = [&](std::size_t begin, std::size_t end) {
+    glDrawRangeElements(GL_TRIANGLES, 0, lastSlot, GLsizei(end - begin), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(begin * sizeof(std::uint32_t)));
+  };
+  std::size_t drawn = 0;
+  if (!objectToClip) {
+    draw(0, corners_.size());
+    drawn = corners_.size();
+  } else {
+    // Neighbouring runs in view are drawn with one call, in triangle order as a whole draw.
+    std::size_t begin = 0, end = 0;
+    for (std::size_t run = 0; run < runBounds_.size(); ++run) {
+      const std::size_t runBegin = run * kRunTriangles * 3;
+      const std::size_t runEnd = std::min(corners_.size(), runBegin + kRunTriangles * 3);
+      if (!mayBeSeen(runBounds_[run].min, runBounds_[run].max, objectToClip)) continue;
+      if (runBegin != end) {
+        if (end > begin) draw(begin, end);
+        begin = runBegin;
+      }
+      end = runEnd;
+      drawn += runEnd - runBegin;
+    }
+    if (end > begin) draw(begin, end);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return drawn / 3;
 }
 
 void MeshBuffers::drawEdges() const {
@@ -327,8 +399,8 @@ void MeshBuffers::drawEdges() const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, GLsizei(kSlotBytes), nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edgeBuffer_);
-  glDrawRangeElements(GL_LINES, 0, GLuint(numVertices_ - 1), GLsizei(edgeIndices_),
-                      GL_UNSIGNED_INT, nullptr);
+  glDrawRangeElements(GL_LINES, 0, GLuint(numVertices_ - 1), GLsizei(edgeIndices_), GL_UNSIGNED_INT,
+                      nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -43,9 +43,15 @@ class MeshBuffers {
   BufferUpdate update(const Mesh& mesh);
 
   // Draws the triangles lit (normal array on) or the edges as lines, with the model-view matrix
-  // and material already set. Leave the array and element buffer bindings at 0.
-  void drawSurface() const;
+  // and material already set. Leave the array and element buffer bindings at 0. Given the
+  // object-to-clip matrix (column-major, as OpenGL keeps it), runs of triangles whose bounding
+  // box lies wholly outside the view volume are skipped: they could not colour a pixel, so the
+  // picture is the same. Returns the number of triangles drawn.
+  std::size_t drawSurface(const double* objectToClip = nullptr) const;
   void drawEdges() const;
+
+  // Triangles in one run that is drawn or skipped as a whole.
+  static constexpr std::size_t kRunTriangles = 8192;
 
   // Deletes the GL buffers and forgets the mesh; the next update rebuilds.
   void release();
@@ -63,6 +69,7 @@ class MeshBuffers {
   std::uint32_t takeSplitSlot();
   void ensureSlotCapacity(BufferUpdate& stats);
   void remember(const Mesh& mesh);
+  void boundRun(std::size_t run);
 
   unsigned vertexBuffer_ = 0, cornerBuffer_ = 0, edgeBuffer_ = 0;
   std::size_t slotCapacity_ = 0;  // slots the GL vertex buffer holds
@@ -76,6 +83,10 @@ class MeshBuffers {
   std::vector<float> slots_;            // six floats per slot, as in the GL buffer
   std::vector<std::uint32_t> corners_;  // slot per triangle corner, as in the GL buffer
   std::vector<std::uint32_t> freeSplits_;
+  struct Bounds {
+    float min[3], max[3];
+  };
+  std::vector<Bounds> runBounds_;  // object-space box of each run's corners
   int numVertices_ = 0;
 
   // Scratch for updates: stamps mark faces and vertices already visited in one update.

@@ -61,9 +61,24 @@ void setUpLighting() {
   glEnable(GL_NORMALIZE);  // world matrices may scale
 }
 
+// Projection × model-view as OpenGL holds them now, column-major: object space to clip space.
+void objectToClip(double out[16]) {
+  double p[16], mv[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, p);
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += p[k * 4 + r] * mv[c * 4 + k];
+      out[c * 4 + r] = sum;
+    }
+}
+
 }  // namespace
 
-void drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options, MeshBufferCache& cache) {
+std::size_t drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options,
+                            MeshBufferCache& cache) {
+  std::size_t triangles = 0;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   glEnable(GL_DEPTH_TEST);
@@ -89,7 +104,9 @@ void drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options, MeshBuf
         glEnable(GL_POLYGON_OFFSET_FILL);  // keeps the wireframe on top of its own surface
         glPolygonOffset(1.0f, 1.0f);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        buffers->drawSurface();
+        double clip[16];
+        if (options.cullOutsideView) objectToClip(clip);
+        triangles += buffers->drawSurface(options.cullOutsideView ? clip : nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
       }
       if (options.wireframe || !options.shaded) {
@@ -103,6 +120,7 @@ void drawSceneMeshes(const Scene& scene, const MeshDrawOptions& options, MeshBuf
   cache.endFrame();
   glPopClientAttrib();
   glPopAttrib();
+  return triangles;
 }
 
 }  // namespace host::render

@@ -49,7 +49,8 @@ FrameReport drawActiveView(const FrameOptions& options, MeshBufferCache& cache) 
 
   MeshDrawOptions meshOptions;
   meshOptions.wireframe = options.wireframe;
-  drawSceneMeshes(currentScene(), meshOptions, cache);
+  meshOptions.cullOutsideView = options.cullOutsideView;
+  report.triangles = drawSceneMeshes(currentScene(), meshOptions, cache);
   glFinish();
   report.meshesMs = since(start);
   report.buffers = cache.frameUpdate();

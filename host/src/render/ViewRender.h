@@ -19,6 +19,8 @@ class MeshBufferCache;
 struct FrameOptions {
   bool viewport2 = false;  // draw overrides in place of legacy draws
   bool wireframe = false;  // polygon outlines over the shaded surfaces
+  // Skip runs of triangles wholly outside the view (the same picture, drawn faster).
+  bool cullOutsideView = true;
 };
 
 // A drawn frame: RGBA 8 bits, rows bottom first.
@@ -33,7 +35,8 @@ struct FrameReport {
   double meshesMs = 0;    // clearing and drawing the scene's meshes
   double feedbackMs = 0;  // the active tool's manipulators
   double totalMs = 0;
-  BufferUpdate buffers;  // what the buffer updates sent
+  BufferUpdate buffers;       // what the buffer updates sent
+  std::size_t triangles = 0;  // mesh triangles drawn (runs outside the view skipped)
 };
 
 // Draws the active view into the current OpenGL context, whose drawing surface has the view's
