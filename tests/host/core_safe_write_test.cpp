@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -121,4 +122,28 @@ TEST(SafeFileWrite, AFailedWriteKeepsThePreviousFileExactly) {
   EXPECT_FALSE(status);
   EXPECT_EQ(contentOf(target), "previous");
   EXPECT_EQ(entriesIn(dir), 1u);
+}
+
+TEST(SafeFileWrite, ContentMadeWhileWrittenCanBeGivenUp) {
+  const fs::path dir = freshDir("produce");
+  const fs::path target = dir / "made.txt";
+  ASSERT_TRUE(writeText(target, "previous"));
+  // Given up half-way, or by throwing: the previous file stays and no temporary file is left.
+  const MStatus abandoned = host::writeFileSafely(
+      target, [](const host::ContentWriter& write) { return write("half of it") && false; });
+  EXPECT_FALSE(abandoned);
+  EXPECT_NE(std::string(abandoned.errorString().asChar()).find("abandoned"), std::string::npos);
+  EXPECT_THROW(host::writeFileSafely(target,
+                                     [](const host::ContentWriter& write) -> bool {
+                                       write("half of it");
+                                       throw std::runtime_error("no more");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(contentOf(target), "previous");
+  EXPECT_EQ(entriesIn(dir), 1u);
+  // Made whole, the pieces are the file.
+  ASSERT_TRUE(host::writeFileSafely(target, [](const host::ContentWriter& write) {
+    return write("made ") && write("piece by piece");
+  }));
+  EXPECT_EQ(contentOf(target), "made piece by piece");
 }

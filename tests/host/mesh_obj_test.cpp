@@ -1,6 +1,9 @@
 // OBJ reading and writing: vertex ids and order kept, n-gons kept, broken files rejected.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -323,4 +326,36 @@ TEST(ObjFile, LargeFilesReadAsSmallOnesDo) {
     EXPECT_FALSE(r.mesh);
     EXPECT_EQ(r.error, c.error);
   }
+}
+
+TEST(ObjFile, AWriteFailingHalfWayKeepsThePreviousFile) {
+  // Enough records for the text to be made in dozens of pieces, more than are formatted ahead
+  // of the writing at a time.
+  const Mesh m = makePlane(1, 1, 600, 600);
+  const fs::path dir = tempDir("fail");
+  const fs::path target = dir / "big.obj";
+  std::ofstream(target) << "# the previous file\n";
+  // A file-size limit makes the write fail after a megabyte (its signal ignored, so write
+  // reports it).
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1 << 20;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string error;
+  const bool written = writeObjFile(m, target.string(), &error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("Cannot write"), std::string::npos) << error;
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "# the previous file\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  ASSERT_TRUE(writeObjFile(m, target.string(), &error)) << error;
+  const auto read = readObjFile(target.string());
+  ASSERT_TRUE(read.mesh) << read.error;
+  EXPECT_EQ(read.mesh->positions(), m.positions());
+  EXPECT_EQ(faceIds(*read.mesh), faceIds(m));
 }

@@ -56,6 +56,14 @@ void syncFolder(const std::filesystem::path& folder) {
 
 MStatus writeFileSafely(const std::filesystem::path& path,
                         std::span<const std::string_view> pieces) {
+  return writeFileSafely(path, [pieces](const ContentWriter& write) {
+    for (std::string_view piece : pieces)
+      if (!write(piece)) return false;
+    return true;
+  });
+}
+
+MStatus writeFileSafely(const std::filesystem::path& path, const ContentProducer& produce) {
   if (path.filename().empty()) return failure(path, "not a file name");
   // A folder, FIFO or device by that name is refused, never replaced by a regular file.
   struct stat target {};
@@ -71,8 +79,22 @@ MStatus writeFileSafely(const std::filesystem::path& path,
   if (fd < 0) return failure(path, systemReason(errno));
   int error = 0;
   bool ok = true;
-  for (std::string_view piece : pieces)
-    if (ok) ok = writeAll(fd, piece, error);
+  bool made = false;
+  try {
+    made = produce([&](std::string_view piece) {
+      if (ok) ok = writeAll(fd, piece, error);
+      return ok;
+    });
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (!made && ok) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failure(path, "the write was abandoned");
+  }
   if (ok && ::fchmod(fd, modeFor(path)) != 0) ok = false, error = errno;
   if (ok && ::fsync(fd) != 0) ok = false, error = errno;
   if (::close(fd) != 0 && ok) ok = false, error = errno;

@@ -6,6 +6,7 @@
 #include <maya/MStatus.h>
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -17,5 +18,14 @@ namespace host {
 // A path naming a folder, FIFO or device is refused. A new file gets the permissions the process's umask allows; a replaced file keeps its own.
 MStatus writeFileSafely(const std::filesystem::path& path,
                         std::span<const std::string_view> pieces);
+
+// Hands a file's content out as it is made: calls write(bytes) for each piece in order; write
+// returns false once writing has failed. Returns false to give the write up.
+using ContentWriter = std::function<bool(std::string_view)>;
+using ContentProducer = std::function<bool(const ContentWriter& write)>;
+
+// As above, for content made while it is written (so it need not be held whole). When produce
+// gives up, nothing changes either and the status says the write was abandoned.
+MStatus writeFileSafely(const std::filesystem::path& path, const ContentProducer& produce);
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Writing OBJ text: ranges of records are formatted on worker threads, each into its own
-// buffer, and the buffers are written in order, so the bytes are those of a single pass.
+// buffer, and the buffers are written in order as they are ready, so the bytes are those of a
+// single pass and formatting goes on while the file is written.
 // Numbers are written by to_chars: the shortest text that reads back as the same float.
 #include "mesh/ObjFile.h"
 
@@ -8,11 +9,16 @@
 #include "core/SafeFileWrite.h"
 
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -53,12 +59,77 @@ class ObjPieces {
     addRanges(Section::Faces, std::size_t(mesh.numFaces()));
   }
 
-  // Formats every range on worker threads. With a progress task, progress is reported in
-  // records as ranges are finished, and false is returned when the task asked to stop.
-  bool format(ProgressTask* progress) {
-    return runJobs(
-        ranges_.size(), [&](std::size_t i) { formatRange(ranges_[i]); }, progress,
-        [&](std::size_t i) { return ranges_[i].end - ranges_[i].begin; });
+  // Hands the header and then every range, in order, to write, each as soon as it is
+  // formatted. Helper threads format ranges a window ahead of the writing, so only the ranges in
+  // flight are held; this thread formats a range itself when no helper has taken it yet. With a
+  // progress task, progress is reported in records as ranges are written. Returns false when
+  // write or the task asked to stop.
+  bool stream(const ContentWriter& write, ProgressTask* progress) {
+    const std::size_t n = ranges_.size();
+    const std::size_t window = 4 * std::size_t(jobThreads());
+    std::mutex lock;  // guards everything below
+    std::condition_variable changed;
+    std::vector<char> ready(n, 0);
+    std::size_t next = 0;     // the first range no thread has taken
+    std::size_t written = 0;  // ranges written
+    bool stop = false;
+    std::exception_ptr failure;
+    // Formats range i, taken by this thread; false (and everyone stops) when that failed.
+    auto formatTaken = [&](std::size_t i, std::unique_lock<std::mutex>& held) {
+      held.unlock();
+      std::exception_ptr e;
+      try {
+        formatRange(ranges_[i]);
+      } catch (...) {
+        e = std::current_exception();
+      }
+      held.lock();
+      if (e && !failure) failure = e;
+      stop = stop || e;
+      ready[i] = !e;
+      changed.notify_all();
+      return !e;
+    };
+    auto help = [&] {
+      std::unique_lock<std::mutex> held(lock);
+      for (;;) {
+        changed.wait(held, [&] { return stop || next >= n || next < written + window; });
+        if (stop || next >= n) return;
+        if (!formatTaken(next++, held)) return;
+      }
+    };
+    std::vector<std::thread> helpers;
+    try {
+      for (unsigned t = 0; t < jobThreads() && t < n; ++t) helpers.emplace_back(help);
+    } catch (const std::system_error&) {
+      // No more threads to be had: this one formats what the running ones do not.
+    }
+    bool ok = write(header_);
+    std::uint64_t records = 0;
+    for (std::size_t i = 0; ok && i < n; ++i) {
+      std::unique_lock<std::mutex> held(lock);
+      if (next == i && !stop) formatTaken(next++, held);
+      changed.wait(held, [&] { return ready[i] || stop; });
+      if (!ready[i]) break;
+      held.unlock();
+      Range& r = ranges_[i];
+      ok = write(std::string_view(r.text.get(), r.size));
+      r.text.reset();
+      records += r.end - r.begin;
+      if (ok && progress) ok = progress->report(records);
+      held.lock();
+      written = i + 1;
+      changed.notify_all();
+    }
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      if (written < n) ok = false;
+      stop = true;
+      changed.notify_all();
+    }
+    for (std::thread& t : helpers) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return ok;
   }
 
   // The records (lines after the header) the text holds.
@@ -66,13 +137,6 @@ class ObjPieces {
     std::uint64_t n = 0;
     for (const Range& r : ranges_) n += r.end - r.begin;
     return n;
-  }
-
-  // The pieces in file order (valid while this object lives).
-  std::vector<std::string_view> pieces() const {
-    std::vector<std::string_view> out{header_};
-    for (const Range& r : ranges_) out.emplace_back(r.text.get(), r.size);
-    return out;
   }
 
  private:
@@ -166,14 +230,13 @@ class ObjPieces {
 }  // namespace
 
 std::string objText(const Mesh& mesh) {
-  ObjPieces text(mesh);
-  text.format(nullptr);
   std::string out;
-  const auto pieces = text.pieces();
-  std::size_t size = 0;
-  for (const std::string_view piece : pieces) size += piece.size();
-  out.reserve(size);
-  for (const std::string_view piece : pieces) out.append(piece);
+  ObjPieces(mesh).stream(
+      [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+      },
+      nullptr);
   return out;
 }
 
@@ -181,13 +244,14 @@ bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error,
                   ProgressTask* progress) {
   ObjPieces text(mesh);
   if (progress) progress->setTotal(text.records());
-  if (!text.format(progress)) {
-    if (error) *error = cancelledText("Writing " + path);
+  bool cancelled = false;
+  const MStatus written = writeFileSafely(path, [&](const ContentWriter& write) {
+    if (text.stream(write, progress)) return true;
+    cancelled = progress && progress->cancelled();
     return false;
-  }
-  const auto pieces = text.pieces();
-  const MStatus written = writeFileSafely(path, pieces);
-  if (!written && error) *error = written.errorString().asStdString();
+  });
+  if (!written && error)
+    *error = cancelled ? cancelledText("Writing " + path) : written.errorString().asStdString();
   return bool(written);
 }
 

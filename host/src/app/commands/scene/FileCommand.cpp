@@ -14,6 +14,7 @@
 #include "app/commands/scene/SceneCommandSupport.h"
 #include "app/commands/scene/SceneFiles.h"
 #include "core/Messages.h"
+#include "core/ParallelJobs.h"
 #include "core/Progress.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjFile.h"
@@ -79,15 +80,21 @@ void collectMeshes(const std::shared_ptr<Node>& node,
     for (const auto& child : dag->children()) collectMeshes(child, out);
 }
 
-// The positions of mesh in world space.
+// The positions of mesh in world space (blocks of them side by side).
 std::vector<Vec3f> worldPoints(const Mesh& mesh, const MMatrix& world) {
+  constexpr std::size_t kBlock = 1 << 15;
   std::vector<Vec3f> points(std::size_t(mesh.numVertices()));
-  for (int i = 0; i < mesh.numVertices(); ++i) {
-    const Vec3f p = mesh.position(i);
-    MPoint q = MPoint(p.x, p.y, p.z) * world;
-    q.cartesianize();
-    points[std::size_t(i)] = {float(q.x), float(q.y), float(q.z)};
-  }
+  runJobs((points.size() + kBlock - 1) / kBlock,
+          [&](std::size_t block) {
+            const std::size_t end = std::min(points.size(), (block + 1) * kBlock);
+            for (std::size_t i = block * kBlock; i < end; ++i) {
+              const Vec3f p = mesh.position(int(i));
+              MPoint q = MPoint(p.x, p.y, p.z) * world;
+              q.cartesianize();
+              points[i] = {float(q.x), float(q.y), float(q.z)};
+            }
+          },
+          nullptr, [](std::size_t) { return 0; });
   return points;
 }
 
