@@ -4,11 +4,15 @@
 void STPSSavedPoints::assign(std::size_t n) {
   saved_.clear();
   ids_.clear();
-  slotOf_.assign(n, 0);
+  slotOf_.assign(n, Slot{0, 0});
+  generation_ = 1;
 }
 
 void STPSSavedPoints::clear() {
-  for (const int32_t v : ids_) slotOf_[std::size_t(v)] = 0;
   saved_.clear();
   ids_.clear();
+  if (++generation_ != 0) return;
+  // The generation counter came round: the stale generations must not come back.
+  for (Slot& s : slotOf_) s = Slot{0, 0};
+  generation_ = 1;
 }

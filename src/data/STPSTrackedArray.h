@@ -1,6 +1,8 @@
-// STPSTrackedArray: a per-vertex array with a reset value that remembers which entries were
-// written, so resetting it costs what was written since the last reset, not the vertex count.
-// Used for the accumulation, the touched marks and the per-dab displacements of a mesh record.
+// STPSTrackedArray: a per-vertex array with a reset value whose reset costs nothing per entry.
+// Each entry carries the reset generation it was last written in; an entry of an older
+// generation reads as the reset value. Used for the accumulation, the touched marks and the
+// per-dab displacements of a mesh record, which a dab writes for the vertices under the brush
+// and which reset at every dab or stroke.
 #pragma once
 
 #include <cstddef>
@@ -19,45 +21,52 @@ class STPSTrackedArray {
 
   // n entries, every one at the reset value; nothing counts as written.
   void assign(std::size_t n) {
-    values_.assign(n, Stored(resetValue_));
-    listed_.assign(n, false);
+    entries_.assign(n, Entry{stored(resetValue_), 0});
+    generation_ = 1;
     written_.clear();
   }
-  std::size_t size() const { return values_.size(); }
-  unsigned length() const { return unsigned(values_.size()); }
+  std::size_t size() const { return entries_.size(); }
+  unsigned length() const { return unsigned(entries_.size()); }
 
-  T operator[](std::size_t i) const { return T(values_[i]); }
+  T operator[](std::size_t i) const {
+    const Entry& e = entries_[i];
+    return e.generation == generation_ ? T(e.value) : resetValue_;
+  }
   // Entry i for writing; it is reset by the next reset().
   Stored& edit(std::size_t i) {
-    if (!listed_[i]) {
-      listed_[i] = true;
+    Entry& e = entries_[i];
+    if (e.generation != generation_) {
+      e.generation = generation_;
+      e.value = stored(resetValue_);
       written_.push_back(int32_t(i));
     }
-    return values_[i];
+    return e.value;
   }
-  void set(std::size_t i, T value) { edit(i) = Stored(value); }
+  void set(std::size_t i, T value) { edit(i) = stored(value); }
 
-  // Every entry written since the last reset goes back to the reset value.
+  // Every entry written since the last reset reads as the reset value again.
   void reset() {
-    for (const int32_t i : written_) {
-      values_[std::size_t(i)] = Stored(resetValue_);
-      listed_[std::size_t(i)] = false;
-    }
     written_.clear();
+    if (++generation_ != 0) return;
+    // The generation counter came round: the stale generations must not come back.
+    for (Entry& e : entries_) e = Entry{stored(resetValue_), 0};
+    generation_ = 1;
   }
   // Entries written since the last reset, in the order of their first write.
   std::span<const int32_t> written() const { return written_; }
-  // The entries as a read-only span (size() of them).
-  std::span<const Stored> values() const { return values_; }
 
   std::size_t heapBytes() const {
-    return values_.capacity() * sizeof(Stored) + listed_.capacity() / 8 +
-           written_.capacity() * sizeof(int32_t);
+    return entries_.capacity() * sizeof(Entry) + written_.capacity() * sizeof(int32_t);
   }
 
  private:
+  static Stored stored(T value) { return Stored(value); }
+  struct Entry {
+    Stored value;
+    uint32_t generation;  // the reset generation of the last write
+  };
   T resetValue_;
-  std::vector<Stored> values_;
-  std::vector<bool> listed_;
+  uint32_t generation_ = 1;
+  std::vector<Entry> entries_;
   std::vector<int32_t> written_;
 };

@@ -130,12 +130,6 @@ struct STCentreHold {
   int centre;
   float falloff;
 };
-// The same as applyDabToVertex for a vertex whose holding centres are already known: `holds`
-// lists, in centre order, exactly the centres whose brush test takes v, with the falloff at
-// v's normalised distance; `mean`, when given, is neighbourMean of v over the snapshot.
-bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh, int v,
-                          std::span<const STCentreHold> holds, STDabDrawn& drawn,
-                          const MVector* mean = nullptr);
 
 // The mean of p and the positions of its edge neighbours `nb` (at(i): neighbour i's position),
 // summed in neighbour order: what smoothing pulls a vertex towards.

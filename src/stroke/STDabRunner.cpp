@@ -2,7 +2,10 @@
 #include "stroke/STDabRunner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include "stroke/STDabKernel.h"
 
 namespace {
 
@@ -92,47 +95,112 @@ STDabDrawn STDabRunner::run(const STDab& dab, STPSMeshData& record) {
   refileMoved(record);
   startDab(record);
   if (dab.mode == kModeNone) return drawn;
-  centres_.clear();
-  for (const STDabCentre& c : dab.centres) centres_.append(c.point);
-  gather(centres_, dab.radius);
   const STDabMesh mesh = STDabMesh::of(record);
-  if (!findHolds(dab)) {
-    for (const STPointGrid::Member& e : candidates_) applyDabToVertex(dab, mesh, e.v, drawn);
+  if (!listCells(dab)) {
+    runOverCandidates(dab, mesh, drawn);
     return drawn;
   }
-  weighHolds(dab);
-  applyHolds(dab, mesh, drawn);
+  runOverCells(dab, mesh, drawn);
   return drawn;
 }
 
-// Every (candidate, centre) pair whose brush test passes, candidates in order and centres in
-// order within each, with the squared distance. Nothing has moved yet, so the positions the
-// grid filed are the dab's snapshot. False for points that are not Cartesian (w other than 1),
-// which take the plain test instead.
-bool STDabRunner::findHolds(const STDab& dab) {
-  holdVertex_.clear();
-  holdCentre_.clear();
-  holdSquare_.clear();
-  const double r = dab.radius, reach2 = squaredReach(r);
+void STDabRunner::runOverCandidates(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  centres_.clear();
+  for (const STDabCentre& c : dab.centres) centres_.append(c.point);
+  gather(centres_, dab.radius);
+  for (const STPointGrid::Member& e : candidates_)
+    if (applyDabToVertex(dab, mesh, e.v, drawn))
+      grid_.moved(e.v, mesh.record->worldPoints[unsigned(e.v)]);
+  refiledRecord_ = mesh.record;
+  refiledMoves_ = mesh.record->moveCount();
+}
+
+// The buckets near some centre's ball, each once, with the centres that may hold its members.
+// False when the grid holds points that are not Cartesian (their brush test is not the squared
+// one) or a centre gives no ball to list cells for; the plain run takes those.
+bool STDabRunner::listCells(const STDab& dab) {
+  cells_.clear();
+  if (grid_.nonCartesianCount() != 0) return false;
   for (const STDabCentre& c : dab.centres)
     if (c.point.w != 1.0) return false;
-  const int m = int(dab.centres.size());
-  for (const STPointGrid::Member& p : candidates_) {
-    if (!p.cartesian) return false;
-    for (int j = 0; j < m; ++j) {
-      const MPoint& c = dab.centres[std::size_t(j)].point;
-      if (p.x < c.x - r || p.x > c.x + r || p.y < c.y - r || p.y > c.y + r || p.z < c.z - r ||
-          p.z > c.z + r)
-        continue;
-      const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
-      const double sq = x * x + y * y + z * z;
-      if (!(sq <= reach2)) continue;
-      holdVertex_.push_back(p.v);
-      holdCentre_.push_back(j);
-      holdSquare_.push_back(sq);
+  cellPlace_.resize(grid_.bucketCount(), 0);
+  const double r = dab.radius;
+  bool listed = true;
+  for (std::size_t j = 0; j < dab.centres.size() && listed; ++j) {
+    nearBall_.clear();
+    listed = grid_.bucketsNearBall(dab.centres[j].point, r, nearBall_);
+    for (const int32_t b : nearBall_) {
+      uint32_t& place = cellPlace_[std::size_t(b)];
+      if (place == 0) {
+        cells_.push_back({b, 0u});
+        place = uint32_t(cells_.size());
+      }
+      cells_[place - 1].centres |= 1u << j;
     }
   }
-  return true;
+  for (const DabCell& c : cells_) cellPlace_[std::size_t(c.bucket)] = 0;
+  if (!listed) cells_.clear();
+  return listed;
+}
+
+// The listed cells' holds first, then their falloffs and (for smoothing) neighbour means while
+// nothing has moved, then each held vertex. Vertices that leave their cell are refiled after
+// the last, so no cell is met twice; by then the grid has followed every move of the dab.
+void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  const STPSMeshData& record = *mesh.record;
+  leftCell_.clear();
+  held_.clear();
+  holdCentre_.clear();
+  holdSquare_.clear();
+  const double reach2 = squaredReach(dab.radius);
+  for (const DabCell& cell : cells_) findHolds(dab, cell, reach2);
+  weighHolds(dab);
+  if (dab.mode == kModeSmooth) takeMeans(record);
+  applyHolds(dab, mesh, drawn);
+  for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
+  refiledRecord_ = &record;
+  refiledMoves_ = record.moveCount();
+}
+
+// The members of one cell against the centres whose ball meets it, in centre order: the box
+// c ± r, then the squared distance. Nothing has moved yet in this dab, so the positions the
+// grid files are the dab's snapshot.
+void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2) {
+  const double r = dab.radius;
+  const std::span<const STPointGrid::Member> members = grid_.members(cell.bucket);
+  const uint32_t count = uint32_t(members.size());
+  // Room for every member to be held by every centre of the cell; the lists are cut back to
+  // what was held at the end.
+  const std::size_t centreCount = std::size_t(std::popcount(cell.centres));
+  std::size_t heldCount = held_.size(), holdCount = holdCentre_.size();
+  held_.resize(heldCount + count);
+  holdCentre_.resize(holdCount + count * centreCount);
+  holdSquare_.resize(holdCount + count * centreCount);
+  Held* held = held_.data();
+  int32_t* holdCentre = holdCentre_.data();
+  double* holdSquare = holdSquare_.data();
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    const STPointGrid::Member& p = members[slot];
+    const std::size_t first = holdCount;
+    for (uint32_t centres = cell.centres; centres != 0; centres &= centres - 1) {
+      const int j = std::countr_zero(centres);
+      const MPoint& c = dab.centres[std::size_t(j)].point;
+      const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
+      const double sq = x * x + y * y + z * z;
+      // The box c ± r and the squared reach, without branches to mispredict at the rim: the
+      // hold is written in any case and kept only when inside.
+      const bool inside = (p.x >= c.x - r) & (p.x <= c.x + r) & (p.y >= c.y - r) &
+                          (p.y <= c.y + r) & (p.z >= c.z - r) & (p.z <= c.z + r) & (sq <= reach2);
+      holdCentre[holdCount] = j;
+      holdSquare[holdCount] = sq;
+      holdCount += inside;
+    }
+    held[heldCount] = {p.v, cell.bucket, slot, uint32_t(first)};
+    heldCount += holdCount != first;
+  }
+  held_.resize(heldCount);
+  holdCentre_.resize(holdCount);
+  holdSquare_.resize(holdCount);
 }
 
 // The falloff of every hold at its normalised distance, in one pass so that the roots and
@@ -141,45 +209,47 @@ void STDabRunner::weighHolds(const STDab& dab) {
   const std::size_t n = holdSquare_.size();
   holdFalloff_.resize(n);
   const double r = dab.radius;
+  const double* square = holdSquare_.data();
+  float* falloff = holdFalloff_.data();
   for (std::size_t k = 0; k < n; ++k) {
-    const double t = std::sqrt(holdSquare_[k]) / r;
+    const double t = std::sqrt(square[k]) / r;
     float f = 1.0f;
     dab.falloff.valueAt(float(t), f);
-    holdFalloff_[k] = f;
+    falloff[k] = f;
   }
-}
-
-// Each held vertex with its holds, in candidate order; a moved vertex is refiled at once, so the
-// grid has followed every move of the dab when it ends.
-void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
-  const STPSMeshData& record = *mesh.record;
-  if (dab.mode == kModeSmooth) takeMeans(record);
-  const std::size_t n = holdVertex_.size();
-  STCentreHold holds[STPSVertex::kMaxCenters];
-  std::size_t held = 0;
-  for (std::size_t k = 0; k < n; ++held) {
-    const int v = holdVertex_[k];
-    std::size_t count = 0;
-    for (; k < n && holdVertex_[k] == v; ++k) holds[count++] = {holdCentre_[k], holdFalloff_[k]};
-    const MVector* mean = dab.mode == kModeSmooth ? &means_[held] : nullptr;
-    if (applyDabToHeldVertex(dab, mesh, v, std::span<const STCentreHold>(holds, count), drawn,
-                             mean))
-      grid_.moved(v, record.worldPoints[unsigned(v)]);
-  }
-  refiledRecord_ = &record;
-  refiledMoves_ = record.moveCount();
 }
 
 // The neighbour mean of every held vertex, before any of them moves: the positions are still
-// the dab's snapshot, read in one pass.
+// the dab's snapshot.
 void STDabRunner::takeMeans(const STPSMeshData& record) {
   means_.clear();
   const MPoint* world = record.worldPoints.data();
   const auto at = [world](int i) -> const MPoint& { return world[i]; };
-  const std::size_t n = holdVertex_.size();
+  for (const Held& h : held_)
+    means_.push_back(neighbourMean(world[h.v], record.connectedVertices[std::size_t(h.v)], at));
+}
+
+// Each held vertex with its holds; a vertex that stays in its cell is updated there at once, one
+// that left it waits to be refiled.
+void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  const std::size_t n = held_.size();
+  const uint32_t holdCount = uint32_t(holdCentre_.size());
+  const bool smooth = dab.mode == kModeSmooth;
+  STCentreHold holds[STPSVertex::kMaxCenters];
   for (std::size_t k = 0; k < n; ++k) {
-    const int v = holdVertex_[k];
-    if (k > 0 && holdVertex_[k - 1] == v) continue;
-    means_.push_back(neighbourMean(world[v], record.connectedVertices[std::size_t(v)], at));
+    const Held& h = held_[k];
+    const uint32_t end = k + 1 < n ? held_[k + 1].firstHold : holdCount;
+    std::size_t count = 0;
+    for (uint32_t i = h.firstHold; i < end; ++i) holds[count++] = {holdCentre_[i], holdFalloff_[i]};
+    MPoint to;
+    const STPointGrid::Member& m = grid_.members(h.bucket)[h.slot];
+    if (!applyDabToHeldVertex(dab, mesh, h.v, MPoint(m.x, m.y, m.z),
+                              std::span<const STCentreHold>(holds, count), drawn,
+                              smooth ? &means_[k] : nullptr, to))
+      continue;
+    if (to.w == 1.0 && grid_.filesUnder(h.bucket, to))
+      grid_.movedWithinCell(h.bucket, h.slot, to);
+    else
+      leftCell_.push_back(h.v);
   }
 }

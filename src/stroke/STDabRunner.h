@@ -39,24 +39,47 @@ class STDabRunner {
  private:
   void gather(const MPointArray& centres, double radius);
   void refileMoved(const STPSMeshData& record);
-  // The staged run of a dab over the candidates: brush tests, falloffs, then each vertex.
-  bool findHolds(const STDab& dab);
+  // The staged run of a dab over the grid: the cells near the centres, the brush tests of
+  // their members, the falloffs, the neighbour means for smoothing, then each held vertex.
+  struct DabCell {
+    int32_t bucket;
+    uint32_t centres;
+  };
+  bool listCells(const STDab& dab);
+  void runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
+  void findHolds(const STDab& dab, const DabCell& cell, double reach2);
   void weighHolds(const STDab& dab);
-  void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
   void takeMeans(const STPSMeshData& record);
+  void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
+  // The plain run over the box candidates, for grids holding points that are not Cartesian.
+  void runOverCandidates(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
 
   STPointGrid grid_;
-  std::vector<uint32_t> seen_;  // per vertex: the dab that last gathered it
+  std::vector<uint32_t> seen_;  // per vertex: the gathering that last took it
   uint32_t dabNumber_ = 0;
   std::vector<STPointGrid::Member> candidates_;  // with their positions at the gathering
   // The record and its move count up to which the grid has followed every move.
   const STPSMeshData* refiledRecord_ = nullptr;
   uint64_t refiledMoves_ = 0;
   MPointArray centres_;
-  // The holds of the current dab: (vertex, centre) pairs whose brush test passed.
-  std::vector<int> holdVertex_;
-  std::vector<int> holdCentre_;
+  // The cells of the current dab, each once, with the centres whose ball meets it (bit j for
+  // centre j), and per bucket its place in that list plus one (0: not listed).
+  std::vector<DabCell> cells_;
+  std::vector<uint32_t> cellPlace_;
+  std::vector<int32_t> nearBall_;
+  // The held vertices of the current dab, in the order found: where the grid files it (with
+  // its snapshot position) and its first hold; holds of one vertex are consecutive, in centre
+  // order.
+  struct Held {
+    int32_t v;
+    int32_t bucket;
+    uint32_t slot;
+    uint32_t firstHold;
+  };
+  std::vector<Held> held_;
+  std::vector<int32_t> holdCentre_;
   std::vector<double> holdSquare_;
   std::vector<float> holdFalloff_;
-  std::vector<MVector> means_;  // per held vertex, in order, for smoothing
+  std::vector<MVector> means_;     // per held vertex, for smoothing
+  std::vector<int32_t> leftCell_;  // vertices the dab moved into another cell
 };

@@ -6,16 +6,7 @@
 
 namespace {
 
-constexpr int32_t kCellLimit = (1 << 20) - 1;
-
-// floor(c × inv), clamped to the grid's range; NaN goes to the lowest cell.
-int32_t cellCoordinate(double c, double inv) {
-  const double f = c * inv;
-  if (!(f > -kCellLimit)) return -kCellLimit;
-  if (f >= kCellLimit) return kCellLimit;
-  const int32_t i = int32_t(f);  // towards zero
-  return f < double(i) ? i - 1 : i;
-}
+constexpr int32_t kCellLimit = STPointGrid::kCellLimit;
 
 uint64_t mix(uint64_t k) {
   k ^= k >> 33;
@@ -26,16 +17,6 @@ uint64_t mix(uint64_t k) {
 }
 
 }  // namespace
-
-STPointGrid::Cell STPointGrid::cellOf(const MPoint& p) const {
-  return {cellCoordinate(p.x, inv_), cellCoordinate(p.y, inv_), cellCoordinate(p.z, inv_)};
-}
-
-uint64_t STPointGrid::pack(Cell c) {
-  return (uint64_t(uint32_t(c.x + kCellLimit + 1)) << 42) |
-         (uint64_t(uint32_t(c.y + kCellLimit + 1)) << 21) |
-         uint64_t(uint32_t(c.z + kCellLimit + 1));
-}
 
 STPointGrid::Cell STPointGrid::unpack(uint64_t key) {
   const uint64_t m = (1u << 21) - 1;
@@ -85,11 +66,13 @@ void STPointGrid::file(int v, uint64_t key, const MPoint& p) {
   bucketOf_[std::size_t(v)] = b;
   slotOf_[std::size_t(v)] = uint32_t(members.size());
   members.push_back({p.x, p.y, p.z, int32_t(v), p.w == 1.0});
+  nonCartesian_ += p.w != 1.0;
 }
 
 void STPointGrid::unfile(int v) {
   std::vector<Member>& members = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members;
   const uint32_t slot = slotOf_[std::size_t(v)];
+  nonCartesian_ -= members[slot].cartesian == 0;
   const Member last = members.back();
   members[slot] = last;
   slotOf_[std::size_t(last.v)] = slot;
@@ -102,6 +85,7 @@ void STPointGrid::build(std::span<const MPoint> positions, double cellSize) {
   buckets_.clear();
   table_.clear();
   bucketCount_ = 0;
+  nonCartesian_ = 0;
   const std::size_t n = positions.size();
   cellOf_.assign(n, 0);
   slotOf_.assign(n, 0);
@@ -119,8 +103,10 @@ void STPointGrid::moved(int v, const MPoint& position) {
   if (key == cellOf_[std::size_t(v)]) {
     Member& m = buckets_[std::size_t(bucketOf_[std::size_t(v)])].members[slotOf_[std::size_t(v)]];
     const uint32_t cartesian = position.w == 1.0;
-    if (m.x != position.x || m.y != position.y || m.z != position.z || m.cartesian != cartesian)
+    if (m.x != position.x || m.y != position.y || m.z != position.z || m.cartesian != cartesian) {
+      nonCartesian_ += std::size_t(m.cartesian) - std::size_t(cartesian);
       m = {position.x, position.y, position.z, int32_t(v), cartesian};
+    }
     return;
   }
   unfile(v);
@@ -132,4 +118,59 @@ bool STPointGrid::cellsShared(const MPoint& lo1, const MPoint& hi1, const MPoint
   const Cell a1 = cellOf(lo1), b1 = cellOf(hi1), a2 = cellOf(lo2), b2 = cellOf(hi2);
   return a1.x <= b2.x && a2.x <= b1.x && a1.y <= b2.y && a2.y <= b1.y && a1.z <= b2.z &&
          a2.z <= b1.z;
+}
+
+namespace {
+
+// The squared distance from c to the cell [i, i + 1] × side on each axis, the cell widened by
+// far more than the rounding of the cell coordinates; cells at the clamped ends reach out for
+// ever.
+double squaredDistanceToCell(const MPoint& c, int32_t x, int32_t y, int32_t z, double side) {
+  double sum = 0.0;
+  const int32_t cell[3] = {x, y, z};
+  const double centre[3] = {c.x, c.y, c.z};
+  for (int a = 0; a < 3; ++a) {
+    if (cell[a] <= -kCellLimit || cell[a] >= kCellLimit) continue;
+    const double lo = double(cell[a]) * side, hi = double(cell[a] + 1) * side;
+    const double margin = 1e-9 * (std::fabs(lo) + std::fabs(hi) + side);
+    double d = 0.0;
+    if (centre[a] < lo - margin)
+      d = (lo - margin) - centre[a];
+    else if (centre[a] > hi + margin)
+      d = centre[a] - (hi + margin);
+    sum += d * d;
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool STPointGrid::bucketsNearBall(const MPoint& c, double r, std::vector<int32_t>& out) const {
+  if (!(r >= 0.0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y) ||
+      !std::isfinite(c.z))
+    return false;
+  const Cell a = cellOf(MPoint(c.x - r, c.y - r, c.z - r));
+  const Cell b = cellOf(MPoint(c.x + r, c.y + r, c.z + r));
+  // Held points lie within r (to the last ulp of the squared test); the slack covers the
+  // rounding of the distance to the cell.
+  const double reach2 = r * r * (1.0 + 1e-6);
+  const auto near = [&](Cell k) {
+    return k.x >= a.x && k.x <= b.x && k.y >= a.y && k.y <= b.y && k.z >= a.z && k.z <= b.z &&
+           !(squaredDistanceToCell(c, k.x, k.y, k.z, cell_) > reach2);
+  };
+  const uint64_t count =
+      uint64_t(b.x - a.x + 1) * uint64_t(b.y - a.y + 1) * uint64_t(b.z - a.z + 1);
+  if (count > bucketCount_) {
+    for (std::size_t i = 0; i < buckets_.size(); ++i)
+      if (!buckets_[i].members.empty() && near(unpack(buckets_[i].key))) out.push_back(int32_t(i));
+    return true;
+  }
+  for (int32_t z = a.z; z <= b.z; ++z)
+    for (int32_t y = a.y; y <= b.y; ++y)
+      for (int32_t x = a.x; x <= b.x; ++x) {
+        if (!near({x, y, z})) continue;
+        const int32_t bucket = find(pack({x, y, z}));
+        if (bucket >= 0 && !buckets_[std::size_t(bucket)].members.empty()) out.push_back(bucket);
+      }
+  return true;
 }

@@ -11,6 +11,9 @@
 
 class STPointGrid {
  public:
+  // Cell coordinates run from -kCellLimit to kCellLimit; farther positions share the end cells.
+  static constexpr int32_t kCellLimit = (1 << 20) - 1;
+
   // A filed vertex: its position as last filed (x, y, z as given, `cartesian` when w = 1).
   struct Member {
     double x, y, z;
@@ -28,6 +31,27 @@ class STPointGrid {
   // Whether some cell meets both boxes, so that a vertex may be visited by queries of both.
   bool cellsShared(const MPoint& lo1, const MPoint& hi1, const MPoint& lo2,
                    const MPoint& hi2) const;
+
+  // Appends, once each, the buckets whose cells may hold a point within r of c: the cells that
+  // meet the box c ± r, less those whose distance from c exceeds r by more than rounding can
+  // account for. False (nothing appended) when c or r is not finite or r is negative; a query
+  // of the box answers those.
+  bool bucketsNearBall(const MPoint& c, double r, std::vector<int32_t>& out) const;
+  std::span<const Member> members(int32_t bucket) const {
+    return buckets_[std::size_t(bucket)].members;
+  }
+  std::size_t bucketCount() const { return buckets_.size(); }
+  // Whether `position` (Cartesian) files under the cell of `bucket`.
+  bool filesUnder(int32_t bucket, const MPoint& position) const {
+    return pack(cellOf(position)) == buckets_[std::size_t(bucket)].key;
+  }
+  // The member at `slot` of `bucket` moved to `position` (Cartesian) within its cell.
+  void movedWithinCell(int32_t bucket, uint32_t slot, const MPoint& position) {
+    Member& m = buckets_[std::size_t(bucket)].members[slot];
+    m.x = position.x, m.y = position.y, m.z = position.z;
+  }
+  // How many filed positions are not Cartesian.
+  std::size_t nonCartesianCount() const { return nonCartesian_; }
 
   bool empty() const { return cellOf_.empty(); }
   std::size_t size() const { return cellOf_.size(); }
@@ -59,8 +83,22 @@ class STPointGrid {
     std::vector<Member> members;
   };
 
-  Cell cellOf(const MPoint& p) const;
-  static uint64_t pack(Cell c);
+  // floor(c × inv), clamped to the grid's range; NaN goes to the lowest cell.
+  static int32_t cellCoordinate(double c, double inv) {
+    const double f = c * inv;
+    if (!(f > -kCellLimit)) return -kCellLimit;
+    if (f >= kCellLimit) return kCellLimit;
+    const int32_t i = int32_t(f);  // towards zero
+    return f < double(i) ? i - 1 : i;
+  }
+  Cell cellOf(const MPoint& p) const {
+    return {cellCoordinate(p.x, inv_), cellCoordinate(p.y, inv_), cellCoordinate(p.z, inv_)};
+  }
+  static uint64_t pack(Cell c) {
+    return (uint64_t(uint32_t(c.x + kCellLimit + 1)) << 42) |
+           (uint64_t(uint32_t(c.y + kCellLimit + 1)) << 21) |
+           uint64_t(uint32_t(c.z + kCellLimit + 1));
+  }
   static Cell unpack(uint64_t key);
   int32_t find(uint64_t key) const;
   int32_t findOrAdd(uint64_t key);
@@ -84,4 +122,5 @@ class STPointGrid {
   std::vector<Bucket> buckets_;
   std::vector<int32_t> table_;  // open addressing: bucket index or -1
   uint64_t bucketCount_ = 0;
+  std::size_t nonCartesian_ = 0;
 };

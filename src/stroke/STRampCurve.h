@@ -46,7 +46,22 @@ class STRampCurve {
   }
 
  private:
-  float interpolate(std::size_t i, float position) const;
+  // The ramp's value in the span from entry i to i + 1, as the host's ramp evaluates it.
+  float interpolate(std::size_t i, float position) const {
+    const Entry& left = sorted_[i];
+    const Entry& right = sorted_[i + 1];
+    const double span = static_cast<double>(right.position) - left.position;
+    const double u = span > 0.0 ? (position - left.position) / span : 0.0;
+    const double v1 = left.value, v2 = right.value;
+    switch (left.interpolation) {
+      case MRampAttribute::kNone: return left.value;
+      case MRampAttribute::kSmooth:
+        return static_cast<float>(v1 + (v2 - v1) * u * u * (3.0 - 2.0 * u));
+      case MRampAttribute::kSpline: return spline(i, u);
+      default: return static_cast<float>(v1 + (v2 - v1) * u);
+    }
+  }
+  float spline(std::size_t i, double u) const;
 
   std::vector<Entry> sorted_;  // by position, then by index
   bool answers_ = false;

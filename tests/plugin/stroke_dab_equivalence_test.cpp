@@ -23,6 +23,10 @@ bool sameBytes(const MPointArray& a, const MPointArray& b) {
 }
 
 template <class T>
+bool sameValueBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+template <class T>
 bool sameBytes(std::span<const T> a, std::span<const T> b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0;
 }
@@ -37,10 +41,14 @@ void expectSameRecords(const STPSMeshData& a, const STPSMeshData& b, const std::
   EXPECT_TRUE(sameBytes(a.points, b.points));
   EXPECT_TRUE(sameBytes(a.maskWeights, b.maskWeights));
   EXPECT_EQ(a.maskBits, b.maskBits);
-  EXPECT_TRUE(sameBytes(a.touched.values(), b.touched.values()));
-  EXPECT_TRUE(sameBytes(a.accumulation.values(), b.accumulation.values()));
-  EXPECT_TRUE(sameBytes(a.vertexDisplacements.values(), b.vertexDisplacements.values()));
+  ASSERT_EQ(a.touched.size(), b.touched.size());
+  ASSERT_EQ(a.accumulation.size(), b.accumulation.size());
+  ASSERT_EQ(a.vertexDisplacements.size(), b.vertexDisplacements.size());
   for (std::size_t v = 0; v < a.vertices.size(); ++v) {
+    ASSERT_EQ(a.touched[v], b.touched[v]) << "vertex " << v;
+    ASSERT_TRUE(sameValueBytes(a.accumulation[v], b.accumulation[v])) << "vertex " << v;
+    ASSERT_TRUE(sameValueBytes(a.vertexDisplacements[v], b.vertexDisplacements[v]))
+        << "vertex " << v;
     ASSERT_EQ(a.vertices[v].selected, b.vertices[v].selected) << "vertex " << v;
     ASSERT_EQ(std::memcmp(&a.prevWorldPoint(v), &b.prevWorldPoint(v), sizeof(MPoint)), 0)
         << "vertex " << v;
@@ -101,8 +109,21 @@ void moveSomeVertices(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
   }
 }
 
+// Gives a few vertices of both records homogeneous positions (w = 2), which the indexed run
+// must test as the full scan does.
+void makeSomeHomogeneous(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
+  for (int k = 0; k < 5; ++k) {
+    const unsigned v = unsigned(rng() % a.worldPoints.length());
+    const MPoint p = a.worldPoints[v];
+    const MPoint to(p.x * 2.0, p.y * 2.0, p.z * 2.0, 2.0);
+    a.moveVertex(v, to);
+    b.moveVertex(v, to);
+  }
+}
+
 struct Setting {
   int mode, vectorType, axis, space;
+  bool homogeneous = false;
 };
 
 void runRandomStrokes(const Setting& set, unsigned seed) {
@@ -149,6 +170,7 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
       const STDabDrawn b = runner.run(d, fast);
       prev = centres;
       if (dab % 4 == 1) moveSomeVertices(rng, full, fast);
+      if (set.homogeneous && dab == 5) makeSomeHomogeneous(rng, full, fast);
       const std::string where = "stroke " + std::to_string(stroke) + " dab " + std::to_string(dab);
       expectSameRecords(full, fast, where);
       for (int j = 0; j < 8; ++j) {
@@ -201,6 +223,10 @@ TEST_P(FastEqualsFull, OnEveryVectorType) {
     runRandomStrokes({GetParam(), vectorType, 7, vectorType % 2}, 9000u + unsigned(vectorType));
     if (HasFailure()) return;
   }
+}
+
+TEST_P(FastEqualsFull, WithPointsThatAreNotCartesian) {
+  runRandomStrokes({GetParam(), 5, 7, 1, true}, 7000u + unsigned(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastEqualsFull, ::testing::Range(0, 10));
