@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of what a kelpra run loads: a batch run maps neither Qt nor OpenGL, even with
-# the plug-in; a run that draws loads the render library then and gets its picture; the sculpt
-# tool loads Qt for its tablet filter. `startup_cases.sh NAME KELPRA TMPDIR` runs the case NAME.
+# the plug-in; a run that draws loads the render library then and gets its picture, the plug-in's
+# drawing included; the sculpt tool loads Qt for its tablet filter. `startup_cases.sh NAME KELPRA TMPDIR` runs the case NAME.
 # The dynamic loader names every file it loads (LD_DEBUG=files).
 set -u
 name=$1 kelpra=$2 tmp=$3/$1
@@ -60,6 +60,23 @@ case $name in
     for library in KelpraPluginQt.so libQt5Core.so libKelpraRender.so; do
       loaded | grep -q "^$library" || fail "$library was not loaded"
     done ;;
+  plugin_feedback_is_drawn_in_both_viewports)
+    # The brush's vertex points over the plane: drawn by the plug-in through the host's OpenGL
+    # function table (legacy) and by its draw override (Viewport 2.0), in the render library
+    # loaded for the first picture.
+    traced -c "viewCamera -position 0 50 0 -aim 0 0 0 -up 0 0 -1 -fov 45;
+        polyPlane -w 10 -h 10 -sx 8 -sy 8 -n ground; select -cl;
+        viewSnapshot -file \"$tmp/plain.png\"; viewSnapshot -viewport2 -file \"$tmp/plain2.png\";
+        optionVar -fv KPOption_radius 3 -fv KPOption_spacing 0.5 -fv KPOption_vertexSize 5
+                  -sv KPOption_fallOffRamp \"1,0,1,0,1,1\";
+        string \$c = \`KelpraContext\`; setToolTo \$c; KelpraContext -e -add ground \$c;
+        viewEvent -move 300 250;
+        viewSnapshot -file \"$tmp/legacy.png\"; viewSnapshot -viewport2 -file \"$tmp/vp2.png\";"
+    expect_rc 0
+    cmp -s "$tmp/plain.png" "$tmp/plain2.png" || fail "the plane alone differs between the viewports"
+    ! cmp -s "$tmp/plain.png" "$tmp/legacy.png" || fail "no brush feedback in the legacy viewport"
+    ! cmp -s "$tmp/plain2.png" "$tmp/vp2.png" || fail "no brush feedback in Viewport 2.0"
+    loaded | grep -q '^libKelpraRender' || fail "the render library was not loaded" ;;
   *)
     echo "unknown case $name"
     exit 2 ;;
