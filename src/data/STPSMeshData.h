@@ -87,11 +87,13 @@ class STPSMeshData {
   // Moves v to `world` (world space): worldPoints[v] and points[v] (by the inverse matrix);
   // its previous world position is kept for prevWorldPoint().
   void moveVertex(std::size_t v, const MPoint& world) {
-    prevWorldPoints.keep(v, worldPoints[unsigned(v)]);
+    MPoint& at = worldPoints.values_[unsigned(v)];
+    MPoint& object = points.values_[unsigned(v)];
+    prevWorldPoints.keep(v, at);
     movedSinceUpdate_.set(v, true);
     ++moveCount_;
-    worldPoints.values_[unsigned(v)] = world;
-    points.values_[unsigned(v)] = pointTimesMatrix(world, inclusiveMatrixInverse);
+    at = world;
+    object = pointTimesMatrix(world, inclusiveMatrixInverse);
   }
   // The previous positions become the current ones; costs the vertices moved since the last.
   void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
