@@ -292,8 +292,9 @@ class FileBytes {
   std::string small_;
 };
 
-// Files smaller than this are read line by line only.
-constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+// Text is read in pieces of about this size (each reported as it is done, so progress keeps
+// coming), when there are at least four of them.
+constexpr std::size_t kPieceBytes = std::size_t(1) << 19;
 
 // The index an index token spells (non-zero and within int), or 0.
 int writtenIndex(std::string_view t) {
@@ -423,9 +424,8 @@ enum class PieceReading { Read, Declined, Cancelled };
 // bytes.
 PieceReading readInPieces(std::string_view text, Records& r, ProgressTask* progress) {
   std::vector<Piece> pieces;
-  const std::size_t target = std::max(kPieceBytes, text.size() / (4 * jobThreads()));
   for (std::size_t begin = 0; begin < text.size();) {
-    std::size_t end = std::min(text.size(), begin + target);
+    std::size_t end = std::min(text.size(), begin + kPieceBytes);
     const std::size_t newline = text.find('\n', end);
     end = newline == std::string_view::npos ? text.size() : newline + 1;
     pieces.emplace_back().text = text.substr(begin, end - begin);
@@ -475,7 +475,7 @@ ObjReadResult parseObj(std::string_view text, std::string_view name, ProgressTas
   Records records;
   // The pass over the text is most of the work; the mesh build the rest.
   if (progress) progress->setTotal(std::uint64_t(text.size()) / 4 * 5 + 1);
-  const bool large = text.size() >= 2 * kPieceBytes;
+  const bool large = text.size() >= 4 * kPieceBytes;
   const PieceReading inPieces =
       large ? readInPieces(text, records, progress) : PieceReading::Declined;
   if (inPieces == PieceReading::Cancelled) {
