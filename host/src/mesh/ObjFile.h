@@ -22,8 +22,9 @@ struct ObjReadResult {
 
 // Reads v, vt and f records (f in the forms v, v/vt, v//vn, v/vt/vn, negative ids relative).
 // Normals (vn) are checked but not kept: vertex normals are computed from the positions.
-// Material libraries are not opened. With a progress task, progress is reported (and a cancel
-// request honoured, yielding no mesh) every 64k lines.
+// Material libraries are not opened. Large files are read on several threads, with the same
+// result. With a progress task, progress is reported on the calling thread (and a cancel request
+// honoured, yielding no mesh) every half megabyte or 64k lines.
 ObjReadResult readObjFile(const std::string& path, ProgressTask* progress = nullptr);
 // The same for OBJ text; name appears in error texts.
 ObjReadResult parseObj(std::string_view text, std::string_view name,
@@ -34,7 +35,8 @@ std::string objText(const Mesh& mesh);
 // Writes objText(mesh) to path through a temporary file renamed into place, so a failed write
 // leaves an existing file untouched. Returns false and sets *error on failure. With a progress
 // task, progress is reported (on the calling thread) each time a range of some 32k lines is
-// formatted, and a cancel request writes nothing and fails.
+// written, and a cancel request leaves the file as it was and fails. The text is formatted on
+// several threads, with the same bytes.
 bool writeObjFile(const Mesh& mesh, const std::string& path, std::string* error = nullptr,
                   ProgressTask* progress = nullptr);
 
