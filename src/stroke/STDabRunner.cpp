@@ -166,39 +166,59 @@ void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDra
 // c ± r, then the squared distance. Nothing has moved yet in this dab, so the positions the
 // grid files are the dab's snapshot.
 void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2) {
-  const double r = dab.radius;
   const std::span<const STPointGrid::Member> members = grid_.members(cell.bucket);
-  const uint32_t count = uint32_t(members.size());
   // Room for every member to be held by every centre of the cell; the lists are cut back to
-  // what was held at the end.
+  // what was held at the end. A hold is written in any case and kept only when inside, so the
+  // rim costs no mispredicted branches.
+  const std::size_t count = members.size();
   const std::size_t centreCount = std::size_t(std::popcount(cell.centres));
-  std::size_t heldCount = held_.size(), holdCount = holdCentre_.size();
-  held_.resize(heldCount + count);
-  holdCentre_.resize(holdCount + count * centreCount);
-  holdSquare_.resize(holdCount + count * centreCount);
-  Held* held = held_.data();
+  const std::size_t heldBefore = held_.size(), holdsBefore = holdCentre_.size();
+  held_.resize(heldBefore + count);
+  holdCentre_.resize(holdsBefore + count * centreCount);
+  holdSquare_.resize(holdsBefore + count * centreCount);
+  Held* held = held_.data() + heldBefore;
   int32_t* holdCentre = holdCentre_.data();
   double* holdSquare = holdSquare_.data();
-  for (uint32_t slot = 0; slot < count; ++slot) {
-    const STPointGrid::Member& p = members[slot];
-    const std::size_t first = holdCount;
-    for (uint32_t centres = cell.centres; centres != 0; centres &= centres - 1) {
-      const int j = std::countr_zero(centres);
-      const MPoint& c = dab.centres[std::size_t(j)].point;
-      const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
+  std::size_t heldCount = 0, holdCount = holdsBefore;
+  const double r = dab.radius;
+  if (centreCount == 1) {
+    // One centre: its box stays in registers for the whole cell.
+    const int j = std::countr_zero(cell.centres);
+    const MPoint& c = dab.centres[std::size_t(j)].point;
+    const double cx = c.x, cy = c.y, cz = c.z;
+    const double x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r, z0 = cz - r, z1 = cz + r;
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      const STPointGrid::Member& p = members[slot];
+      const double x = p.x - cx, y = p.y - cy, z = p.z - cz;
       const double sq = x * x + y * y + z * z;
-      // The box c ± r and the squared reach, without branches to mispredict at the rim: the
-      // hold is written in any case and kept only when inside.
-      const bool inside = (p.x >= c.x - r) & (p.x <= c.x + r) & (p.y >= c.y - r) &
-                          (p.y <= c.y + r) & (p.z >= c.z - r) & (p.z <= c.z + r) & (sq <= reach2);
+      const bool inside = (p.x >= x0) & (p.x <= x1) & (p.y >= y0) & (p.y <= y1) & (p.z >= z0) &
+                          (p.z <= z1) & (sq <= reach2);
       holdCentre[holdCount] = j;
       holdSquare[holdCount] = sq;
+      held[heldCount] = {p.v, cell.bucket, slot, uint32_t(holdCount)};
       holdCount += inside;
+      heldCount += inside;
     }
-    held[heldCount] = {p.v, cell.bucket, slot, uint32_t(first)};
-    heldCount += holdCount != first;
+  } else {
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      const STPointGrid::Member& p = members[slot];
+      const std::size_t first = holdCount;
+      for (uint32_t centres = cell.centres; centres != 0; centres &= centres - 1) {
+        const int j = std::countr_zero(centres);
+        const MPoint& c = dab.centres[std::size_t(j)].point;
+        const double x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
+        const double sq = x * x + y * y + z * z;
+        const bool inside = (p.x >= c.x - r) & (p.x <= c.x + r) & (p.y >= c.y - r) &
+                            (p.y <= c.y + r) & (p.z >= c.z - r) & (p.z <= c.z + r) & (sq <= reach2);
+        holdCentre[holdCount] = j;
+        holdSquare[holdCount] = sq;
+        holdCount += inside;
+      }
+      held[heldCount] = {p.v, cell.bucket, slot, uint32_t(first)};
+      heldCount += holdCount != first;
+    }
   }
-  held_.resize(heldCount);
+  held_.resize(heldBefore + heldCount);
   holdCentre_.resize(holdCount);
   holdSquare_.resize(holdCount);
 }
