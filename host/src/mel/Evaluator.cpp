@@ -23,18 +23,29 @@ namespace {
 constexpr const char* kSpecialForms[] = {"catch", "catchQuiet", "clear",   "eval",
                                          "size",  "source",     "tokenize"};
 
+// The lowest address of this thread's stack, or null when unknown. Looked up once per thread:
+// for the main thread the C library reads it from /proc/self/maps, which costs every program
+// run a noticeable part of its start-up when done at each top-level execution.
+const char* stackLowEnd() {
+  thread_local const char* const low = [] {
+    pthread_attr_t attr;
+    void* bottom = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      pthread_attr_getstack(&attr, &bottom, &size);
+      pthread_attr_destroy(&attr);
+    }
+    return static_cast<const char*>(bottom);
+  }();
+  return low;
+}
+
 // Half of the stack left to this thread, so the guard trips well before the real end.
 size_t stackBudgetHere() {
-  pthread_attr_t attr;
-  void* low = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &low, &size);
-    pthread_attr_destroy(&attr);
-  }
+  const char* low = stackLowEnd();
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (!low || here <= static_cast<const char*>(low)) return size_t(1) << 20;
-  return static_cast<size_t>(here - static_cast<const char*>(low)) / 2;
+  if (!low || here <= low) return size_t(1) << 20;
+  return static_cast<size_t>(here - low) / 2;
 }
 
 enum class Flow { Normal, Break, Continue, Return };
