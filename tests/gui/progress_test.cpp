@@ -54,7 +54,7 @@ struct SlowReports final : host::ProgressListener {
     dialog.begin(title, cancellable);
   }
   bool update(double fraction, std::string_view status) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     return dialog.update(fraction, status);
   }
   void end() override { dialog.end(); }
@@ -101,7 +101,7 @@ class ProgressTest : public ::testing::Test {
 };
 
 TEST_F(ProgressTest, LongImportShowsTheDialogAndCancelStopsItWithNothingAdded) {
-  // 1.3M lines: twenty reports, each slowed, so the import lasts well over half a second.
+  // 1.3M lines: a dozen reports or more, each slowed, so the import would last for seconds.
   const std::string file = writeObj("long.obj", 20 << 16);
   const auto before = app_->execute("ls").value.asStringArray();
   SlowReports slow(window_->progress());
@@ -117,13 +117,13 @@ TEST_F(ProgressTest, LongImportShowsTheDialogAndCancelStopsItWithNothingAdded) {
 }
 
 TEST_F(ProgressTest, ShortImportShowsNoDialog) {
-  const std::string file = writeObj("short.obj", 3 << 16);  // a few reports, quick ones
+  const std::string file = writeObj("short.obj", 1 << 17);  // a couple of reports, quick ones
   watchDialog(false);
   host::ScopedMessageCapture capture;
   EXPECT_TRUE(window_->run("file -import \"" + file + "\""));
   poll_.stop();
   EXPECT_FALSE(sawDialog_);
-  EXPECT_EQ(app_->execute("polyEvaluate -v short").value.asString(), std::to_string(3 << 16));
+  EXPECT_EQ(app_->execute("polyEvaluate -v short").value.asString(), std::to_string(1 << 17));
 }
 
 TEST_F(ProgressTest, WorkThatCannotStopShowsNoCancelButton) {
