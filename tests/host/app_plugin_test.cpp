@@ -4,6 +4,7 @@
 
 #include <maya/MGlobal.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/Application.h"
@@ -30,6 +31,15 @@ class PluginTest : public ::testing::Test {
   host::mel::ExecuteResult run(const std::string& text) { return app.execute(text); }
   int counter(const char* name) { return MGlobal::optionVarIntValue(name); }
 };
+
+// Whether a library file of that name is mapped into this process.
+bool mapped(const std::string& fileName) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.ends_with("/" + fileName)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -197,4 +207,42 @@ TEST_F(PluginTest, UnloadingFromItsOwnDeletionProcedureIsRefused) {
   EXPECT_EQ(app.interpreter().global("$nested")->asString(), "refused");
   EXPECT_TRUE(capture.contains(MessageKind::Error, "while its code is running"));
   EXPECT_TRUE(app.plugins().names().empty());
+}
+
+TEST_F(PluginTest, NothingOfThePluginOutlivesItsCode) {
+  // The deletion procedure and uninitializePlugin each make a node of the plug-in's type and run
+  // its undoable command; a node deleted earlier is still held here (and by its undo step).
+  ASSERT_TRUE(run("global proc appLingerDeleteUI() { createNode appLingerNode; lingerAdd; }").ok);
+  ASSERT_TRUE(run("loadPlugin appLingerPlugin").ok);
+  EXPECT_TRUE(mapped("appLingerPlugin.so"));
+  MStatus made;
+  std::shared_ptr<host::Node> held =
+      app.scene().createNode("appLingerNode", "held", nullptr, &made);
+  ASSERT_TRUE(held) << made.errorString();
+  ASSERT_TRUE(run("lingerAdd; delete held").ok);
+  ASSERT_EQ(app.scene().countNodesOfType("appLingerNode"), 0u);
+
+  {
+    ScopedMessageCapture capture;
+    auto unloaded = run("unloadPlugin appLingerPlugin");
+    ASSERT_TRUE(unloaded.ok) << unloaded.error;
+    EXPECT_TRUE(capture.contains(MessageKind::Warning, "made 2 node(s) of its types"))
+        << capture.formatted();
+  }
+  EXPECT_FALSE(mapped("appLingerPlugin.so")) << "the library is gone from the process";
+  EXPECT_EQ(counter("appLinger_nodeMade"), 3);
+  EXPECT_EQ(counter("appLinger_nodeGone"), 3) << "every node's plug-in object went with the code";
+  EXPECT_EQ(counter("appLinger_commandMade"), 3);
+  EXPECT_EQ(counter("appLinger_commandGone"), 3) << "every command object went with the code";
+  EXPECT_EQ(app.scene().countNodesOfType("appLingerNode"), 0u);
+  EXPECT_EQ(app.undoQueue().size(), 0u);
+  EXPECT_EQ(held->userNode(), nullptr) << "the held node is an empty shell";
+  held.reset();  // dropping the last handle after the library went touches none of its code
+
+  // Loading again starts afresh and works as before.
+  ASSERT_TRUE(run("loadPlugin appLingerPlugin").ok);
+  EXPECT_TRUE(run("createNode appLingerNode").ok);
+  EXPECT_EQ(counter("appLinger_nodeMade"), 4);
+  ASSERT_TRUE(run("unloadPlugin -force appLingerPlugin").ok);
+  EXPECT_EQ(counter("appLinger_nodeGone"), 6) << "the forced one and the two made while unloading";
 }

@@ -5,6 +5,7 @@
 
 #include <maya/MGlobal.h>
 
+#include <fstream>
 #include <string>
 
 #include "shell_fixture.h"
@@ -17,6 +18,15 @@ using host::ScopedMessageCapture;
 const std::string kLibrary = std::string(KELPRA_BUILD_DIR) + "/plugins/KelpraPlugin.so";
 
 class LoadTest : public kelpra_test::ShellFixture {};
+
+// Whether the plug-in library is mapped into this process.
+bool libraryMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.ends_with("/KelpraPlugin.so")) return true;
+  return false;
+}
 
 TEST_F(LoadTest, LoadUnloadAndLoadAgainInOneRun) {
   makeInstallDir("kelpra", true);
@@ -45,6 +55,7 @@ TEST_F(LoadTest, LoadUnloadAndLoadAgainInOneRun) {
     EXPECT_TRUE(globalStrings("$gKPShelfItems").empty()) << "the deletion procedure ran";
     EXPECT_FALSE(capture.contains(MessageKind::Warning, "registration(s) behind"));
     EXPECT_FALSE(capture.contains(MessageKind::Warning, "stays in memory"));
+    EXPECT_FALSE(libraryMapped()) << "nothing keeps the library resident";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/PluginObject.h"
 #include "app/UndoGuards.h"
 #include "core/Messages.h"
+#include "scene/Node.h"
 #include "scene/NodeTypes.h"
 #include "scene/Scene.h"
 
@@ -175,8 +176,10 @@ MStatus PluginManager::load(const std::string& pathOrName, std::string* loadedNa
     status = callEntry(init, MObject(plugin.object), "initializePlugin");
   }
   if (!status) {
-    // The library goes away again, so nothing it registered may stay behind.
+    // The library goes away again, so nothing it registered or made may stay behind.
+    const std::vector<MTypeId> types = plugin.nodeTypes;
     removeRegistrations(plugin);
+    releaseLeftovers(plugin, types);
     close(plugin);
     return failure("initializePlugin of " + name +
                    " failed: " + status.errorString().asStdString());
@@ -214,6 +217,7 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
     }
   }
 
+  const std::vector<MTypeId> types = plugin.nodeTypes;
   plugin.unloading = true;
   runUiProc(plugin, false);
   // Undo steps may hold the plug-in's command objects and nodes; they go while the code is there.
@@ -230,8 +234,38 @@ MStatus PluginManager::unload(const std::string& nameOrPath, bool force) {
                                           status.errorString().asStdString() +
                                           "); unloading it anyway");
   removeRegistrations(plugin);
+  releaseLeftovers(plugin, types);
   close(plugin);
   return MStatus();
+}
+
+void PluginManager::releaseLeftovers(Plugin& plugin, const std::vector<MTypeId>& types) {
+  // The deletion procedure, uninitializePlugin and the contexts switched off as their command
+  // went may all have run MEL: nodes of the plug-in's types made meanwhile are deleted, and the
+  // undo steps recorded meanwhile (which may hold them or the plug-in's commands) flushed.
+  {
+    std::vector<std::shared_ptr<Node>> made;
+    for (const auto& node : app_.scene().nodes())
+      if (std::find(types.begin(), types.end(), node->typeId()) != types.end())
+        made.push_back(node);
+    if (!made.empty()) {
+      app_.clearSelectionOf(made);
+      MStatus deleted = app_.scene().deleteNodes(made);
+      if (!deleted) {
+        // Locked nodes refuse deletion; the lock no longer matters once the code is gone.
+        for (const auto& node : made) node->locked = false;
+        app_.scene().deleteNodes(made);
+      }
+      emitMessage(MessageKind::Warning, "Unloading plug-in " + plugin.name + " made " +
+                                            std::to_string(made.size()) +
+                                            " node(s) of its types; they were deleted");
+    }
+  }  // the handles taken here go before the release below
+  app_.undoQueue().flush();
+  // Whatever still holds one of those nodes (a handle the plug-in keeps in a static, another
+  // plug-in's, a script's object list) keeps an empty node: its plug-in object goes now, while
+  // its code is there. Plug-ins commonly keep such handles, so this is not reported.
+  releasePluginObjects(types);
 }
 
 void PluginManager::unloadAll() {

@@ -75,6 +75,9 @@ class PluginManager {
   void removeRegistrations(Plugin& plugin);
   void runUiProc(Plugin& plugin, bool creation);
   void close(Plugin& plugin);
+  // After uninitializePlugin: deletes nodes of `types` made during the unload, flushes the undo
+  // queue again and destroys the plug-in objects of nodes something still holds.
+  void releaseLeftovers(Plugin& plugin, const std::vector<MTypeId>& types);
 
   Application& app_;
   std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -6,10 +6,24 @@
 #include <maya/MPxNode.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 namespace host {
 
 namespace {
+
+// Every node that owns a plug-in object, in or out of a scene, so that unloading a plug-in can
+// reach the ones still held by a handle somewhere.
+struct PluginNodeBook {
+  std::mutex mutex;
+  std::unordered_set<Node*> nodes;
+};
+
+PluginNodeBook& pluginNodeBook() {
+  static PluginNodeBook* book = new PluginNodeBook;  // outlives every node, also at exit
+  return *book;
+}
 
 void flatten(const std::shared_ptr<Attribute>& attr, std::vector<std::shared_ptr<Attribute>>& out) {
   out.push_back(attr);
@@ -31,7 +45,12 @@ bool startsWith(const PlugKey& key, const PlugKey& prefix) {
 
 Node::Node(std::shared_ptr<const NodeType> type) : type_(std::move(type)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+  if (!user_) return;
+  PluginNodeBook& book = pluginNodeBook();
+  std::lock_guard lock(book.mutex);
+  book.nodes.erase(this);
+}
 
 MFn::Type Node::apiType() const { return type_->apiType; }
 
@@ -210,7 +229,35 @@ MStatus Node::compute(const MPlug& plug, MDataBlock& block) {
 
 void Node::setUserNode(MPxNode* user) {
   user_.reset(user);
-  if (user_) user_->setHostNode(this);
+  PluginNodeBook& book = pluginNodeBook();
+  std::lock_guard lock(book.mutex);
+  if (user_) {
+    user_->setHostNode(this);
+    book.nodes.insert(this);
+  } else {
+    book.nodes.erase(this);
+  }
 }
 
+std::size_t releasePluginObjects(const std::vector<MTypeId>& types) {
+  PluginNodeBook& book = pluginNodeBook();
+  std::size_t released = 0;
+  // One at a time, destroyed outside the lock: a plug-in object's destructor may itself drop
+  // the last handle of another node.
+  for (;;) {
+    std::unique_ptr<MPxNode> doomed;
+    {
+      std::lock_guard lock(book.mutex);
+      auto it = std::find_if(book.nodes.begin(), book.nodes.end(), [&](const Node* node) {
+        return std::find(types.begin(), types.end(), node->typeId()) != types.end();
+      });
+      if (it == book.nodes.end()) break;
+      doomed = std::move((*it)->user_);
+      book.nodes.erase(it);
+    }
+    doomed.reset();
+    ++released;
+  }
+  return released;
+}
 }  // namespace host

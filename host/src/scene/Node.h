@@ -97,7 +97,8 @@ class Node : public Object {
   virtual bool readInternal(const PlugKey& key, Value& value) const { return false; }
   virtual bool writeInternal(const PlugKey& key, const Value& value) { return false; }
 
-  // The plug-in object of a plug-in node (owned by the node), or null.
+  // The plug-in object of a plug-in node (owned by the node), or null: also once its plug-in
+  // has been unloaded while something still held the node.
   MPxNode* userNode() const { return user_.get(); }
   void setUserNode(MPxNode* user);
 
@@ -106,6 +107,8 @@ class Node : public Object {
   void setScene(Scene* scene) { scene_ = scene; }
 
  private:
+  friend std::size_t releasePluginObjects(const std::vector<MTypeId>& types);
+
   std::shared_ptr<const NodeType> type_;
   std::string name_;
   Scene* scene_ = nullptr;
@@ -115,5 +118,10 @@ class Node : public Object {
   std::set<PlugKey> locks_;
   std::unique_ptr<MPxNode> user_;
 };
+
+// Destroys the plug-in objects of every live node of these types, in a scene or only held by a
+// handle, while the code that made them is still loaded; the nodes stay as empty shells. Returns
+// how many were destroyed.
+std::size_t releasePluginObjects(const std::vector<MTypeId>& types);
 
 }  // namespace host
