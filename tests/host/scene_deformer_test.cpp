@@ -281,3 +281,38 @@ TEST_F(SceneDeformer, BadTargetsAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(SceneDeformer, DeletingDeformersLeavesNoOrigShapesBehind) {
+  const std::size_t before = scene.nodes().size();
+  for (int round = 0; round < 50; ++round) {
+    host::DeformerRecord record;
+    MObject deformer = host::addDeformer("testFollow", pathOf(childShape), &record);
+    ASSERT_FALSE(deformer.isNull());
+    ASSERT_TRUE(host::connectPlugs(parentWorldMesh(), parentInput(deformer)));
+    moveParentVertex0(float(round));
+    ASSERT_EQ(firstX(childShape), float(round));
+    ASSERT_EQ(record.orig->name(), "childShapeOrig") << "no Orig shape of an earlier round is left";
+    ASSERT_TRUE(scene.deleteNodes({host::sharedObjectAs<host::Node>(deformer)}));
+    ASSERT_EQ(scene.nodes().size(), before) << "round " << round;
+    EXPECT_EQ(firstX(childShape), float(round)) << "the child keeps the shape it has";
+  }
+
+  // Undoing the deletion puts the Orig shape back in the chain.
+  MObject deformer = host::addDeformer("testFollow", pathOf(childShape));
+  host::DeletionRecord record;
+  ASSERT_TRUE(scene.deleteNodes({host::sharedObjectAs<host::Node>(deformer)}, &record));
+  EXPECT_EQ(record.entries.size(), 2u);
+  scene.restore(record);
+  EXPECT_EQ(MFnDependencyNode(deformer).findPlug("input[0].inputGeometry", true).source().name(),
+            "childShapeOrig.outMesh");
+
+  // An intermediate shape that still feeds something else stays.
+  MObject second = host::addDeformer("testFollow", pathOf(parentShape));
+  auto origOfParent = host::sharedObjectAs<host::Node>(
+      MFnDependencyNode(second).findPlug("input[0].inputGeometry", true).source().node());
+  ASSERT_TRUE(
+      host::connectPlugs(MPlug(MObject(origOfParent), MObject(host::meshAttributes().outMesh)),
+                         parentInput(deformer)));
+  ASSERT_TRUE(scene.deleteNodes({host::sharedObjectAs<host::Node>(second)}));
+  EXPECT_TRUE(origOfParent->inScene());
+}

@@ -1,6 +1,7 @@
 // The scene: node creation and naming, paths and lookup, reparenting and deletion.
 #include "scene/Scene.h"
 
+#include "scene/BuiltInTypes.h"
 #include "scene/NodeTypes.h"
 
 #include <maya/MPxNode.h>
@@ -332,6 +333,34 @@ void Scene::undoReparent(const ReparentRecord& record) {
   record.node->setName(record.oldName);
 }
 
+// A deformer's input shape made for it (an intermediate mesh shape) goes with the deformer when
+// it feeds nothing else: otherwise every deformer put on and deleted again would leave one behind.
+void Scene::addUnfedOrigShapes(std::vector<std::shared_ptr<Node>>& all,
+                               std::set<const Node*>& seen) const {
+  const Attribute* inputGeometry = deformerAttributes().inputGeometry.get();
+  const std::size_t requested = all.size();
+  for (std::size_t i = 0; i < requested; ++i) {
+    const Node& deformer = *all[i];
+    if (!deformer.hasFn(MFn::kGeometryFilt)) continue;
+    for (const auto& [key, source] : deformer.inputs) {
+      if (key.attr != inputGeometry) continue;
+      auto shape = source.node.lock();
+      if (!shape || shape->scene() != this || seen.count(shape.get()) || !shape->isDag() ||
+          !shape->hasFn(MFn::kMesh) || !std::static_pointer_cast<DagNode>(shape)->isIntermediate())
+        continue;
+      const bool feedsOnlyDeleted =
+          std::all_of(shape->outputs.begin(), shape->outputs.end(), [&](const auto& out) {
+            auto target = out.second.node.lock();
+            return target && seen.count(target.get());
+          });
+      if (!feedsOnlyDeleted || !std::static_pointer_cast<DagNode>(shape)->children().empty())
+        continue;
+      seen.insert(shape.get());
+      all.push_back(shape);
+    }
+  }
+}
+
 MStatus Scene::deleteNodes(const std::vector<std::shared_ptr<Node>>& requested,
                            DeletionRecord* record) {
   std::vector<std::shared_ptr<Node>> all;
@@ -350,6 +379,7 @@ MStatus Scene::deleteNodes(const std::vector<std::shared_ptr<Node>>& requested,
     for (auto& s : subtree)
       if (seen.insert(s.get()).second) all.push_back(s);
   }
+  addUnfedOrigShapes(all, seen);
   for (auto& n : all)
     if (n->locked) return MStatus(MS::kFailure, MString("Cannot delete locked node " + n->name()));
 

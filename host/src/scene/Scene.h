@@ -10,6 +10,7 @@
 #include <maya/MStatus.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,9 @@ class Scene {
                    ReparentRecord* record = nullptr);
   void undoReparent(const ReparentRecord& record);
 
-  // Deletes the nodes with their DAG descendants and connections. Nothing is deleted when one
-  // of them is locked or is the world. Deleted nodes stay alive while handles hold them and
+  // Deletes the nodes with their DAG descendants and connections, and a deleted deformer's
+  // intermediate input shape (the "Orig" shape made for it) when it feeds nothing else. Nothing
+  // is deleted when one of them is locked or is the world. Deleted nodes stay alive while handles hold them and
   // report that they are not in the scene.
   MStatus deleteNodes(const std::vector<std::shared_ptr<Node>>& nodes,
                       DeletionRecord* record = nullptr);
@@ -107,6 +109,8 @@ class Scene {
   std::size_t countNodesOfType(std::string_view typeName) const;
 
  private:
+  void addUnfedOrigShapes(std::vector<std::shared_ptr<Node>>& all,
+                          std::set<const Node*>& seen) const;
   bool nameTaken(std::string_view name, const Node* except) const;
   void insertNode(const std::shared_ptr<Node>& node, std::size_t order);
 
