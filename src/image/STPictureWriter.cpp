@@ -35,8 +35,9 @@ bool STPictureWriter::open() {
   if (format_ == Format::Tiff) return tiffFile_->open();
   pnmFile_.emplace(name_.asChar());
   if (!pnmFile_->isOpen()) {
-    pnmFile_.reset();
     log_.messages.append("PBM Error: Problem saving file: " + name_);
+    log_.messages.append(MString(pnmFile_->error()));
+    pnmFile_.reset();
     return false;
   }
   pnmFile_->append(pnm_->header());
@@ -94,6 +95,7 @@ MStatus STPictureWriter::finish() {
   if (format_ == Format::Tiff) return tiffFile_->finish();
   if (!pnmFile_ || !pnmFile_->finish()) {
     log_.messages.append("PBM Error: Problem saving file: " + name_);
+    if (pnmFile_ && !pnmFile_->error().empty()) log_.messages.append(MString(pnmFile_->error()));
     return MS::kFailure;
   }
   return MS::kSuccess;

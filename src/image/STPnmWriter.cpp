@@ -102,9 +102,7 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 20;
 }
 
-STPnmFile::STPnmFile(const char* path) : file_(std::fopen(path, "wb")) {}
-
-STPnmFile::~STPnmFile() { finish(); }
+STPnmFile::STPnmFile(const char* path) : file_(path) { ok_ = file_.open(); }
 
 void STPnmFile::append(const char* data, std::size_t n) {
   if (buf_.size() + n > kFlushSize) flush();
@@ -115,15 +113,17 @@ void STPnmFile::append(const char* data, std::size_t n) {
 }
 
 bool STPnmFile::finish() {
-  if (!file_) return ok_;
+  if (finished_) return ok_;
+  finished_ = true;
   flush();
-  if (std::fclose(file_) != 0) ok_ = false;
-  file_ = nullptr;
+  if (ok_) ok_ = file_.commit();
+  file_.discard();
   return ok_;
 }
 
 void STPnmFile::write(const char* data, std::size_t n) {
-  if (n && std::fwrite(data, 1, n, file_) != n) ok_ = false;
+  // After the first failure nothing more is written: the file is discarded at finish.
+  if (ok_ && n) ok_ = file_.write(data, n);
 }
 
 void STPnmFile::flush() {

@@ -2,11 +2,12 @@
 // the buffered output file, shared by STImage::saveFile and the streaming picture conversion.
 #pragma once
 
+#include "util/VTSafeFile.h"
+
 #include <maya/MColor.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,25 +45,29 @@ class STPnmEncoder {
   std::size_t samplesPerRow_;
 };
 
-// A PNM file opened for writing, with a large buffer; remembers whether any write failed.
+// A PNM file being written, with a large buffer; remembers whether any write failed. The bytes go
+// to a temporary file that replaces the file named only when finish() succeeds, so a failed or
+// abandoned write leaves the previous file as it was.
 class STPnmFile {
  public:
   explicit STPnmFile(const char* path);
-  ~STPnmFile();
   STPnmFile(const STPnmFile&) = delete;
   STPnmFile& operator=(const STPnmFile&) = delete;
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.fd() >= 0; }
   void append(const char* data, std::size_t n);
   void append(const std::string& s) { append(s.data(), s.size()); }
-  // Writes what is left and closes; false when any write failed.
+  // Writes what is left and puts the file in place; false when any write failed.
   bool finish();
+  // Why the file could not be opened or written ("Cannot write NAME: reason"), or empty.
+  const std::string& error() const { return file_.error(); }
 
  private:
   void write(const char* data, std::size_t n);
   void flush();
 
-  std::FILE* file_;
+  VTSafeFile file_;
   std::string buf_;
   bool ok_ = true;
+  bool finished_ = false;
 };

@@ -5,6 +5,9 @@
 #include "image/STImageRowSink.h"
 #include "util/VTInputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -81,6 +84,19 @@ STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image) {
   TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
   tif_ = TIFFOpenExt(name.asChar(), mode, options);
   TIFFOpenOptionsFree(options);
+}
+
+STTiffFile::STTiffFile(int fd, const MString& name, STImage& image) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) {
+    ::close(fd);
+    return;
+  }
+  TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+  tif_ = TIFFFdOpenExt(fd, name.asChar(), "w", options);
+  TIFFOpenOptionsFree(options);
+  if (!tif_) ::close(fd);
 }
 
 STTiffFile::~STTiffFile() { close(); }
@@ -222,9 +238,21 @@ STTiffRowWriter::STTiffRowWriter(const STImage& picture, STImage& log)
     : picture_(picture), log_(log) {}
 
 bool STTiffRowWriter::open() {
-  file_.emplace(picture_.fileName, "w", log_);
-  if (!*file_) {
+  file_.reset();
+  ok_ = true;
+  next_ = 0;
+  target_.emplace(picture_.fileName.asChar());
+  if (!target_->open()) {
+    log_.messages.append(MString(target_->error()));
+    target_.reset();
+    return false;
+  }
+  // libtiff closes the descriptor it is given; the temporary file keeps its own for the flush.
+  const int fd = ::fcntl(target_->fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) file_.emplace(fd, picture_.fileName, log_);
+  if (!file_ || !*file_) {
     file_.reset();
+    target_.reset();
     return false;
   }
   STTiffWriter::setTags(file_->handle(), picture_);
@@ -241,13 +269,23 @@ void STTiffRowWriter::writeSamples(const uint16_t* samples) {
 }
 
 MStatus STTiffRowWriter::finish() {
-  if (!file_) return MS::kFailure;
-  if (!ok_ || !TIFFWriteDirectory(file_->handle())) {
-    file_->close();
+  if (!file_ || !target_) return MS::kFailure;
+  bool saved = ok_ && TIFFWriteDirectory(file_->handle());
+  // Written data still buffered by libtiff reaches the file here.
+  if (saved && !TIFFFlush(file_->handle())) saved = false;
+  file_->close();
+  file_.reset();
+  if (saved && !target_->commit()) {
+    log_.messages.append("Problem saving tiff file.");
+    log_.messages.append(MString(target_->error()));
+    target_.reset();
+    return MS::kFailure;
+  }
+  target_.reset();  // an unfinished file is discarded here, leaving the previous one
+  if (!saved) {
     log_.messages.append("Problem saving tiff file.");
     return MS::kFailure;
   }
-  file_->close();
   return MS::kSuccess;
 }
 

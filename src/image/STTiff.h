@@ -3,6 +3,8 @@
 // whose library messages go to the picture.
 #pragma once
 
+#include "util/VTSafeFile.h"
+
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
@@ -20,6 +22,8 @@ class STImageRowSink;
 class STTiffFile {
  public:
   STTiffFile(const MString& name, const char* mode, STImage& image);
+  // Writes to the open descriptor fd, which the file takes over (closing it); name is for texts.
+  STTiffFile(int fd, const MString& name, STImage& image);
   ~STTiffFile();
   STTiffFile(const STTiffFile&) = delete;
   STTiffFile& operator=(const STTiffFile&) = delete;
@@ -67,17 +71,20 @@ class STTiffRowWriter {
   // error texts go to log's messages. picture must outlive the writer.
   STTiffRowWriter(const STImage& picture, STImage& log);
 
-  // Creates the file and sets its tags; false when it cannot be created.
+  // Creates the file and sets its tags; false when it cannot be created. The rows go to a
+  // temporary file that replaces the file named only when finish() succeeds.
   bool open();
   // Appends the next row of width samples.
   void writeSamples(const uint16_t* samples);
-  // Writes the directory and closes. Fails, with "Problem saving tiff file." in log's
-  // messages, when a row or the directory could not be written.
+  // Writes the directory, closes and puts the file in place. Fails, with "Problem saving tiff
+  // file." and the reason in log's messages, when a row or the directory could not be written;
+  // the previous file is then left as it was.
   MStatus finish();
 
  private:
   const STImage& picture_;
   STImage& log_;
+  std::optional<VTSafeFile> target_;
   std::optional<STTiffFile> file_;
   uint32_t next_ = 0;
   bool ok_ = true;

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <unistd.h>
 
 namespace {
 
+using imagetest::deadProcessId;
+using imagetest::FileSizeLimit;
 using imagetest::heightsOf;
 using imagetest::messagesOf;
 using imagetest::pictureOf;
@@ -344,20 +347,73 @@ TEST_F(PnmFiles, RefusedPicturesWriteNothing) {
   EXPECT_EQ(messagesOf(unnamed), std::vector<std::string>{"Save file error: no filename."});
 }
 
-TEST_F(PnmFiles, WriteFailuresAreReported) {
+// Every failed write is reported with its reason, and the file that was there stays as it was.
+TEST_F(PnmFiles, WriteFailuresAreReportedAndKeepThePreviousFile) {
   const std::string unwritable = path("no-such-folder/out.pgm");
   STImage image = pictureOf({{0.5}}, 8, 1);
   EXPECT_FALSE(image.saveFile(unwritable.c_str()));
-  EXPECT_EQ(messagesOf(image),
-            std::vector<std::string>{"PBM Error: Problem saving file: " + unwritable});
+  EXPECT_EQ(messagesOf(image), (std::vector<std::string>{
+                                   "PBM Error: Problem saving file: " + unwritable,
+                                   "Cannot write " + unwritable + ": the folder does not exist"}));
 
-  // A full disk: the data cannot be written although the file opened.
-  const std::string full = path("full.pgm");
-  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
-  STImage big = pictureOf({std::vector<double>(5000, 0.5)}, 16, 1);
+  // A device is refused before anything is written, and stays what it was.
+  const std::string device = path("full.pgm");
+  ASSERT_EQ(symlink("/dev/full", device.c_str()), 0);
+  STImage small = pictureOf({{0.5}}, 16, 1);
+  small.messages.clear();
+  EXPECT_FALSE(small.saveFile(device.c_str()));
+  EXPECT_EQ(messagesOf(small),
+            (std::vector<std::string>{"PBM Error: Problem saving file: " + device,
+                                      "Cannot write " + device + ": not a regular file"}));
+  EXPECT_TRUE(fs::is_symlink(device));
+
+  // A write that fails part-way (the file-size limit, as a full disk would) keeps the old file.
+  const std::string kept = path("kept.pgm");
+  STImage old = pictureOf({{0.25, 0.5}}, 8, 1);
+  ASSERT_TRUE(old.saveFile(kept.c_str()));
+  const std::string before = contents(kept);
+  STImage big = pictureOf({std::vector<double>(5000, 0.5), std::vector<double>(5000, 0.5)}, 16, 1);
   big.messages.clear();
-  EXPECT_FALSE(big.saveFile(full.c_str()));
-  EXPECT_EQ(messagesOf(big), std::vector<std::string>{"PBM Error: Problem saving file: " + full});
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(big.saveFile(kept.c_str()));
+  }
+  EXPECT_EQ(messagesOf(big),
+            (std::vector<std::string>{"PBM Error: Problem saving file: " + kept,
+                                      "Cannot write " + kept + ": File too large"}));
+  EXPECT_EQ(contents(kept), before);
+  EXPECT_EQ(entriesStartingWith(".kept.pgm"), std::vector<std::string>{});
+}
+
+// A killed run's temporary files are removed at the next write of the same file; those of
+// running processes, other files' and links planted there are left alone.
+TEST_F(PnmFiles, TemporaryFilesOfKilledRunsAreRemovedAtTheNextWrite) {
+  const std::string dead = ".out.pgm.tmp-" + std::to_string(deadProcessId()) + "-";
+  const std::string live = ".out.pgm.tmp-" + std::to_string(::getpid()) + "-abcdef";
+  write(dead + "abcdef", "half a picture");
+  write(live, "being written");
+  write(".other.pgm.tmp-" + std::to_string(deadProcessId()) + "-abcdef", "another file's");
+  const std::string victim = write("victim", "not ours to touch");
+  ASSERT_EQ(symlink(victim.c_str(), path(dead + "linked").c_str()), 0);
+
+  STImage image = pictureOf({{0.5}}, 8, 1);
+  ASSERT_TRUE(image.saveFile(path("out.pgm").c_str()));
+  std::vector<std::string> left{dead + "linked", live};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(entriesStartingWith(".out.pgm"), left);
+  EXPECT_EQ(entriesStartingWith(".other.pgm").size(), 1u);
+  EXPECT_EQ(contents(victim), "not ours to touch");
+}
+
+// A link planted at the target's name is replaced by the new file, never written through.
+TEST_F(PnmFiles, ALinkAtTheTargetIsReplacedNotFollowed) {
+  const std::string victim = write("victim", "not ours to touch");
+  ASSERT_EQ(symlink(victim.c_str(), path("out.pgm").c_str()), 0);
+  STImage image = pictureOf({{0.5}}, 8, 1);
+  ASSERT_TRUE(image.saveFile(path("out.pgm").c_str()));
+  EXPECT_EQ(contents(victim), "not ours to touch");
+  EXPECT_FALSE(fs::is_symlink(path("out.pgm")));
+  EXPECT_EQ(contents(path("out.pgm")), "P5\n1\n1\n255\n\x7f");
 }
 
 }  // namespace

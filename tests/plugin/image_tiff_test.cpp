@@ -12,6 +12,7 @@
 
 namespace {
 
+using imagetest::FileSizeLimit;
 using imagetest::heightsOf;
 using imagetest::messagesOf;
 using imagetest::pictureOf;
@@ -282,7 +283,23 @@ TEST_F(TiffFiles, WriterRefusesWhatItCannotWrite) {
 
   STImage image = pictureOf({{0.5}}, 16, 1);
   EXPECT_FALSE(image.saveFile(path("no-such-folder/x.tif").c_str()));
-  EXPECT_TRUE(anyMessageContains(image, "TIFF error: "));
+  EXPECT_TRUE(anyMessageContains(image, "the folder does not exist"));
+}
+
+TEST_F(TiffFiles, AFailedWriteKeepsThePreviousFile) {
+  const std::string kept = path("kept.tif");
+  STImage old = pictureOf({{0.25, 0.5}}, 16, 1);
+  ASSERT_TRUE(old.saveFile(kept.c_str()));
+  const std::string before = contents(kept);
+  STImage big = pictureOf({std::vector<double>(5000, 0.5), std::vector<double>(5000, 0.5)}, 16, 1);
+  big.messages.clear();
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(big.saveFile(kept.c_str()));
+  }
+  EXPECT_TRUE(anyMessageContains(big, "Problem saving tiff file."));
+  EXPECT_EQ(contents(kept), before);
+  EXPECT_EQ(entriesStartingWith(".kept.tif"), std::vector<std::string>{});
 }
 
 }  // namespace
