@@ -1,11 +1,14 @@
 // Safe whole-file writes: exclusive temporary file in the target's folder, flush, rename.
 #include "core/SafeFileWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,6 +47,28 @@ mode_t modeFor(const std::filesystem::path& path) {
   return 0666 & ~mask;
 }
 
+// Removes ".NAME.tmp-PID-XXXXXX" files in folder whose process no longer runs: what a killed
+// write left. Files of live processes, and anything that is not our regular file, stay.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + name + ".tmp-";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (!entryName.starts_with(prefix)) continue;
+    const char* digits = entry->d_name + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 // Makes the rename itself durable; a folder that cannot be synced is not an error.
 void syncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,9 +98,13 @@ MStatus writeFileSafely(const std::filesystem::path& path, const ContentProducer
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return failure(path, "the folder does not exist");
+  removeStaleTemporaries(folder, path.filename().string());
   // mkstemp opens with O_EXCL, so an existing file (or a link planted there) is never reused.
-  std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
+  // The process id in the name tells a killed run's leftovers from a running write's file.
+  std::string temp =
+      (folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return failure(path, systemReason(errno));
   int error = 0;
   bool ok = true;

@@ -15,7 +15,9 @@ namespace host {
 // Writes the pieces, in order, as the whole content of `path`. On failure the previous file (if
 // any) is untouched, no temporary file is left behind, and the status says what failed with the
 // path and the system's reason ("Cannot write /a/b.mel: No space left on device").
-// A path naming a folder, FIFO or device is refused. A new file gets the permissions the process's umask allows; a replaced file keeps its own.
+// A path naming a folder, FIFO or device is refused. A new file gets the permissions the
+// process's umask allows; a replaced file keeps its own. Temporary files of the same target left
+// by processes that no longer run (".NAME.tmp-PID-XXXXXX") are removed first.
 MStatus writeFileSafely(const std::filesystem::path& path,
                         std::span<const std::string_view> pieces);
 
