@@ -1,6 +1,7 @@
 // Option variables: the store, its file format, and loading of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -53,8 +54,12 @@ TEST(OptionVars, EveryKindSurvivesSaveAndLoad) {
   ASSERT_TRUE(loaded.load(file));
   EXPECT_EQ(loaded.names(), vars.names());
   for (const auto& name : vars.names()) EXPECT_EQ(*loaded.find(name), *vars.find(name)) << name;
-  // No temporary file is left beside the real one.
-  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  // No temporary file is left beside the real one and its lock file.
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"optionVars", "optionVars.lock"}));
 }
 
 TEST(OptionVars, OnlyAChangedValueOrKindLeavesSomethingToSave) {
@@ -142,4 +147,58 @@ TEST(OptionVars, MissingFileIsAnEmptyStoreAndCommentsAreSkipped) {
   writeFile(dir / "optionVars", "# written by hand\nkelpra-option-variables 1\n\n# x\nint \"a\" 3");
   EXPECT_TRUE(vars.load(dir / "optionVars"));
   EXPECT_EQ(vars.intValue("a"), 3);
+}
+
+// Two stores of the same file, as two processes hold them: each save keeps what the other saved
+// meanwhile, and applies only its own changes, removals included.
+TEST(OptionVars, SaveMergesOwnChangesOverWhatOthersSaved) {
+  fs::path file = freshFolder("merge") / "optionVars";
+  {
+    OptionVars seed;
+    seed.set("shared", 1);
+    seed.set("droppedByA", 2);
+    seed.set("keptByA", 3);
+    ASSERT_TRUE(seed.save(file));
+  }
+  OptionVars a, b;
+  ASSERT_TRUE(a.load(file));
+  ASSERT_TRUE(b.load(file));
+  a.set("fromA", 10);
+  a.remove("droppedByA");
+  b.set("fromB", std::string("b"));
+  b.set("shared", 20);
+  b.appendInt("listB", 5);
+  ASSERT_TRUE(a.save(file));
+  ASSERT_TRUE(b.save(file));  // b never saw fromA, and still had droppedByA
+  OptionVars after;
+  ASSERT_TRUE(after.load(file));
+  EXPECT_EQ(after.names(),
+            (std::vector<std::string>{"fromA", "fromB", "keptByA", "listB", "shared"}));
+  EXPECT_EQ(after.intValue("shared"), 20);
+  EXPECT_EQ(b.intValue("fromA"), 10) << "the saving store takes the merged contents";
+
+  // Clearing everything removes what others saved before, but not what they save after.
+  OptionVars c;
+  ASSERT_TRUE(c.load(file));
+  c.clear();
+  c.set("onlyC", 1);
+  ASSERT_TRUE(c.save(file));
+  a.set("late", 2);
+  ASSERT_TRUE(a.save(file));
+  ASSERT_TRUE(after.load(file));
+  EXPECT_EQ(after.names(), (std::vector<std::string>{"late", "onlyC"}));
+}
+
+TEST(OptionVars, SaveOverAFileDamagedSinceTheLoadFailsAndKeepsIt) {
+  fs::path file = freshFolder("merge_damaged") / "optionVars";
+  OptionVars vars;
+  ASSERT_TRUE(vars.load(file));
+  vars.set("a", 1);
+  writeFile(file, "not option variables\n");
+  const MStatus saved = vars.save(file);
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.errorString().asStdString().find("line 1"), std::string::npos);
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not option variables\n");
+  EXPECT_TRUE(vars.dirty()) << "the change is still to be saved";
 }

@@ -10,10 +10,15 @@
 #include "core/InputFile.h"
 #include "core/SafeFileWrite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -207,22 +212,22 @@ void OptionVars::set(const std::string& name, OptionValue value) {
   auto it = values_.find(name);
   if (it != values_.end() && it->second == value) return;
   values_[name] = std::move(value);
-  dirty_ = true;
+  changed(name);
 }
 
 void OptionVars::appendInt(const std::string& name, int value) {
   appendTo(values_, name, value);
-  dirty_ = true;
+  changed(name);
 }
 
 void OptionVars::appendFloat(const std::string& name, double value) {
   appendTo(values_, name, value);
-  dirty_ = true;
+  changed(name);
 }
 
 void OptionVars::appendString(const std::string& name, std::string value) {
   appendTo(values_, name, std::move(value));
-  dirty_ = true;
+  changed(name);
 }
 
 bool OptionVars::clearArray(const std::string& name) {
@@ -241,13 +246,13 @@ bool OptionVars::clearArray(const std::string& name) {
         }
       },
       it->second);
-  if (cleared) dirty_ = true;
+  if (cleared) changed(name);
   return cleared;
 }
 
 bool OptionVars::remove(const std::string& name) {
   if (values_.erase(name) == 0) return false;
-  dirty_ = true;
+  changed(name);
   return true;
 }
 
@@ -404,9 +409,9 @@ MStatus OptionVars::parse(std::string_view text, std::map<std::string, OptionVal
   return MS::kSuccess;
 }
 
-MStatus OptionVars::load(const std::filesystem::path& file) {
-  values_.clear();
-  dirty_ = false;
+MStatus OptionVars::readFile(const std::filesystem::path& file,
+                             std::map<std::string, OptionValue>& out) {
+  out.clear();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return MS::kSuccess;
   if (std::string problem = host::notARegularFile(file); !problem.empty())
@@ -419,12 +424,58 @@ MStatus OptionVars::load(const std::filesystem::path& file) {
   if (!in) return MStatus(MS::kFailure, "cannot open " + file.string());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return MStatus(MS::kFailure, "cannot read " + file.string());
-  std::map<std::string, OptionValue> parsed;
-  if (const MStatus parsedOk = parse(text, parsed); !parsedOk)
+  if (const MStatus parsedOk = parse(text, out); !parsedOk)
     return MStatus(MS::kFailure, file.string() + ": " + parsedOk.errorString().asStdString());
-  values_ = std::move(parsed);
   return MS::kSuccess;
 }
+
+MStatus OptionVars::load(const std::filesystem::path& file) {
+  values_.clear();
+  changed_.clear();
+  clearedAll_ = false;
+  dirty_ = false;
+  std::map<std::string, OptionValue> read;
+  if (MStatus loaded = readFile(file, read); !loaded) return loaded;
+  values_ = std::move(read);
+  return MS::kSuccess;
+}
+
+namespace {
+
+// An exclusive flock on a lock file, held while the object lives. The lock file is never
+// removed: removing it would let two processes lock two different files.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::filesystem::path& path) : path_(path) {}
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+  // Waits up to `seconds` for the lock; fails with the reason.
+  MStatus acquire(int seconds) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
+      return MStatus(MS::kFailure, "cannot open " + path_.string() + ": " + std::strerror(errno));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR)
+        return MStatus(MS::kFailure, "cannot lock " + path_.string() + ": " + std::strerror(errno));
+      if (std::chrono::steady_clock::now() >= until)
+        return MStatus(MS::kFailure, "another process holds the lock " + path_.string() +
+                                         " for more than " + std::to_string(seconds) + " s");
+      ::usleep(2000);
+    }
+    return MS::kSuccess;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace
 
 MStatus OptionVars::save(const std::filesystem::path& file) {
   std::error_code ec;
@@ -432,9 +483,31 @@ MStatus OptionVars::save(const std::filesystem::path& file) {
   if (ec)
     return MStatus(MS::kFailure,
                    "cannot create " + file.parent_path().string() + ": " + ec.message());
+  std::filesystem::path lockFile = file;
+  lockFile += ".lock";
+  SaveLock lock(lockFile);
+  if (MStatus locked = lock.acquire(kLockWaitSeconds); !locked) return locked;
+
+  std::map<std::string, OptionValue> merged;
+  if (!clearedAll_)
+    if (MStatus current = readFile(file, merged); !current)
+      return MStatus(MS::kFailure, "cannot merge with the saved option variables: " +
+                                       current.errorString().asStdString());
+  for (const std::string& name : changed_) {
+    auto it = values_.find(name);
+    if (it == values_.end())
+      merged.erase(name);
+    else
+      merged[name] = it->second;
+  }
+  std::swap(values_, merged);
   const std::string text = serialize();
+  std::swap(values_, merged);
   const std::string_view pieces[] = {text};
   if (const MStatus written = writeFileSafely(file, pieces); !written) return written;
+  values_ = std::move(merged);
+  changed_.clear();
+  clearedAll_ = false;
   dirty_ = false;
   return MS::kSuccess;
 }

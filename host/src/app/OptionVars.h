@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,8 @@ class OptionVars {
   std::vector<std::string> names() const;  // sorted
   void clear() {
     values_.clear();
+    changed_.clear();
+    clearedAll_ = true;
     dirty_ = true;
   }
 
@@ -46,19 +49,35 @@ class OptionVars {
   // True when something changed since the last load or save.
   bool dirty() const { return dirty_; }
 
-  // Replaces the contents with the file's. A missing file is an empty store (no error). A file
+  // Replaces the contents with the file's (this store's unsaved changes are dropped). A missing file is an empty store (no error). A file
   // that cannot be parsed leaves the store empty and fails with the reason and its line number.
   MStatus load(const std::filesystem::path& file);
   // Writes the store atomically (a temporary file in the same folder, then a rename), creating the
-  // folder when needed. Fails with the reason; the old file is then left as it was.
+  // folder when needed. Other processes may have saved the same file since it was loaded: under
+  // an exclusive lock (flock on FILE.lock beside it) the file is read again and this store's
+  // changes since the load — the names set and the names removed — are applied over what it holds
+  // now, the result is written and becomes the store. Fails with the reason (also when the lock is
+  // not granted within kLockWait, or the current file cannot be read); the old file is then left
+  // as it was.
   MStatus save(const std::filesystem::path& file);
+  static constexpr int kLockWaitSeconds = 10;
 
   // The text form of the store, and its parser (used by load and save, and by tests).
   std::string serialize() const;
   static MStatus parse(std::string_view text, std::map<std::string, OptionValue>& out);
 
  private:
+  void changed(const std::string& name) {
+    changed_.insert(name);
+    dirty_ = true;
+  }
+  // Reads and parses the file into out; a missing file is empty.
+  static MStatus readFile(const std::filesystem::path& file,
+                          std::map<std::string, OptionValue>& out);
+
   std::map<std::string, OptionValue> values_;
+  std::set<std::string> changed_;  // names set or removed since the last load or save
+  bool clearedAll_ = false;        // every variable was removed since the last load or save
   bool dirty_ = false;
 };
 
