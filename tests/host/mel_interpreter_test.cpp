@@ -2,6 +2,7 @@
 // locations, globals, nested runs from command handlers, and the limits that keep bad scripts safe.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -201,6 +202,70 @@ TEST(MelInterpreter, RunawayScriptsStopWithAClearError) {
     EXPECT_NE(r.result.error.find(c.error), std::string::npos)
         << c.text << " -> " << r.result.error;
   }
+}
+
+// The bound holds for all variables together, however the values got there; values that are
+// replaced or shared are not counted twice.
+TEST(MelInterpreter, ValuesOfAllVariablesTogetherAreBounded) {
+  const std::string fill = "string $k = \"0123456789\"; while (size($k) < 300000) $k += $k; ";
+  const char* refused[] = {
+      "int $a[], $b[], $c[], $d[]; int $i;"
+      "for ($i = 0; $i < 100000; $i++) { $a[$i] = 1; $b[$i] = 1; $c[$i] = 1; $d[$i] = 1; }",
+      "string $all[]; int $i;"
+      "for ($i = 0; $i < 100000; $i++) $all[$i] = \"0123456789012345678901234567890123456789\";",
+      "string $s = \"x\"; while (1) $s += \"0123456789012345678901234567890123456789\";",
+      "int $a[]; $a[100000] = 1; int $b[] = $a; int $c[] = $a; catch($c[200000] = 1);",
+      "global proc keep(string $s) { global string $kept[]; $kept[size($kept)] = $s; }"
+      "string $s = \"0123456789\"; int $i; for ($i = 0; $i < 20; $i++) $s += $s;"
+      "catch(keep($s + \"a\")); keep($s + \"b\");",
+  };
+  for (const char* text : refused) {
+    Interpreter interp;
+    interp.setMaxValueBytes(size_t(1) << 20);
+    Outcome r = run(interp, text);
+    EXPECT_FALSE(r.result.ok) << text;
+    EXPECT_NE(r.result.error.find("script stopped: its variables hold more than 1 MiB"),
+              std::string::npos)
+        << text << " -> " << r.result.error;
+  }
+  const std::string allowed[] = {
+      fill + "string $t = $k; string $u = $t; string $v[] = {\"a\"};",
+      fill + "int $i; for ($i = 0; $i < 50; $i++) $k = $k + \"y\";",
+      "int $i; for ($i = 0; $i < 50; $i++) { int $a[]; $a[100000] = 1; }",
+  };
+  for (const std::string& text : allowed) {
+    Interpreter interp;
+    interp.setMaxValueBytes(size_t(1) << 20);
+    Outcome r = run(interp, text);
+    EXPECT_TRUE(r.result.ok) << text << " -> " << r.result.error;
+  }
+}
+
+// A set flag stops the script at its next statement, also inside catch, and later runs too.
+TEST(MelInterpreter, AnInterruptFlagStopsTheScriptAtTheNextStatement) {
+  static volatile std::sig_atomic_t flag = 0;
+  flag = 0;
+  Interpreter interp;
+  interp.setInterruptFlag(&flag);
+  CommandSpec spec;
+  spec.name = "interruptNow";
+  spec.handler = [](const ParsedCall&, Interpreter&) {
+    flag = 1;
+    return CommandResult::success();
+  };
+  interp.commands().add(std::move(spec));
+  Outcome r =
+      run(interp,
+          "global int $n = 0;\n"
+          "catch(eval(\"global int $n; while (1) { $n++; if ($n == 100) interruptNow; }\"));\n"
+          "print \"after\";");
+  EXPECT_FALSE(r.result.ok);
+  EXPECT_NE(r.result.error.find("script stopped: interrupted"), std::string::npos)
+      << r.result.error;
+  EXPECT_EQ(r.output, "");
+  EXPECT_FALSE(run(interp, "print 1;").result.ok);
+  flag = 0;
+  EXPECT_EQ(run(interp, "global int $n; print $n;").output, "100");
 }
 
 TEST(MelInterpreter, DeepNestingIsASyntaxErrorNotACrash) {

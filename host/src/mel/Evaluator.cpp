@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <unordered_set>
 
 #include "core/InputFile.h"
 #include "core/Messages.h"
@@ -109,6 +110,27 @@ bool startsLikeFlag(const std::string& text) {
   return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
 }
 
+// Bytes the values of every variable hold (globals, and the locals of every running frame); a
+// long text shared by several variables is counted once.
+size_t heldValueBytes(const InterpreterState& st) {
+  std::unordered_set<const void*> texts;
+  size_t bytes = 0;
+  auto count = [&](const Value& v) {
+    const void* shared = v.sharedStorage();
+    if (shared && !texts.insert(shared).second) return;
+    bytes += v.heapBytes();
+  };
+  for (const auto& [name, global] : st.globals) count(global.value);
+  for (const auto& frame : st.frames) {
+    for (const Scope& scope : frame->scopes)
+      for (const auto& [name, variable] : scope)
+        if (!variable.ref) count(variable.value);
+    count(frame->lastValue);
+    count(frame->returnValue);
+  }
+  return bytes;
+}
+
 class Evaluator {
  public:
   explicit Evaluator(InterpreterState& state) : st_(state) {}
@@ -129,9 +151,40 @@ class Evaluator {
   }
 
   void tick(int line) {
+    if (st_.interrupt && *st_.interrupt) [[unlikely]]
+      fail(line, "script stopped: interrupted", true);
     if (st_.limits.stepBudget && ++st_.steps > st_.limits.stepBudget)
       fail(line,
            "script stopped: it ran more than " + std::to_string(st_.limits.stepBudget) + " steps",
+           true);
+  }
+
+  static size_t elementBytes(Type arrayType) {
+    switch (arrayType) {
+      case Type::IntArray: return sizeof(int);
+      case Type::FloatArray: return sizeof(double);
+      case Type::StringArray: return sizeof(std::string);
+      default: return sizeof(Vector3);
+    }
+  }
+
+  // Counts bytes just stored into a variable; once the stores since the last measure could have
+  // passed the limit, the values all variables hold are measured.
+  void stored(size_t bytes, int line) {
+    st_.valueBytesStored += bytes;
+    if (st_.valueBytesStored > st_.valueBytesAllowance) [[unlikely]]
+      measureValues(line);
+  }
+
+  [[gnu::noinline]] void measureValues(int line) {
+    const size_t held = heldValueBytes(st_);
+    const size_t limit = st_.limits.maxValueBytes;
+    st_.valueBytesStored = 0;
+    st_.valueBytesAllowance = std::max(held < limit ? limit - held : 0, limit / 64);
+    if (held > limit)
+      fail(line,
+           "script stopped: its variables hold more than " + std::to_string(limit >> 20) +
+               " MiB (" + std::to_string(held >> 20) + " MiB)",
            true);
   }
 
@@ -222,9 +275,10 @@ class Evaluator {
       if (value.isNone()) fail(line, "no value to assign to " + name);
       v = &declareLocal(name, value.type());
     }
-    Value stored = converted(value, v->type, name, line);
-    v->get() = stored;
-    return stored;
+    Value result = converted(value, v->type, name, line);
+    v->get() = result;
+    if (const size_t bytes = result.heapBytes()) stored(bytes, line);
+    return result;
   }
 
   void checkIndex(long long index, int line) {
@@ -261,7 +315,13 @@ class Evaluator {
     }
     if (!isArrayType(v->type)) fail(line, name + " is not an array");
     Value element = converted(value, elementOf(v->type), name, line, "[]");
-    setElement(v->get(), static_cast<size_t>(index), element);
+    Value& array = v->get();
+    const size_t before = array.arraySize();
+    setElement(array, static_cast<size_t>(index), element);
+    // The elements added, and the element's own text.
+    const size_t added = array.arraySize() - before;
+    const size_t text = element.type() == Type::String ? element.text().size() : 0;
+    if (added || text) stored(added * elementBytes(array.type()) + text, line);
     return element;
   }
 
@@ -431,6 +491,7 @@ class Evaluator {
         declareGlobal(d, type, init);
       else
         declareLocalVar(d, type, init);
+      if (const size_t bytes = init.heapBytes()) stored(bytes, d.line);
     }
   }
 
@@ -616,10 +677,12 @@ class Evaluator {
     checkJoinedSize(before.text().size() + textSize(right), e.line);
     before = Value();  // the variable holds the text alone again
     std::string& text = v->get().stringRef();
+    const size_t had = text.size();
     if (right.type() == Type::String)
       text += right.text();
     else
       text += right.asString();
+    stored(text.size() - had, e.line);
     return v->get();
   }
 
@@ -965,6 +1028,7 @@ class Evaluator {
     if (!piece.empty()) pieces.push_back(std::move(piece));
     int count = static_cast<int>(pieces.size());
     v->get() = Value(std::move(pieces));
+    stored(v->get().heapBytes(), line);
     return Value(count);
   }
 

@@ -141,6 +141,16 @@ ExecuteResult Interpreter::callProc(std::string_view name, const std::vector<Val
 }
 
 void Interpreter::setStepBudget(std::uint64_t steps) { state_->limits.stepBudget = steps; }
+
+void Interpreter::setMaxValueBytes(std::size_t bytes) {
+  state_->limits.maxValueBytes = bytes;
+  state_->valueBytesStored = 0;
+  state_->valueBytesAllowance = bytes;
+}
+
+void Interpreter::setInterruptFlag(const volatile std::sig_atomic_t* flag) {
+  state_->interrupt = flag;
+}
 void Interpreter::setMaxCallDepth(int depth) {
   state_->limits.maxCallDepth = depth > 0 ? depth : 1;
 }

@@ -2,6 +2,7 @@
 // command table. One object per application (or test); no global state.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,13 @@ class Interpreter {
   // execute/eval/source; parse depth bounds expression and block nesting.
   void setStepBudget(std::uint64_t steps);
   void setMaxCallDepth(int depth);  // default 256
+  // Bytes the values of all variables together may hold (default 1 GiB); a script that stores
+  // more stops with "script stopped: its variables hold more than N MiB", which no catch stops.
+  void setMaxValueBytes(std::size_t bytes);
+  // A flag (set by a signal handler, say) that stops the running script at its next statement or
+  // loop iteration once it is non-zero: "script stopped: interrupted", which no catch stops.
+  // Null (the default): no flag is watched. The flag must outlive the interpreter's runs.
+  void setInterruptFlag(const volatile std::sig_atomic_t* flag);
   static constexpr int kMaxParseDepth = 200;
 
   // The random generator of `rand` / `seed`; deterministic for a given seed (default seed 0).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -58,6 +59,10 @@ struct Limits {
   int maxCallDepth = 256;
   size_t maxArraySize = size_t(1) << 24;   // elements an index assignment may grow an array to
   size_t maxStringSize = size_t(1) << 28;  // bytes a concatenation may produce
+  // Bytes all variables together may hold (texts and array elements): 1 GiB. Checked by measuring
+  // them whenever the values stored since the last measure could have passed it, so a script may
+  // overshoot by at most the allowance below and one statement's values.
+  size_t maxValueBytes = size_t(1) << 30;
 };
 
 struct InterpreterState {
@@ -71,8 +76,13 @@ struct InterpreterState {
   std::uint64_t versions = 0;                       // the last Frame::version handed out
   Limits limits;
   std::uint64_t steps = 0;
+  // Bytes stored into variables since the values were last measured, and how many may be stored
+  // before they are measured again.
+  size_t valueBytesStored = 0;
+  size_t valueBytesAllowance = size_t(1) << 30;
   int quiet = 0;          // > 0: errors are not reported (catchQuiet, reportErrors=false)
   bool stopping = false;  // a limit was hit: the whole run unwinds, catch does not stop it
+  const volatile std::sig_atomic_t* interrupt = nullptr;  // non-zero: stop at the next statement
   std::mt19937 rng{0};
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // C++ stack guard: the address where the outermost run began and the bytes it may use.

@@ -146,6 +146,27 @@ std::string& SharedText::edit() {
   return shared_ ? *shared_ : inline_;
 }
 
+std::size_t Value::heapBytes() const {
+  switch (type()) {
+    case Type::String: return sharedStorage() ? text().capacity() : 0;
+    case Type::IntArray: return intArray().capacity() * sizeof(int);
+    case Type::FloatArray: return floatArray().capacity() * sizeof(double);
+    case Type::VectorArray: return vectorArray().capacity() * sizeof(Vector3);
+    case Type::StringArray: {
+      std::size_t bytes = stringArray().capacity() * sizeof(std::string);
+      for (const std::string& item : stringArray())
+        if (item.capacity() >= sizeof(std::string)) bytes += item.capacity();
+      return bytes;
+    }
+    default: return 0;
+  }
+}
+
+const void* Value::sharedStorage() const {
+  const auto* text = std::get_if<SharedText>(&data_);
+  return text ? text->storage() : nullptr;
+}
+
 Value Value::defaultOf(Type type) {
   switch (type) {
     case Type::None: return {};

@@ -57,6 +57,8 @@ class SharedText {
   std::string& edit();
   // Whether both hold the very same shared text (not just equal texts).
   bool sameStorage(const SharedText& other) const { return shared_ && shared_ == other.shared_; }
+  // The shared storage of a long text, or null while the text is inline.
+  const void* storage() const { return shared_.get(); }
 
   friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
 
@@ -122,6 +124,12 @@ class Value {
   const std::vector<double>& floatArray() const;
   const std::vector<std::string>& stringArray() const;
   const std::vector<Vector3>& vectorArray() const;
+
+  // Bytes of memory the value holds outside itself (a long text, an array's elements and their
+  // texts), for the interpreter's bound on the memory of a script's values.
+  std::size_t heapBytes() const;
+  // The storage a long string value shares with its copies (they hold its bytes once), or null.
+  const void* sharedStorage() const;
 
   // Number of elements of an array (0 for scalars).
   size_t arraySize() const;
