@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   ::setenv("KELPRA_INSTALL_PATH", KELPRA_DEFAULT_INSTALL_DIR, 0);
+  // A file-size limit makes writes fail with EFBIG, reported, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   qInstallMessageHandler(forwardQtMessage);
   // Every pointer move reaches the tool: merged moves would leave gaps between a stroke's dabs
   // while a frame draws.

@@ -3,40 +3,72 @@
 
 namespace kelpra {
 
-bool endsCompleteStatement(std::string_view text) {
-  int depth = 0;
-  char last = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+bool StatementScanner::complete(std::string_view text) {
+  const std::size_t size = text.size();
+  // A character whose meaning depends on the next one waits until that one has arrived.
+  bool waiting = false;
+  while (pos_ < size && !waiting) {
+    const char c = text[pos_];
+    switch (in_) {
+      case In::String:
+        // A string (or back-quoted command) runs to its closing quote; backslash escapes.
+        if (c == '\\') {
+          if (pos_ + 1 >= size)
+            waiting = true;
+          else
+            pos_ += 2;
+          continue;
+        }
+        if (c == quote_) {
+          in_ = In::Code;
+          last_ = quote_;
+        }
+        ++pos_;
+        continue;
+      case In::LineComment:
+        if (c == '\n') in_ = In::Code;
+        ++pos_;
+        continue;
+      case In::BlockComment:
+        if (c == '*' && pos_ + 1 >= size) {
+          waiting = true;
+        } else if (c == '*' && text[pos_ + 1] == '/') {
+          in_ = In::Code;
+          pos_ += 2;
+        } else {
+          ++pos_;
+        }
+        continue;
+      case In::Code: break;
+    }
     if (c == '"' || c == '`') {
-      // A string (or back-quoted command) runs to its closing quote; backslash escapes.
-      const char quote = c;
-      ++i;
-      while (i < text.size() && text[i] != quote) {
-        if (text[i] == '\\') ++i;
-        ++i;
+      in_ = In::String;
+      quote_ = c;
+      ++pos_;
+      continue;
+    }
+    if (c == '/') {
+      if (pos_ + 1 >= size) {
+        waiting = true;
+        continue;
       }
-      if (i >= text.size()) return false;
-      last = quote;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i < text.size() && text[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      size_t end = text.find("*/", i + 2);
-      if (end == std::string_view::npos) return false;
-      i = end + 1;
-      continue;
+      if (text[pos_ + 1] == '/' || text[pos_ + 1] == '*') {
+        in_ = text[pos_ + 1] == '/' ? In::LineComment : In::BlockComment;
+        pos_ += 2;
+        continue;
+      }
     }
     if (c == '{' || c == '(' || c == '[')
-      ++depth;
+      ++depth_;
     else if (c == '}' || c == ')' || c == ']')
-      --depth;
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') last = c;
+      --depth_;
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') last_ = c;
+    ++pos_;
   }
-  return depth <= 0 && (last == ';' || last == '}');
+  if (waiting || in_ == In::String || in_ == In::BlockComment) return false;
+  return depth_ <= 0 && (last_ == ';' || last_ == '}');
 }
+
+bool endsCompleteStatement(std::string_view text) { return StatementScanner().complete(text); }
 
 }  // namespace kelpra

@@ -2,8 +2,11 @@
 // interactive prompt. Loads the Kelpra plug-in at start unless --no-plugin is given.
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -30,7 +33,9 @@ constexpr const char* kUsage =
     "print writes to standard output; warnings and errors go to standard error as\n"
     "'// Warning: ...' and '// Error: ...'. The exit status is 1 when a command of the run\n"
     "failed (the run stops there, except at the prompt), 2 for a bad command line, else 0\n"
-    "(or the code given to quit -exitCode). The Kelpra plug-in is looked up in "
+    "(or the code given to quit -exitCode), 130 when interrupted (SIGINT stops the run at the\n"
+    "next statement; the option variables are saved as they stood). A run whose option\n"
+    "variables cannot be saved ends with status 1. The Kelpra plug-in is looked up in "
     "KELPRA_PLUGIN_PATH,\n"
     "then in the build's plug-in folder; when it is missing nothing is loaded, and when it fails\n"
     "to load the error is shown and the run goes on (the exit status is still decided by the\n"
@@ -75,6 +80,74 @@ CommandLine parse(int argc, char** argv) {
   return cl;
 }
 
+// Set by SIGINT; the interpreter stops at its next statement when it is set.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int) { gInterrupted = 1; }
+
+constexpr int kInterruptedStatus = 128 + SIGINT;
+
+// SIGINT asks the run to stop (a second one ends the process at once, as by default). A file-size
+// limit makes writes fail with EFBIG, reported as write errors, instead of killing the process.
+// A SIGINT ignored by whoever started the program (a background job of a shell) stays ignored.
+void installSignalHandlers() {
+  struct sigaction action {
+  }, before{};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read of the prompt's input returns at once, so the run can end.
+  action.sa_flags = SA_RESETHAND;
+  ::sigaction(SIGINT, &action, &before);
+  if (before.sa_handler == SIG_IGN) ::sigaction(SIGINT, &before, nullptr);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Bounds on the prompt's input: a statement larger than this (or input that is no text at all)
+// ends the run with an error instead of being gathered without end.
+constexpr std::size_t kMaxStatementBytes = std::size_t(64) << 20;
+
+// Reads standard input a line at a time, without a bound of its own on the line.
+class InputLines {
+ public:
+  // The next line with its '\n' (the last one may lack it); false at the end of the input, on a
+  // read error or when interrupted.
+  bool next(std::string& line) {
+    line.clear();
+    for (;;) {
+      const std::size_t nl = pending_.find('\n', start_);
+      if (nl != std::string::npos) {
+        line.assign(pending_, start_, nl + 1 - start_);
+        start_ = nl + 1;
+        return true;
+      }
+      if (start_ > 0) {
+        pending_.erase(0, start_);
+        start_ = 0;
+      }
+      if (ended_ || pending_.size() > kMaxStatementBytes) {
+        line.swap(pending_);
+        return !line.empty();
+      }
+      char chunk[65536];
+      const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR && !gInterrupted) continue;
+      if (n <= 0) {
+        if (n < 0 && !gInterrupted) error_ = std::strerror(errno);
+        ended_ = true;
+        continue;
+      }
+      pending_.append(chunk, std::size_t(n));
+    }
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string pending_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+  std::string error_;
+};
+
 // Loads KelpraPlugin if it can be found; a missing plug-in is not an error.
 void loadKelpraPlugin(host::Application& app) {
   if (app.plugins().resolve("KelpraPlugin").empty()) return;
@@ -82,9 +155,12 @@ void loadKelpraPlugin(host::Application& app) {
   if (!s) host::emitMessage(host::MessageKind::Error, s.errorString().asStdString());
 }
 
-int runPrompt(host::Application& app, bool& failed) {
+// The prompt: runs each complete statement of standard input. Input that cannot be MEL (an error
+// reading it, binary data, or a statement beyond the size bound) fails the run where it is met.
+void runPrompt(host::Application& app, bool& failed) {
   const bool tty = ::isatty(STDIN_FILENO);
   std::string buffer, line;
+  kelpra::StatementScanner scanner;
   auto prompt = [&] {
     if (!tty) return;
     std::cout << (buffer.empty() ? "mel> " : "...> ") << std::flush;
@@ -97,20 +173,43 @@ int runPrompt(host::Application& app, bool& failed) {
     else if (tty && !r.value.isNone())
       std::cout << "// Result: " << host::resultText(r.value) << "\n";
     buffer.clear();
+    scanner.reset();
     app.runIdleCommands();
-    app.savePreferences();
+    if (!app.savePreferences()) failed = true;
     host::autosaveWhenDue(app);
   };
+  auto inputError = [&](const std::string& why) {
+    host::emitMessage(host::MessageKind::Error, "standard input: " + why);
+    failed = true;
+  };
+  InputLines input;
   prompt();
-  while (std::getline(std::cin, line)) {
+  while (!gInterrupted && input.next(line)) {
+    if (line.find('\0') != std::string::npos) return inputError("not MEL text (a NUL byte)");
     buffer += line;
-    buffer += '\n';
-    if (kelpra::endsCompleteStatement(buffer)) runBuffer();
+    if (buffer.size() > kMaxStatementBytes)
+      return inputError("a statement longer than " + std::to_string(kMaxStatementBytes >> 20) +
+                        " MiB");
+    if (scanner.complete(buffer)) runBuffer();
+    if (gInterrupted) return;
     prompt();
   }
+  if (gInterrupted) return;
+  if (!input.error().empty()) return inputError(input.error());
   if (buffer.find_first_not_of(" \t\r\n") != std::string::npos) runBuffer();
   if (tty) std::cout << "\n";
-  return 0;
+}
+
+// The end of a run: the exit status given, or 130 when interrupted, or 1 when the option
+// variables could not be saved.
+int finishRun(host::Application& app, int status) {
+  if (gInterrupted) {
+    host::emitMessage(host::MessageKind::Error, "kelpra: interrupted");
+    status = kInterruptedStatus;
+  }
+  if (!app.shutdown() && status == 0) status = 1;
+  std::cout.flush();
+  return status;
 }
 
 }  // namespace
@@ -128,17 +227,16 @@ int main(int argc, char** argv) {
   // The plug-in finds its shelf scripts and icons here.
   ::setenv("KELPRA_INSTALL_PATH", KELPRA_DEFAULT_INSTALL_DIR, 0);
 
+  installSignalHandlers();
   host::Application::Options options;
   options.state = MGlobal::kBatch;
   options.pluginFolders = {KELPRA_DEFAULT_PLUGIN_DIR};
   host::Application app(options);
 
   bool failed = false;
-  app.setQuitHandler([&](int code) {
-    app.shutdown();
-    std::cout.flush();
-    std::exit(code != 0 ? code : (failed ? 1 : 0));
-  });
+  app.setQuitHandler(
+      [&](int code) { std::exit(finishRun(app, code != 0 ? code : (failed ? 1 : 0))); });
+  app.interpreter().setInterruptFlag(&gInterrupted);
   app.interpreter().setGlobal("$gKelpraArgs", host::mel::Value(cl.scriptArgs));
   if (cl.loadPlugin) loadKelpraPlugin(app);
   host::offerAutosaveRecovery(app);
@@ -146,16 +244,17 @@ int main(int argc, char** argv) {
   // Option variables are saved after each piece of input, so a later crash does not lose them.
   for (const std::string& text : cl.commands) {
     auto r = app.execute(text);
+    if (gInterrupted) return finishRun(app, 1);
     app.runIdleCommands();
-    app.savePreferences();
+    if (!app.savePreferences()) r.ok = false;
     host::autosaveWhenDue(app);
-    if (!r.ok) return 1;
+    if (!r.ok) return finishRun(app, 1);
   }
   if (!cl.script.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(cl.script, ec)) {
       host::emitMessage(host::MessageKind::Error, "Cannot open script " + cl.script);
-      return 1;
+      return finishRun(app, 1);
     }
     // The absolute path, so the file named on the command line is the one that runs.
     const std::filesystem::path script = std::filesystem::absolute(cl.script, ec);
@@ -163,9 +262,9 @@ int main(int argc, char** argv) {
     opts.sourceName = cl.script;
     opts.scriptFolder = script.parent_path();
     auto r = app.sourceFile(script.string(), opts);
-    app.runIdleCommands();
-    if (!r.ok) return 1;
+    if (!gInterrupted) app.runIdleCommands();
+    if (!r.ok) return finishRun(app, 1);
   }
   if (cl.commands.empty() && cl.script.empty()) runPrompt(app, failed);
-  return failed ? 1 : 0;
+  return finishRun(app, failed ? 1 : 0);
 }

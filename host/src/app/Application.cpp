@@ -212,9 +212,8 @@ bool Application::savePreferences() {
     if (std::filesystem::exists(file, ec)) {
       std::filesystem::rename(file, kept, ec);
       if (ec) {
-        emitMessage(MessageKind::Warning,
-                    "Option variables not saved: cannot move the unreadable " + file.string() +
-                        " aside: " + ec.message());
+        emitMessage(MessageKind::Error, "Option variables not saved: cannot move the unreadable " +
+                                            file.string() + " aside: " + ec.message());
         return false;
       }
       emitMessage(MessageKind::Warning,
@@ -223,19 +222,19 @@ bool Application::savePreferences() {
     prefsCorrupt_ = false;
   }
   if (const MStatus saved = optionVars_.save(file); !saved) {
-    emitMessage(MessageKind::Warning,
+    emitMessage(MessageKind::Error,
                 "Option variables not saved: " + saved.errorString().asStdString());
     return false;
   }
   return true;
 }
 
-void Application::shutdown() {
-  if (shutDown_) return;
+bool Application::shutdown() {
+  if (shutDown_) return true;
   shutDown_ = true;
   undo_.flush();
   plugins_->unloadAll();
-  savePreferences();
+  return savePreferences();
 }
 
 }  // namespace host

@@ -154,12 +154,14 @@ class Application {
 
   // --- Preferences ---------------------------------------------------------------------------
   const std::filesystem::path& prefsFolder() const { return prefsFolder_; }
-  // Writes the option variables when they changed; reports a failure as a warning.
+  // Writes the option variables when they changed, merged over what other processes saved in
+  // the meantime; false, with the error reported, when they could not be written.
   bool savePreferences();
 
   // The orderly end, also used before the process exits from `quit`: undo queue flushed,
-  // plug-ins unloaded, preferences saved. Safe to call more than once.
-  void shutdown();
+  // plug-ins unloaded, preferences saved. False when the preferences could not be saved (the
+  // error is reported). Safe to call more than once; later calls return true.
+  bool shutdown();
 
  private:
   void loadPreferences();
