@@ -176,7 +176,8 @@ MStatus STHeightExport::run(STImage& out, const MSelectionList& meshes, double r
   // Not interruptable: the rows go straight into the file, which a stop would leave cut short.
   VTProgress progress("Exporting a height map", false);
   writeRows(out, grid, C, R, writer, progress);
-  MStatus saved = writer.finish();
-  if (!grid.ok()) saved = MS::kFailure;
-  return showWriterMessages(out, saved);
+  // Rows the mesh could not give fail the export; the unfinished file is discarded with the
+  // writer, leaving the previous one.
+  if (!grid.ok()) return showWriterMessages(out, MS::kFailure);
+  return showWriterMessages(out, writer.finish());
 }
