@@ -92,8 +92,7 @@ void loadKelpraPlugin(host::Application& app) {
 // The command line's scripts, once the window is up; false when one failed.
 bool runScripts(host::Application& app, host::gui::MainWindow& window, const CommandLine& cl) {
   for (const std::string& text : cl.commands) {
-    if (!window.run(text)) return false;
-    app.savePreferences();
+    if (!window.run(text) || !app.savePreferences()) return false;
   }
   if (cl.script.empty()) return true;
   std::error_code ec;
@@ -137,10 +136,11 @@ int main(int argc, char** argv) {
   options.pluginFolders = {KELPRA_DEFAULT_PLUGIN_DIR};
   host::Application app(options);
   bool failed = false;
+  // Option variables that cannot be saved fail the run (the error is reported).
   app.setQuitHandler([&](int code) {
-    app.shutdown();
+    const bool saved = app.shutdown();
     std::cout.flush();
-    std::exit(code != 0 ? code : (failed ? 1 : 0));
+    std::exit(code != 0 ? code : (failed || !saved ? 1 : 0));
   });
   app.interpreter().setGlobal("$gKelpraArgs", host::mel::Value(cl.scriptArgs));
   if (cl.loadPlugin) loadKelpraPlugin(app);
@@ -173,6 +173,6 @@ int main(int argc, char** argv) {
   });
   autosave.start(5000);
   const int status = qt.exec();
-  app.savePreferences();
-  return status != 0 ? status : (failed ? 1 : 0);
+  const bool saved = app.savePreferences();
+  return status != 0 ? status : (failed || !saved ? 1 : 0);
 }

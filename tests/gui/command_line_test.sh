@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# kelpra-gui's command line: messages reach the terminal, quit's code and a failing command set
-# the exit status, a model that cannot be read is reported, a bad option is refused.
+# kelpra-gui's command line: messages reach the terminal, quit's code, a failing command and a
+# failed option-variable save set the exit status, a model that cannot be read is reported, a bad option is refused.
 # Usage: command_line_test.sh KELPRA_GUI TMPDIR (run under a display, see tools/run-gui-test).
 set -u
 gui=$1
@@ -50,6 +50,16 @@ KELPRA_PREFS="$tmp/first-run-prefs" "$gui" -c '
   viewStroke 380 280 420 300;
   print ("moved " + (farthestOff() > 0.01) + "\n"); quit' >"$tmp/out" 2>"$tmp/err"
 grep -q "moved 1" "$tmp/out" || fail "a first run's stroke moved nothing: $(cat "$tmp/out" "$tmp/err")"
+
+# Option variables that cannot be saved (a file stands where the folder's parent should be) fail
+# the run, whether it ends by quit or by its last command.
+printf 'a file\n' >"$tmp/not-a-folder"
+for ending in 'quit' 'print ""'; do
+  KELPRA_PREFS="$tmp/not-a-folder/prefs" "$gui" -c "optionVar -iv e2eUnsaved 1; $ending" >/dev/null 2>"$tmp/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "an unsaved option variable ($ending) ended with $status"
+  grep -q "// Error: Option variables not saved" "$tmp/err" || fail "the failed save was not reported ($ending)"
+done
 
 "$gui" --bogus >/dev/null 2>"$tmp/err"
 status=$?
