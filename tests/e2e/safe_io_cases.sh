@@ -83,6 +83,10 @@ MEL
     timeout 60 "$kelpra" --no-plugin </dev/zero >"$out_file" 2>"$err_file"
     rc=$? out=$(cat "$out_file") err=$(cat "$err_file")
     expect 1 - 'standard input: not MEL text \(a NUL byte\)'
+    # What comes before the NUL byte runs; nothing after it is read.
+    printf 'print "before";\nprint 1\0;\nprint "after";\n' >"$tmp/nul.mel"
+    run --stdin "$tmp/nul.mel" --no-plugin
+    expect 1 '^before$' 'standard input: not MEL text \(a NUL byte\)'
     yes | timeout 120 "$kelpra" --no-plugin >"$out_file" 2>"$err_file"
     rc=$? out=$(cat "$out_file") err=$(cat "$err_file")
     expect 1 - 'standard input: a statement longer than 64 MiB' ;;

@@ -136,7 +136,11 @@ class InputLines {
         ended_ = true;
         continue;
       }
-      pending_.append(chunk, std::size_t(n));
+      // A NUL byte is no MEL text: nothing after it is read, and its line is the last.
+      const void* nul = std::memchr(chunk, 0, std::size_t(n));
+      pending_.append(
+          chunk, nul ? std::size_t(static_cast<const char*>(nul) - chunk + 1) : std::size_t(n));
+      if (nul) ended_ = true;
     }
   }
   const std::string& error() const { return error_; }
