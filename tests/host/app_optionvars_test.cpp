@@ -202,3 +202,26 @@ TEST(OptionVars, SaveOverAFileDamagedSinceTheLoadFailsAndKeepsIt) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not option variables\n");
   EXPECT_TRUE(vars.dirty()) << "the change is still to be saved";
 }
+
+// A file that could not be read is set aside at the save, unless another process has saved a
+// whole file since: that one is merged instead.
+TEST(OptionVars, AnUnreadableFileIsSetAsideUnlessAnotherSaveReplacedIt) {
+  fs::path dir = freshFolder("aside");
+  fs::path file = dir / "optionVars", aside = dir / "optionVars.corrupt";
+  writeFile(file, "garbage\n");
+  OptionVars first, second;
+  ASSERT_FALSE(first.load(file));
+  ASSERT_FALSE(second.load(file));
+  first.set("a", 1);
+  second.set("b", 2);
+  bool setAside = false;
+  ASSERT_TRUE(first.save(file, aside, &setAside));
+  EXPECT_TRUE(setAside);
+  ASSERT_TRUE(second.save(file, aside, &setAside));
+  EXPECT_FALSE(setAside) << "the first save's file is whole";
+  std::ifstream kept(aside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garbage\n");
+  OptionVars after;
+  ASSERT_TRUE(after.load(file));
+  EXPECT_EQ(after.names(), (std::vector<std::string>{"a", "b"}));
+}

@@ -204,28 +204,22 @@ void Application::loadPreferences() {
 bool Application::savePreferences() {
   if (!options_.persistPrefs || prefsFolder_.empty() || !optionVars_.dirty()) return true;
   const auto file = optionVarsFile(prefsFolder_);
-  if (prefsCorrupt_) {
-    // The unreadable file is kept beside the new one rather than overwritten.
-    std::error_code ec;
-    auto kept = file;
-    kept += ".corrupt";
-    if (std::filesystem::exists(file, ec)) {
-      std::filesystem::rename(file, kept, ec);
-      if (ec) {
-        emitMessage(MessageKind::Error, "Option variables not saved: cannot move the unreadable " +
-                                            file.string() + " aside: " + ec.message());
-        return false;
-      }
-      emitMessage(MessageKind::Warning,
-                  "The unreadable option variables file was kept as " + kept.string());
-    }
-    prefsCorrupt_ = false;
-  }
-  if (const MStatus saved = optionVars_.save(file); !saved) {
+  // A file that could not be loaded is kept beside the new one rather than overwritten, unless
+  // another process has saved a whole one meanwhile.
+  auto kept = file;
+  kept += ".corrupt";
+  bool setAside = false;
+  const MStatus saved =
+      optionVars_.save(file, prefsCorrupt_ ? kept : std::filesystem::path(), &setAside);
+  if (setAside)
+    emitMessage(MessageKind::Warning,
+                "The unreadable option variables file was kept as " + kept.string());
+  if (!saved) {
     emitMessage(MessageKind::Error,
                 "Option variables not saved: " + saved.errorString().asStdString());
     return false;
   }
+  prefsCorrupt_ = false;
   return true;
 }
 

@@ -477,7 +477,9 @@ class SaveLock {
 
 }  // namespace
 
-MStatus OptionVars::save(const std::filesystem::path& file) {
+MStatus OptionVars::save(const std::filesystem::path& file,
+                         const std::filesystem::path& unreadableAside, bool* setAside) {
+  if (setAside) *setAside = false;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec)
@@ -489,10 +491,18 @@ MStatus OptionVars::save(const std::filesystem::path& file) {
   if (MStatus locked = lock.acquire(kLockWaitSeconds); !locked) return locked;
 
   std::map<std::string, OptionValue> merged;
-  if (!clearedAll_)
-    if (MStatus current = readFile(file, merged); !current)
+  if (MStatus current = readFile(file, merged); !current) {
+    if (unreadableAside.empty())
       return MStatus(MS::kFailure, "cannot merge with the saved option variables: " +
                                        current.errorString().asStdString());
+    std::filesystem::rename(file, unreadableAside, ec);
+    if (ec)
+      return MStatus(MS::kFailure,
+                     "cannot move the unreadable " + file.string() + " aside: " + ec.message());
+    if (setAside) *setAside = true;
+    merged.clear();
+  }
+  if (clearedAll_) merged.clear();
   for (const std::string& name : changed_) {
     auto it = values_.find(name);
     if (it == values_.end())

@@ -59,7 +59,11 @@ class OptionVars {
   // now, the result is written and becomes the store. Fails with the reason (also when the lock is
   // not granted within kLockWait, or the current file cannot be read); the old file is then left
   // as it was.
-  MStatus save(const std::filesystem::path& file);
+  // When the current file cannot be read and unreadableAside is given, the file is renamed to it
+  // (under the lock, so a file another process has just saved whole is merged instead) and
+  // *setAside is set; the store is then written alone.
+  MStatus save(const std::filesystem::path& file, const std::filesystem::path& unreadableAside = {},
+               bool* setAside = nullptr);
   static constexpr int kLockWaitSeconds = 10;
 
   // The text form of the store, and its parser (used by load and save, and by tests).
