@@ -1,5 +1,6 @@
 // Dynamic attributes of each kind, plug values and locks, sparse plug arrays, plug names, and
 // the selection list.
+#include "core/Messages.h"
 #include "scene/Graph.h"
 #include "scene/MeshAccess.h"
 #include "scene/Scene.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -68,6 +72,48 @@ TEST_F(SceneAttributes, NumericValuesRoundToTheirType) {
   MPlug b = fn.findPlug("n0", true);
   EXPECT_TRUE(b.asBool());
   EXPECT_EQ(fn.findPlug("n2", true).asInt(), -3);
+}
+
+TEST_F(SceneAttributes, NumbersBeyondTheirTypeAreClampedWithAWarning) {
+  struct Case {
+    MFnNumericData::Type type;
+    double set;
+    double kept;
+  };
+  const Case cases[] = {
+      {MFnNumericData::kShort, 70000.0, 32767.0},
+      {MFnNumericData::kShort, -1e300, -32768.0},
+      {MFnNumericData::kChar, 300.0, 127.0},
+      {MFnNumericData::kByte, -129.0, -128.0},
+      {MFnNumericData::kLong, 1e10, 2147483647.0},
+      {MFnNumericData::kLong, std::nan(""), 0.0},
+      {MFnNumericData::kFloat, 1e300, double(FLT_MAX)},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string name = "c" + std::to_string(i++);
+    SCOPED_TRACE(name);
+    MPlug p = addNumeric(name.c_str(), c.type);
+    host::ScopedMessageCapture capture;
+    ASSERT_TRUE(p.setValue(c.set));
+    EXPECT_EQ(p.asDouble(), c.kept);
+    EXPECT_TRUE(capture.contains(host::MessageKind::Warning, " attribute store." + name))
+        << capture.formatted();
+  }
+  EXPECT_EQ(fn.findPlug("c0", true).asShort(), 32767);
+
+  // Values that fit say nothing; a wide value read through a narrower accessor stops at its end.
+  MPlug wide = addNumeric("wide", MFnNumericData::kDouble);
+  host::ScopedMessageCapture capture;
+  ASSERT_TRUE(fn.findPlug("c0", true).setValue(-5.0));
+  ASSERT_TRUE(wide.setValue(1e12));
+  EXPECT_TRUE(capture.messages().empty()) << capture.formatted();
+  EXPECT_EQ(wide.asInt(), INT_MAX);
+  EXPECT_EQ(wide.asShort(), SHRT_MAX);
+  EXPECT_EQ(wide.asChar(), CHAR_MAX);
+  ASSERT_TRUE(wide.setValue(-1e300));
+  EXPECT_EQ(wide.asFloat(), -FLT_MAX);
+  EXPECT_EQ(wide.asInt(), INT_MIN);
 }
 
 TEST_F(SceneAttributes, TypedValuesKeepTheirKind) {

@@ -1,6 +1,8 @@
 // Attribute descriptions: names, chains, rounding and the factories.
 #include "scene/Attribute.h"
 
+#include "core/NumberFit.h"
+
 #include <cmath>
 
 namespace host {
@@ -53,18 +55,30 @@ std::shared_ptr<Attribute> Attribute::find(std::string_view name) {
   return nullptr;
 }
 
-double Attribute::roundToType(double value) const {
-  if (kind == AttributeKind::enumeration) return std::trunc(value);
+namespace {
+
+// value truncated, as an integer of type T holds it.
+template <class T>
+double truncatedTo(double value, bool* clamped) {
+  const bool fits = numberFits<T>(value);
+  if (!fits && clamped) *clamped = true;
+  return fits ? std::trunc(value) : double(fitNumber<T>(value));
+}
+
+}  // namespace
+
+double Attribute::roundToType(double value, bool* clamped) const {
+  if (kind == AttributeKind::enumeration) return truncatedTo<short>(value, clamped);
   if (kind != AttributeKind::numeric) return value;
   switch (numericType) {
     case MFnNumericData::kBoolean: return value != 0.0 ? 1.0 : 0.0;
     case MFnNumericData::kByte:
-    case MFnNumericData::kChar:
-    case MFnNumericData::kShort:
-    case MFnNumericData::kLong:
-      if (!std::isfinite(value)) return 0.0;
-      return std::trunc(value);
-    case MFnNumericData::kFloat: return static_cast<double>(static_cast<float>(value));
+    case MFnNumericData::kChar: return truncatedTo<signed char>(value, clamped);
+    case MFnNumericData::kShort: return truncatedTo<short>(value, clamped);
+    case MFnNumericData::kLong: return truncatedTo<int>(value, clamped);
+    case MFnNumericData::kFloat:
+      if (!numberFits<float>(value) && clamped) *clamped = true;
+      return static_cast<double>(fitNumber<float>(value));
     default: return value;
   }
 }

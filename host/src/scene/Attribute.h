@@ -66,9 +66,12 @@ class Attribute : public Object {
   std::shared_ptr<Attribute> find(std::string_view name);
   bool isNamed(std::string_view name) const { return name == longName || name == shortName; }
 
-  // A number rounded to what this attribute's numeric type can hold (bool → 0/1, integers
-  // truncated, float rounded to single precision).
-  double roundToType(double value) const;
+  // A number rounded to what this attribute's numeric type can hold: bool → 0/1; integers
+  // truncated and kept within their type (bytes and chars −128 … 127, as asChar reads them;
+  // shorts and enums −32768 … 32767; longs the int range; not-a-number → 0); floats rounded to
+  // single precision, finite values kept within its finite range. `clamped` (optional) is set
+  // when the value was beyond the type's range.
+  double roundToType(double value, bool* clamped = nullptr) const;
   // The text of the attribute's type as getAttr -type reports it ("double", "string", ...).
   std::string typeText() const;
 };

@@ -1,5 +1,7 @@
 // MDataBlock, MDataHandle, MArrayDataHandle and MArrayDataBuilder over a node's value storage.
 #include "scene/Graph.h"
+
+#include "core/NumberFit.h"
 #include "scene/MatrixConvert.h"
 #include "scene/MeshData.h"
 #include "scene/Node.h"
@@ -63,16 +65,16 @@ Value handleValue(host::Node* node, const Attribute* attr, const std::vector<int
 
 bool MDataHandle::asBool() const { return numberOf(handleValue(node_, attr_, indices_)) != 0.0; }
 char MDataHandle::asChar() const {
-  return static_cast<char>(numberOf(handleValue(node_, attr_, indices_)));
+  return host::fitNumber<char>(numberOf(handleValue(node_, attr_, indices_)));
 }
 short MDataHandle::asShort() const {
-  return static_cast<short>(numberOf(handleValue(node_, attr_, indices_)));
+  return host::fitNumber<short>(numberOf(handleValue(node_, attr_, indices_)));
 }
 int MDataHandle::asInt() const {
-  return static_cast<int>(numberOf(handleValue(node_, attr_, indices_)));
+  return host::fitNumber<int>(numberOf(handleValue(node_, attr_, indices_)));
 }
 float MDataHandle::asFloat() const {
-  return static_cast<float>(numberOf(handleValue(node_, attr_, indices_)));
+  return host::fitNumber<float>(numberOf(handleValue(node_, attr_, indices_)));
 }
 double MDataHandle::asDouble() const { return numberOf(handleValue(node_, attr_, indices_)); }
 

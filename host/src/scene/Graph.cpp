@@ -4,6 +4,9 @@
 #include "scene/MeshData.h"
 #include "scene/NodeTypes.h"
 
+#include "core/Messages.h"
+#include "core/NumberFit.h"
+
 #include <maya/MDataBlock.h>
 
 #include <algorithm>
@@ -80,12 +83,13 @@ bool sameKind(const Attribute& a, const Attribute& b) {
   return a.kind == AttributeKind::message && b.kind == AttributeKind::message;
 }
 
-// The value converted to what the attribute stores, or nullopt when it does not fit.
-std::optional<Value> fitValue(const Attribute& attr, const Value& value) {
+// The value converted to what the attribute stores, or nullopt when it is of another kind.
+// `clamped` is set for a number beyond the range of the attribute's type.
+std::optional<Value> fitValue(const Attribute& attr, const Value& value, bool* clamped) {
   switch (attr.kind) {
     case AttributeKind::numeric:
     case AttributeKind::enumeration:
-      if (auto* d = std::get_if<double>(&value)) return Value(attr.roundToType(*d));
+      if (auto* d = std::get_if<double>(&value)) return Value(attr.roundToType(*d, clamped));
       return std::nullopt;
     case AttributeKind::matrix:
       if (std::holds_alternative<Matrix16>(value)) return value;
@@ -203,11 +207,17 @@ MStatus setPlugValue(const MPlug& plug, const Value& value) {
   if (node.isPlugLocked(key))
     return MStatus(MS::kFailure,
                    "The attribute '" + plug.name() + "' is locked and cannot be changed");
-  auto fitted = fitValue(*key.attr, value);
+  bool clamped = false;
+  auto fitted = fitValue(*key.attr, value, &clamped);
   if (!fitted)
     return MStatus(MS::kInvalidParameter, "Cannot set " + plug.name() +
                                               ": the value is not of type " +
                                               MString(key.attr->typeText()));
+  if (clamped)
+    emitMessage(MessageKind::Warning, numberText(std::get<double>(value)) + " does not fit the " +
+                                          key.attr->typeText() + " attribute " +
+                                          plug.name().asStdString() + "; it was set to " +
+                                          numberText(std::get<double>(*fitted)));
   node.storeValue(key, std::move(*fitted));
   plugChanged(node, key);
   return MS::kSuccess;

@@ -1,5 +1,7 @@
 // MPlug over a node's value storage and connections.
 #include "scene/Graph.h"
+
+#include "core/NumberFit.h"
 #include "scene/MatrixConvert.h"
 #include "scene/MeshData.h"
 #include "scene/Node.h"
@@ -243,10 +245,14 @@ double numberOf(const MPlug& plug, MStatus* status) {
 }  // namespace
 
 bool MPlug::asBool(MStatus* status) const { return numberOf(*this, status) != 0.0; }
-char MPlug::asChar(MStatus* status) const { return static_cast<char>(numberOf(*this, status)); }
-short MPlug::asShort(MStatus* status) const { return static_cast<short>(numberOf(*this, status)); }
-int MPlug::asInt(MStatus* status) const { return static_cast<int>(numberOf(*this, status)); }
-float MPlug::asFloat(MStatus* status) const { return static_cast<float>(numberOf(*this, status)); }
+char MPlug::asChar(MStatus* status) const { return host::fitNumber<char>(numberOf(*this, status)); }
+short MPlug::asShort(MStatus* status) const {
+  return host::fitNumber<short>(numberOf(*this, status));
+}
+int MPlug::asInt(MStatus* status) const { return host::fitNumber<int>(numberOf(*this, status)); }
+float MPlug::asFloat(MStatus* status) const {
+  return host::fitNumber<float>(numberOf(*this, status));
+}
 double MPlug::asDouble(MStatus* status) const { return numberOf(*this, status); }
 
 MString MPlug::asString(MStatus* status) const {

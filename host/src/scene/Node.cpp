@@ -3,6 +3,9 @@
 
 #include "scene/NodeTypes.h"
 
+#include "core/Messages.h"
+#include "core/NumberFit.h"
+
 #include <maya/MPxNode.h>
 
 #include <algorithm>
@@ -163,7 +166,15 @@ Value Node::storedValue(const PlugKey& key) const {
 void Node::storeValue(const PlugKey& key, Value value) {
   registerElements(key);
   if (writeInternal(key, value)) return;
-  if (auto* d = std::get_if<double>(&value)) value = key.attr->roundToType(*d);
+  if (auto* d = std::get_if<double>(&value)) {
+    bool clamped = false;
+    const double fitted = key.attr->roundToType(*d, &clamped);
+    if (clamped)
+      emitMessage(MessageKind::Warning,
+                  numberText(*d) + " does not fit the " + key.attr->typeText() + " attribute " +
+                      name_ + "." + key.attr->longName + "; it was set to " + numberText(fitted));
+    value = fitted;
+  }
   values_[key] = std::move(value);
 }
 
