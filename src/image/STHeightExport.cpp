@@ -11,6 +11,7 @@
 #include <maya/MPxCommand.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -144,7 +145,11 @@ MStatus STHeightExport::run(STImage& out, const MSelectionList& meshes, double r
   if (out.bitDepth == 0 || out.channels == 0)
     return showError(
         "Image save error: invalid or missing image bit depth or number of color channels");
-  if (rangeMax == 0.0) return showError("Image save error: invalid or missing height max range.");
+  // The heights are divided by the span from the range's lower end (0 unless it is negative) to
+  // its upper end: a span of 0 or a range end that is not a finite number is refused.
+  if (rangeMax == 0.0 || !std::isfinite(rangeMax) || !std::isfinite(rangeMin) ||
+      (rangeMin < 0.0 && rangeMax == rangeMin))
+    return showError("Image save error: invalid or missing height max range.");
   if (out.width > STImage::kMaxSide || out.height > STImage::kMaxSide ||
       uint64_t(out.width) * out.height > STImage::kMaxPixels)
     return showError(

@@ -169,10 +169,12 @@ void walkGrid(PictureSampler& sampler, const STHeightSamples& picture, double st
 
 // --- smoothing ---------------------------------------------------------------------------------
 
+// The samples within r rows and columns of a grid sample. The walk covers the grid rows only, so
+// a radius beyond the picture costs no more than one reaching its edges.
 Grid gridWindow(const Grid& grid, int64_t row, int64_t column, int r) {
   Grid window;
-  for (int64_t i = row - r; i <= row + r; ++i) {
-    if (i < 0 || i >= int64_t(grid.size())) continue;
+  const int64_t lastRow = std::min<int64_t>(row + r, int64_t(grid.size()) - 1);
+  for (int64_t i = std::max<int64_t>(row - r, 0); i <= lastRow; ++i) {
     const auto& source = grid[std::size_t(i)];
     std::vector<double> collected;
     for (int64_t j = std::max<int64_t>(column - r, 0);

@@ -88,6 +88,19 @@ MStatus convertPicture(Request& r) {
 MStatus queryPicture(Request& r) {
   STImage& picture = r.input;
   picture.readFileInfo();  // a file that cannot be read publishes what is known: zeros
+  // The node's attributes are shorts: a header announcing more than they hold is refused, and the
+  // node keeps what it had.
+  constexpr uint32_t kShortMax = 32767;
+  if (picture.width > kShortMax || picture.height > kShortMax || picture.bitDepth > kShortMax ||
+      picture.channels > kShortMax) {
+    MPxCommand::displayError(MString("STHeightMap Error: the picture's header announces ") +
+                             MString(std::to_string(picture.width).c_str()) + " x " +
+                             MString(std::to_string(picture.height).c_str()) + " pixels, " +
+                             MString(std::to_string(picture.channels).c_str()) + " channels of " +
+                             MString(std::to_string(picture.bitDepth).c_str()) +
+                             " bits: more than the query can publish (32767 at most).");
+    return MS::kFailure;
+  }
 
   const char* const attributes[] = {".width", ".height", ".bitDepth", ".channels", ".fileName"};
   MString script("string $node = \"STHeightMapUI\"; \n");

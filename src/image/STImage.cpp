@@ -118,6 +118,27 @@ class PnmSource {
     return true;
   }
 
+  // One text sample: a number, the end of the data, or what is wrong with the text there.
+  enum class TextSample { kNumber, kEnd, kNotANumber, kTooLarge };
+  TextSample readTextSample(uint32_t& value) {
+    if (!skipSpace()) return TextSample::kEnd;
+    if (buf_[pos_] == '+') ++pos_;
+    uint64_t v = 0;
+    int count = 0;
+    for (;;) {
+      if (pos_ == end_ && !refill()) break;
+      const unsigned c = unsigned(buf_[pos_]) - '0';
+      if (c > 9) break;
+      v = v * 10 + c;
+      if (v > UINT32_MAX) return TextSample::kTooLarge;
+      ++pos_;
+      ++count;
+    }
+    if (count == 0) return TextSample::kNotANumber;
+    value = uint32_t(v);
+    return TextSample::kNumber;
+  }
+
   // Up to n bytes into dest; returns how many there were.
   std::size_t read(unsigned char* dest, std::size_t n) {
     std::size_t done = 0;
@@ -285,12 +306,24 @@ class PnmRowReader {
   }
 
   // Reads the next row into values: its samples divided by maxval, 0 for samples the file does
-  // not hold. Binary samples are divided as values are built, in one pass.
+  // not hold. Binary samples are divided as values are built, in one pass. A text sample that is
+  // not a number (or too large for one) stops the reading: see error().
   void next(MDoubleArray& values) {
+    ++rowsRead_;
     if (ascii_) {
       std::size_t got = 0;
       uint32_t v = 0;
-      for (; got < count_ && in_.readUnsigned(v); ++got) text_[got] = v / double(maxval_);
+      using Text = PnmSource::TextSample;
+      Text read = Text::kNumber;
+      while (got < count_ && error_.empty()) {
+        read = in_.readTextSample(v);
+        if (read != Text::kNumber) break;
+        text_[got++] = v / double(maxval_);
+      }
+      if (read == Text::kNotANumber || read == Text::kTooLarge)
+        error_ = "PBM Error: sample " + std::to_string(got + 1) + " of row " +
+                 std::to_string(rowsRead_) +
+                 (read == Text::kNotANumber ? " is not a number." : " is too large.");
       std::fill(text_.begin() + std::ptrdiff_t(got), text_.end(), 0.0);
       const double* t = text_.data();
       values.assignGenerated(unsigned(count_), [t](unsigned i) { return t[i]; });
@@ -312,6 +345,9 @@ class PnmRowReader {
       }
     }
   }
+
+  // Set once a text sample could not be read.
+  const std::string& error() const { return error_; }
 
  private:
   // The next binary row's bytes. Bytes the file does not hold read as 0, and so does a sample
@@ -354,6 +390,8 @@ class PnmRowReader {
   uint32_t blockFirst_;  // bottom first: the first row held in block_
   uint32_t blockRows_ = 0;
   std::vector<unsigned char> block_;
+  uint32_t rowsRead_ = 0;  // rows given out so far, counted from the file's first
+  std::string error_;
 };
 
 }  // namespace
@@ -485,9 +523,9 @@ MStatus STImage::crop(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 
 std::vector<MDoubleArray> STImage::getLocalValues(uint32_t x, uint32_t y, int r) const {
   std::vector<MDoubleArray> window;
-  const int64_t rows = int64_t(heights.size());
-  for (int64_t i = int64_t(y) - r; i <= int64_t(y) + r; ++i) {
-    if (i < 0 || i >= rows) continue;
+  // Only the picture's rows are walked, however far the radius reaches beyond them.
+  const int64_t lastRow = std::min<int64_t>(int64_t(y) + r, int64_t(heights.size()) - 1);
+  for (int64_t i = std::max<int64_t>(int64_t(y) - r, 0); i <= lastRow; ++i) {
     const MDoubleArray& row = heights[std::size_t(i)];
     MDoubleArray collected;
     for (int64_t j = std::max<int64_t>(int64_t(x) - r, 0);
@@ -615,7 +653,7 @@ void deliverPnmRows(PnmRowReader& rows, const STImage& image, int32_t maxval,
   MColorArray colours;
   MDoubleArray greys;
   MDoubleArray rgb;
-  for (uint32_t y = 0; y < height; ++y) {
+  for (uint32_t y = 0; y < height && rows.error().empty(); ++y) {
     if (image.channels == 1) {
       rows.next(greys);
       const double* v = greys.data();
@@ -691,6 +729,10 @@ MStatus STImage::readPnm(STImageRowSink& sink) {
   PnmRowReader rows(in, *this, header.maxval, bottomFirst, in.position());
   deliverPnmRows(rows, *this, header.maxval, sink);
   sink.end();
+  if (!rows.error().empty()) {
+    messages.append(MString(rows.error().c_str()));
+    return MS::kFailure;
+  }
   return MS::kSuccess;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -250,6 +251,16 @@ TEST_F(HeightMap, ExportRefusesBadSettingsAndLeavesTheFile) {
        "Image save error: invalid or missing image bit depth or number of color channels"},
       {{"-save", file, "-ew", 2, "-eh", 2, "-imd", 8, "-ech", 1, "-mn", "pPlane1"},
        "Image save error: invalid or missing height max range."},
+      // Equal negative range ends would divide every height by 0; ends that are no number.
+      {{"-save", file, "-ew", 2, "-eh", 2, "-imd", 8, "-ech", 1, "-rmin", -2.0, "-rmax", -2.0,
+        "-mn", "pPlane1"},
+       "Image save error: invalid or missing height max range."},
+      {{"-save", file, "-ew", 2, "-eh", 2, "-imd", 8, "-ech", 1, "-rmax", HUGE_VAL, "-mn",
+        "pPlane1"},
+       "Image save error: invalid or missing height max range."},
+      {{"-save", file, "-ew", 2, "-eh", 2, "-imd", 8, "-ech", 1, "-rmin", std::nan(""), "-rmax",
+        1.0, "-mn", "pPlane1"},
+       "Image save error: invalid or missing height max range."},
       {{"-save", file, "-ew", 2, "-eh", 2, "-imd", 8, "-ech", 1, "-rmax", 1.0},
        "Image save error: cannot read mesh."},
       {{"-save", file, "-ew", -2, "-eh", 2, "-imd", 8, "-ech", 1, "-rmax", 1.0, "-mn", "pPlane1"},
@@ -352,6 +363,16 @@ TEST_F(HeightMap, SmoothingKeepsSpikesAboveItsWeight) {
     EXPECT_NEAR(y[0], c.corner, 1e-6);
     EXPECT_NEAR(y[4], c.centre, 1e-6);
   }
+}
+
+// A radius reaching far beyond the picture smooths over the whole of it, in no more time than one
+// reaching its edges.
+TEST_F(HeightMap, SmoothingRadiusBeyondThePictureTakesTheMeanOfItAll) {
+  const std::string spike = write("spike.pgm", "P2 3 3 1\n0 0 0\n0 1 0\n0 0 0\n");
+  plane("far", 3, 3);
+  ASSERT_TRUE(run({"-open", spike.c_str(), "-mn", "far", "-smoothvtx", INT_MAX, 1}))
+      << testing::PrintToString(errors_);
+  for (double y : ys("far")) EXPECT_NEAR(y, 1 / 9.0, 1e-6);
 }
 
 TEST_F(HeightMap, SmoothingWeightSwallowsTheMeshFlag) {
@@ -461,6 +482,15 @@ TEST_F(HeightMap, QueryPublishesTheHeaderOnTheScriptNode) {
   MString name;
   EXPECT_TRUE(MGlobal::executeCommand("getAttr STHeightMapUI.fileName", name));
   EXPECT_EQ(name.asStdString(), pic);
+
+  // A header announcing more than the node's short attributes hold is refused; the node keeps
+  // what it had.
+  const std::string wide = write("wide.pgm", "P5 40000 1 255\n");
+  EXPECT_FALSE(run({"-q", wide.c_str()}));
+  EXPECT_EQ(errors_.back(),
+            "STHeightMap Error: the picture's header announces 40000 x 1 pixels, 1 channels of 8 "
+            "bits: more than the query can publish (32767 at most).");
+  EXPECT_EQ(attribute("width"), 640);
 
   // A file that does not exist still succeeds and publishes zeros, on the same node.
   ASSERT_TRUE(run({"-QUERY", path("missing.pgm").c_str(), "-mn", "ignored"}));

@@ -76,7 +76,6 @@ TEST_F(PnmFiles, ReadsRowsBottomFirst) {
        false},
       {"one-byte.pgm", "P5 2 2 255\n" + bytes({51}), {{0, 0}, {0.2, 0}}, 1, 8, false},
       {"one-text-sample.pgm", "P2 2 2 255\n51", {{0, 0}, {0.2, 0}}, 1, 8, true},
-      {"stray-letter.pgm", "P2 2 2 255\n1 x 3 4\n", {{0, 0}, {1 / 255.0, 0}}, 1, 8, true},
       // Values above maxval are not clamped.
       {"above.pgm", "P2 1 1 100\n150\n", {{1.5}}, 1, 8, true},
   };
@@ -173,6 +172,28 @@ TEST_F(PnmFiles, RefusedFilesLeaveThePictureAsItWas) {
   STImage unnamed;
   EXPECT_FALSE(unnamed.readFile());
   EXPECT_EQ(unnamed.messages.length(), 0u);
+}
+
+TEST_F(PnmFiles, TextSamplesThatAreNotNumbersFailNamingWhere) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"stray-letter.pgm", "P2 2 2 255\n1 x 3 4\n",
+       "PBM Error: sample 2 of row 1 is not a number."},
+      {"second-row.ppm", "P3 1 2 255\n1 2 3\n4 5 -6\n",
+       "PBM Error: sample 3 of row 2 is not a number."},
+      {"lone-plus.pgm", "P2 1 1 255\n+\n", "PBM Error: sample 1 of row 1 is not a number."},
+      {"huge.pgm", "P2 2 1 255\n0 99999999999\n", "PBM Error: sample 2 of row 1 is too large."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    STImage image;
+    EXPECT_FALSE(image.readFile(write(c.name, c.data).c_str()));
+    EXPECT_EQ(messagesOf(image), std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(PnmFiles, StoredNameIsUsedWhenNoneIsGiven) {
