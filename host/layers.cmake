@@ -22,10 +22,13 @@ target_include_directories(host_draw PRIVATE ${Qt5Widgets_INCLUDE_DIRS} ${OPENGL
 target_compile_definitions(host_draw PRIVATE QT_NO_VERSION_TAGGING)
 
 # The picture library (OpenImageIO) lives in its own module beside the host library, loaded by
-# MImage on first use: linked in, it would cost every program a noticeable start-up.
+# MImage on first use: linked in, it would cost every program a noticeable start-up. PNG files are
+# read with libpng itself, whose warnings OpenImageIO drops.
 pkg_check_modules(OIIO REQUIRED IMPORTED_TARGET OpenImageIO)
-add_library(KelpraImageIO MODULE ${CMAKE_CURRENT_SOURCE_DIR}/src/imageio/OiioPictureCodec.cpp)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+add_library(KelpraImageIO MODULE ${CMAKE_CURRENT_SOURCE_DIR}/src/imageio/OiioPictureCodec.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/imageio/PngPictureReader.cpp)
 target_include_directories(KelpraImageIO PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(KelpraImageIO PRIVATE PkgConfig::OIIO)
+target_link_libraries(KelpraImageIO PRIVATE PkgConfig::OIIO PkgConfig::PNG)
 set_target_properties(KelpraImageIO PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 add_dependencies(host_image KelpraImageIO)

@@ -4,12 +4,15 @@
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "core/Messages.h"
 
 namespace fs = std::filesystem;
 namespace OIIO = OIIO_NAMESPACE;
@@ -158,6 +161,54 @@ TEST_F(MImageTest, UnreadableFilesFailWithAReason) {
     EXPECT_EQ(image.pixels(), nullptr);
     EXPECT_EQ(image.depth(), 0u);
   }
+}
+
+// A damaged ancillary chunk (a text chunk whose checksum is wrong) is skipped with a libpng
+// warning; the warning reaches the message sink, and the pixels are read.
+TEST_F(MImageTest, LibpngWarningsReachTheMessageSink) {
+  const std::string good = path("good.png");
+  write(good, 1, 2, 1, OIIO::TypeDesc::UINT8, std::vector<unsigned char>{10, 200});
+  std::ifstream in(good, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 33u);
+  // After the signature (8 bytes) and the header chunk (25): a tEXt chunk "k\0v" with a bad CRC.
+  const std::string text("\0\0\0\3tEXtk\0v\0\0\0\0", 15);
+  const std::string damaged = path("damaged.png");
+  std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 33) + text + bytes.substr(33);
+
+  host::ScopedMessageCapture capture;
+  MImage image;
+  ASSERT_TRUE(image.readFromFile(damaged.c_str())) << capture.formatted();
+  EXPECT_TRUE(
+      capture.contains(host::MessageKind::Warning, damaged + ": libpng warning: tEXt: CRC error"))
+      << capture.formatted();
+  EXPECT_EQ(image.pixels()[0], 200);
+  EXPECT_EQ(image.pixels()[1], 10);
+
+  capture.clear();
+  ASSERT_TRUE(image.readFromFile(good.c_str()));
+  EXPECT_TRUE(capture.messages().empty()) << capture.formatted();
+}
+
+// A small PNG announcing 16000 x 16000 pixels (within the limits) is refused before anything is decoded.
+TEST_F(MImageTest, PngHeaderAnnouncingFarMoreThanTheFileFailsBeforeDecoding) {
+  const std::string good = path("small.png");
+  write(good, 1, 1, 1, OIIO::TypeDesc::UINT8, std::vector<unsigned char>{7});
+  std::ifstream in(good, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Width and height are bytes 16 .. 23; libpng checks the header's CRC, so it is made anew.
+  const unsigned char size[8] = {0, 0, 0x3e, 0x80, 0, 0, 0x3e, 0x80};
+  bytes.replace(16, 8, reinterpret_cast<const char*>(size), 8);
+  const unsigned long crc = crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()) + 12, 17);
+  for (int i = 0; i < 4; ++i) bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
+  const std::string file = path("lying.png");
+  std::ofstream(file, std::ios::binary) << bytes;
+  MImage image;
+  const MStatus status = image.readFromFile(file.c_str(), MImage::kUnknown);
+  EXPECT_FALSE(status);
+  EXPECT_NE(status.errorString().asStdString().find("too small for the 16000 x 16000 pixels"),
+            std::string::npos)
+      << status.errorString();
 }
 
 TEST_F(MImageTest, TiledFilesReadBottomRowFirst) {

@@ -4,6 +4,8 @@
 #include <maya/MMatrix.h>
 
 #include <sys/stat.h>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/Messages.h"
 #include "draw/RendererState.h"
 #include "render/Shading.h"
 #include "view_fixture.h"
@@ -169,6 +172,17 @@ TEST_F(RenderSnapshotTest, OverridesForAnotherDrawingApiAreNotCalled) {
   probePixel(x, y);
   expectColour(at(snapshot("-viewport2"), x, y), host::render::kBackground, 1);
   EXPECT_EQ(run("renderProbeInfo").asFloatArray().at(0), 0.0);
+}
+
+// Once the render library is in use, Qt's own warnings reach the message sink, also in batch
+// where no Qt application exists (the picture was written through Qt without one).
+TEST_F(RenderSnapshotTest, QtWarningsReachTheMessageSinkWithoutAnApplication) {
+  snapshot();
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  host::ScopedMessageCapture capture;
+  qWarning("a warning of Qt's, %d", 7);
+  EXPECT_TRUE(capture.contains(host::MessageKind::Warning, "Qt: a warning of Qt's, 7"))
+      << capture.formatted();
 }
 
 TEST_F(RenderSnapshotTest, FailuresNameTheProblemAndLeaveFilesAlone) {

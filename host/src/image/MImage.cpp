@@ -3,6 +3,7 @@
 #include <maya/MImage.h>
 
 #include "core/InputFile.h"
+#include "core/Messages.h"
 #include "image/PictureCodec.h"
 
 #include <algorithm>
@@ -80,8 +81,11 @@ MStatus MImage::readFromFile(MString pathname, MPixelType type) {
   std::string error;
   const host::detail::PictureCodec* codec = host::detail::pictureCodec(error);
   host::detail::DecodedPicture picture;
-  if (!codec || !codec->read(name.c_str(), int(type), picture, error))
-    return imageFailure("cannot read picture \"" + name + "\": " + error);
+  const bool read = codec && codec->read(name.c_str(), int(type), picture, error);
+  // The decoding library's own warnings reach the message sink, never the terminal directly.
+  for (const std::string& warning : picture.warnings)
+    host::emitMessage(host::MessageKind::Warning, name + ": " + warning);
+  if (!read) return imageFailure("cannot read picture \"" + name + "\": " + error);
 
   fBytes = std::move(picture.bytes);
   fFloats = std::move(picture.floats);

@@ -18,6 +18,8 @@ struct DecodedPicture {
   SampleType type = SampleType::Byte;
   std::vector<unsigned char> bytes;
   std::vector<float> floats;
+  // What the decoding library warned about (the picture was read all the same).
+  std::vector<std::string> warnings;
 };
 
 // A picture to write: width * height * channels samples of the type, rows bottom first, RGBA.

@@ -1,6 +1,7 @@
 // The picture module: reading and writing picture files through OpenImageIO for MImage.
 // Files store rows top first; pictures keep them bottom first.
 #include "image/PictureCodec.h"
+#include "imageio/PngPictureReader.h"
 
 #include <maya/MImage.h>
 
@@ -49,12 +50,35 @@ bool sizeAcceptable(const OIIO::ImageSpec& spec, std::string& why) {
 
 // Even well-compressed files stay within this ratio of decoded to stored bytes; a header
 // announcing more than that is lying, and is refused before anything is decoded.
-bool plausibleForFileSize(const OIIO::ImageSpec& spec, std::uintmax_t fileSize) {
+bool plausibleForFileSize(std::uintmax_t decoded, std::uintmax_t fileSize) {
   constexpr std::uintmax_t kMaxRatio = 4096;
   constexpr std::uintmax_t kAlwaysPlausible = std::uintmax_t(1) << 20;
-  const std::uintmax_t decoded = std::uintmax_t(spec.width) * std::uintmax_t(spec.height) *
-                                 std::uintmax_t(spec.nchannels) * spec.format.size();
   return decoded <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
+}
+
+bool plausibleForFileSize(const OIIO::ImageSpec& spec, std::uintmax_t fileSize) {
+  return plausibleForFileSize(std::uintmax_t(spec.width) * std::uintmax_t(spec.height) *
+                                  std::uintmax_t(spec.nchannels) * spec.format.size(),
+                              fileSize);
+}
+
+std::string announcedTooMuch(std::uintmax_t width, std::uintmax_t height) {
+  return "the file is too small for the " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels its header announces";
+}
+
+// The same limits for the PNG files read through libpng.
+bool pngSizeAcceptable(std::uint64_t width, std::uint64_t height, std::uint64_t decodedBytes,
+                       std::uint64_t fileSize, std::string& why) {
+  const OIIO::ImageSpec spec(int(std::min<std::uint64_t>(width, INT32_MAX)),
+                             int(std::min<std::uint64_t>(height, INT32_MAX)), 1,
+                             OIIO::TypeDesc::UINT8);
+  if (!sizeAcceptable(spec, why)) return false;
+  if (fileSize > 0 && !plausibleForFileSize(decodedBytes, fileSize)) {
+    why = announcedTooMuch(width, height);
+    return false;
+  }
+  return true;
 }
 
 template <class T>
@@ -99,6 +123,9 @@ bool readBottomFirst(OIIO::ImageInput& in, const OIIO::ImageSpec& spec, unsigned
 }
 
 bool readPicture(const char* path, int wanted, DecodedPicture& out, std::string& error) {
+  // PNG files through libpng directly, whose warnings the picture library would drop.
+  if (host::imageio::isPngFile(path))
+    return host::imageio::readPng(path, wanted, pngSizeAcceptable, out, error);
   const std::string name = path;
   // Samples as stored: colours with straight (not premultiplied) alpha.
   OIIO::ImageSpec config;
@@ -113,8 +140,7 @@ bool readPicture(const char* path, int wanted, DecodedPicture& out, std::string&
   std::error_code sizeError;
   const auto fileSize = std::filesystem::file_size(name, sizeError);
   if (!sizeError && !plausibleForFileSize(spec, fileSize)) {
-    error = "the file is too small for the " + std::to_string(spec.width) + " x " +
-            std::to_string(spec.height) + " pixels its header announces";
+    error = announcedTooMuch(std::uintmax_t(spec.width), std::uintmax_t(spec.height));
     return false;
   }
 

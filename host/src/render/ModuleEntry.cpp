@@ -36,5 +36,7 @@ const RenderModule kModule{
 
 extern "C" __attribute__((visibility("default"))) const host::render::RenderModule*
 kelpraRenderModule() {
+  // From the library's first use on, Qt never writes to the terminal behind the host's back.
+  host::render::forwardQtMessages();
   return &host::render::kModule;
 }

@@ -20,6 +20,18 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext&, const QString& 
               "Qt: " + text.toStdString());
 }
 
+}  // namespace
+
+void forwardQtMessages() {
+  static const bool installed = [] {
+    qInstallMessageHandler(forwardQtMessage);
+    return true;
+  }();
+  (void)installed;
+}
+
+namespace {
+
 QApplication* application() {
   if (QCoreApplication* existing = QCoreApplication::instance())
     return qobject_cast<QApplication*>(existing);
@@ -27,7 +39,7 @@ QApplication* application() {
   static int argc = 3;
   static char name[] = "kelpra", platformFlag[] = "-platform", platform[] = "offscreen";
   static char* argv[] = {name, platformFlag, platform, nullptr};
-  qInstallMessageHandler(forwardQtMessage);
+  forwardQtMessages();
   return new QApplication(argc, argv);  // lives as long as the process
 }
 

@@ -6,6 +6,10 @@ class QWidget;
 
 namespace host::render {
 
+// Sends Qt's diagnostics to the host's message sink from now on, with or without an application
+// (a PNG written through Qt in batch has none). Safe to call more than once.
+void forwardQtMessages();
+
 // The main window (made with the application on first use; lives as long as the process). Null
 // only when a Qt application without widgets exists already.
 QWidget* mainWindow();
