@@ -5,6 +5,8 @@
 #include "image/STImageRowSink.h"
 #include "util/VTInputFile.h"
 
+#include <maya/MGlobal.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,7 +35,23 @@ int collectError(TIFF*, void* userData, const char* module, const char* fmt, va_
   return 1;  // handled: nothing is printed
 }
 
-int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff's warnings (the file is read all the same) reach the host's message sink, never the
+// terminal.
+int forwardWarning(TIFF*, void* userData, const char* module, const char* fmt, va_list ap) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  const auto* image = static_cast<const STImage*>(userData);
+  MString message("libtiff warning in ");
+  message += image->fileName;
+  message += ": ";
+  if (module && *module) {
+    message += module;
+    message += ": ";
+  }
+  message += text;
+  MGlobal::displayWarning(message);
+  return 1;  // handled: nothing is printed
+}
 
 MStatus refuse(STImage& image, const std::string& text) {
   image.messages.append(MString("Problem reading Tiff file: " + text));
@@ -81,7 +99,7 @@ STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return;
   TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, forwardWarning, &image);
   tif_ = TIFFOpenExt(name.asChar(), mode, options);
   TIFFOpenOptionsFree(options);
 }
@@ -93,7 +111,7 @@ STTiffFile::STTiffFile(int fd, const MString& name, STImage& image) {
     return;
   }
   TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, forwardWarning, &image);
   tif_ = TIFFFdOpenExt(fd, name.asChar(), "w", options);
   TIFFOpenOptionsFree(options);
   if (!tif_) ::close(fd);

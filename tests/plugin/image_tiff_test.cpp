@@ -4,7 +4,12 @@
 
 #include "image_fixture.h"
 
+#include "core/Messages.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <limits>
 
@@ -200,6 +205,35 @@ TEST_F(TiffFiles, DamagedFilesFailCleanly) {
 
 // A 181-byte 32-bit TIFF with old-style JPEG compression: setting up a raw strip buffer for it
 // once tripped an assertion inside libtiff and aborted the program.
+// A directory whose tags are out of order is read with a libtiff warning, which reaches the
+// message sink.
+TEST_F(TiffFiles, LibraryWarningsReachTheMessageSink) {
+  const std::string file = path("unsorted.tif");
+  writeTiff<uint16_t>(file, {1, 2, 1, 16}, {65535, 0});
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes.substr(0, 2), "II");
+  uint32_t directory = 0;
+  std::memcpy(&directory, bytes.data() + 4, 4);
+  ASSERT_LT(std::size_t(directory) + 26, bytes.size());
+  // The first two 12-byte entries after the entry count change places.
+  const std::string first = bytes.substr(directory + 2, 12);
+  bytes.replace(directory + 2, 12, bytes.substr(directory + 14, 12));
+  bytes.replace(directory + 14, 12, first);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+  host::ScopedMessageCapture capture;
+  STImage image;
+  ASSERT_TRUE(image.readFile(file.c_str())) << testing::PrintToString(messagesOf(image));
+  EXPECT_TRUE(capture.contains(host::MessageKind::Warning,
+                               "libtiff warning in " + file + ": TIFFReadDirectory"))
+      << capture.formatted();
+  EXPECT_EQ(heightsOf(image), (Rows{{0}, {65535 / 65536.0}}));
+}
+
 TEST_F(TiffFiles, OldStyleJpegDoesNotAbort) {
   static const char data[] =
       "\x49\x49\x2a\x00\x18\x00\x00\x00\x00\x25\x4a\x6f\x94\xb9\xde\x03"
