@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -102,6 +103,24 @@ TEST(OptionVars, ScalarViewsConvert) {
   EXPECT_EQ(vars.stringValue("f"), "2.75");
   EXPECT_EQ(vars.intValue("ia"), 5);
   EXPECT_EQ(vars.intValue("none"), std::nullopt);
+  // Numbers beyond the int range stop at its ends; not-a-number is 0.
+  struct Case {
+    OptionValue value;
+    int expected;
+  };
+  const Case cases[] = {
+      {1e300, INT_MAX},
+      {-1e300, INT_MIN},
+      {std::nan(""), 0},
+      {std::string("99999999999"), INT_MAX},
+      {std::string("-99999999999 and more"), INT_MIN},
+      {std::vector<double>{3e10}, INT_MAX},
+      {std::vector<std::string>{"-7x"}, -7},
+  };
+  for (const Case& c : cases) {
+    vars.set("big", c.value);
+    EXPECT_EQ(vars.intValue("big"), c.expected);
+  }
 }
 
 TEST(OptionVars, DamagedFilesAreRefusedWithTheLine) {

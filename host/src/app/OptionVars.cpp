@@ -8,6 +8,7 @@
 #include "app/OptionVars.h"
 
 #include "core/InputFile.h"
+#include "core/NumberFit.h"
 #include "core/SafeFileWrite.h"
 
 #include <fcntl.h>
@@ -263,6 +264,15 @@ std::vector<std::string> OptionVars::names() const {
   return out;
 }
 
+namespace {
+
+// The leading integer of a text, as atoi reads it, kept within the int range.
+int leadingInt(const std::string& text) {
+  return fitNumber<int>(double(std::strtoll(text.c_str(), nullptr, 10)));
+}
+
+}  // namespace
+
 std::optional<int> OptionVars::intValue(const std::string& name) const {
   const OptionValue* v = find(name);
   if (!v) return std::nullopt;
@@ -272,15 +282,15 @@ std::optional<int> OptionVars::intValue(const std::string& name) const {
         if constexpr (std::is_same_v<T, int>)
           return x;
         else if constexpr (std::is_same_v<T, double>)
-          return static_cast<int>(x);
+          return fitNumber<int>(x);
         else if constexpr (std::is_same_v<T, std::string>)
-          return std::atoi(x.c_str());
+          return leadingInt(x);
         else if constexpr (std::is_same_v<T, std::vector<int>>)
           return x.empty() ? 0 : x[0];
         else if constexpr (std::is_same_v<T, std::vector<double>>)
-          return x.empty() ? 0 : static_cast<int>(x[0]);
+          return x.empty() ? 0 : fitNumber<int>(x[0]);
         else
-          return x.empty() ? 0 : std::atoi(x[0].c_str());
+          return x.empty() ? 0 : leadingInt(x[0]);
       },
       *v);
 }
