@@ -99,6 +99,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Calls fn with a reference to the row's storage: a double, float, int32_t, int16_t, bool,
 // MColor or MString.
