@@ -72,8 +72,9 @@ double gridSample(const double* g0, const double* g1, std::size_t gc, std::size_
          fy * fx * g1[gc1];
 }
 
-// The picture's rows, top row first, each given to the writer as soon as it is computed.
-void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
+// The picture's rows, top row first, each given to the writer as soon as it is computed; false
+// when the user cancelled part of the way.
+bool writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
                STPictureWriter& writer, VTProgress& progress) {
   progress.phase("Writing " + out.fileName, out.height);
   const double sx = double(out.width) / double(C);
@@ -86,7 +87,7 @@ void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
   std::size_t gr = 0;
   double fy = 0;
   for (uint32_t py = 0; py < out.height; ++py) {
-    if (py % 64 == 0) progress.step(py);
+    if (py % 64 == 0 && !progress.step(py)) return false;
     const double* g0 = sx > 1 ? grid.row(gr) : nullptr;
     const double* g1 = sx > 1 ? grid.row(std::min(gr + 1, R - 1)) : nullptr;
     const double* direct = sx <= 1 && py < R ? grid.row(py) : nullptr;
@@ -127,6 +128,7 @@ void writeRows(const STImage& out, GridRows& grid, std::size_t C, std::size_t R,
       if (gr + 1 < R - 1) ++gr;
     }
   }
+  return true;
 }
 
 // The picture writer's texts, shown and cleared.
@@ -178,11 +180,11 @@ MStatus STHeightExport::run(STImage& out, const MSelectionList& meshes, double r
   STPictureWriter writer(out, out);
   if (!writer.open()) return showWriterMessages(out, MS::kFailure);
   GridRows grid(mesh, C, rangeMin, rangeMax);
-  // Not interruptable: the rows go straight into the file, which a stop would leave cut short.
-  VTProgress progress("Exporting a height map", false);
-  writeRows(out, grid, C, R, writer, progress);
-  // Rows the mesh could not give fail the export; the unfinished file is discarded with the
-  // writer, leaving the previous one.
+  // A writer left unfinished discards its file, leaving the previous one: so the user may stop
+  // the export, and rows the mesh could not give fail it.
+  VTProgress progress("Exporting a height map", true);
+  if (!writeRows(out, grid, C, R, writer, progress))
+    return showError("STHeightMap: height map export cancelled; the file is unchanged.");
   if (!grid.ok()) return showWriterMessages(out, MS::kFailure);
   return showWriterMessages(out, writer.finish());
 }

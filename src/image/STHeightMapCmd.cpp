@@ -8,6 +8,7 @@
 #include "image/STImageConverter.h"
 #include "image/STProgressRowSink.h"
 #include "util/VTMelString.h"
+#include "util/VTProgress.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnMesh.h>
@@ -74,11 +75,13 @@ MStatus convertPicture(Request& r) {
     return showError(
         "Error in STHeightMap: -convertImage need boths inputFile and outputFile to envoke.");
   STImageConverter converter(r.input, r.output);
-  // Not interruptable: the rows may be going straight into the output file.
-  VTProgress progress("Converting a picture", false);
+  // An output left unfinished leaves the previous file as it was.
+  VTProgress progress("Converting a picture", true);
   STProgressRowSink reading(converter, progress);
-  if (!r.input.readFile(nullptr, reading) || !converter.hasRows())
-    return STHeightImport::showPictureErrors(r.input);
+  const MStatus read = r.input.readFile(nullptr, reading);
+  if (reading.cancelled())
+    return showError("STHeightMap: picture conversion cancelled; the file is unchanged.");
+  if (!read || !converter.hasRows()) return STHeightImport::showPictureErrors(r.input);
   const MStatus saved = converter.save();
   for (const MString& message : r.output.messages) MPxCommand::displayError(message);
   r.output.messages.clear();

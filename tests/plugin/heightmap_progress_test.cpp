@@ -1,6 +1,6 @@
 // The height-map command's progress: an import cancelled while the picture is read or while
-// the heights are written leaves the mesh as it was; export and conversion report progress but
-// run to the end, as their rows go straight into the file.
+// the heights are written leaves the mesh as it was; a cancelled export or conversion leaves
+// the file that was there.
 #include "image/STHeightMapCmd.h"
 
 #include "image_fixture.h"
@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <variant>
@@ -27,6 +29,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Arg = std::variant<const char*, int, double>;
 
 // Asks to cancel once the status `cancelIn` has been reported `after` times; keeps the titles
@@ -125,22 +128,39 @@ TEST_F(HeightMapProgress, ImportWatchedButNotCancelledWritesWhatABatchImportWrit
             (std::vector<std::string>{"", "Reading " + picture_, "Writing the heights"}));
 }
 
-TEST_F(HeightMapProgress, ExportAndConversionReportButRunToTheEnd) {
+TEST_F(HeightMapProgress, CancelledExportAndConversionLeaveThePreviousFile) {
   ASSERT_TRUE(run({"-open", picture_.c_str(), "-mn", "grid"}));
-  const std::string out = path("out.pgm");
+  const std::string out = write("out.pgm", "the previous file");
+  const std::string converted = write("converted.pgm", "the previous file");
+  const auto exportTo = [&](const std::string& file) {
+    return run({"-save", file.c_str(), "-ew", kSide, "-eh", kSide, "-imd", 8, "-ech", 1, "-rmin",
+                0.0, "-rmax", 1.0, "-mn", "grid"});
+  };
+  {
+    Listener listener;
+    listener.cancelIn = "Writing " + out;
+    listener.after = 2;
+    EXPECT_FALSE(exportTo(out));
+    EXPECT_EQ(errors_, std::vector<std::string>{
+                           "STHeightMap: height map export cancelled; the file is unchanged."});
+    listener.cancelIn = "Reading " + picture_;
+    EXPECT_FALSE(run({"-convertimage", picture_.c_str(), converted.c_str()}));
+    EXPECT_EQ(errors_, std::vector<std::string>{
+                           "STHeightMap: picture conversion cancelled; the file is unchanged."});
+    EXPECT_EQ(listener.titles,
+              (std::vector<std::string>{"Exporting a height map", "Converting a picture"}));
+  }
+  EXPECT_TRUE(contents(out) == "the previous file");
+  EXPECT_TRUE(contents(converted) == "the previous file");
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left";
+
+  // Watched and not cancelled, both write their files.
   Listener listener;
-  listener.cancelIn = "Writing " + out;
-  listener.after = 1;
-  ASSERT_TRUE(run({"-save", out.c_str(), "-ew", kSide, "-eh", kSide, "-imd", 8, "-ech", 1, "-rmin",
-                   0.0, "-rmax", 1.0, "-mn", "grid"}))
-      << testing::PrintToString(errors_);
+  ASSERT_TRUE(exportTo(out)) << testing::PrintToString(errors_);
   EXPECT_EQ(contents(out).size(), std::string("P5\n256\n256\n255\n").size() + kSide * kSide);
-  const std::string converted = path("converted.pgm");
-  listener.cancelIn = "Reading " + picture_;
   ASSERT_TRUE(run({"-convertimage", picture_.c_str(), converted.c_str()}));
   EXPECT_EQ(contents(converted).size(), contents(out).size());
-  EXPECT_EQ(listener.titles,
-            (std::vector<std::string>{"Exporting a height map", "Converting a picture"}));
 }
 
 }  // namespace
