@@ -70,7 +70,11 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
   }
   const double cells = double((1 << kCellBits) - 1);
   double scale[3];
-  for (int a = 0; a < 3; ++a) scale[a] = hi[a] > lo[a] ? cells / (hi[a] - lo[a]) : 0.0;
+  // A span too narrow to divide (or too wide to hold) puts every point in one cell along it.
+  for (int a = 0; a < 3; ++a) {
+    scale[a] = hi[a] > lo[a] ? cells / (hi[a] - lo[a]) : 0.0;
+    if (!std::isfinite(scale[a])) scale[a] = 0.0;
+  }
 
   struct Keyed {
     std::uint32_t code, index;
@@ -82,7 +86,7 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
     if (p.finite) {
       code = 0;
       for (int a = 0; a < 3; ++a)
-        code |= spreadBits(std::uint32_t((p.c[a] - lo[a]) * scale[a])) << a;
+        code |= spreadBits(std::uint32_t(std::min((p.c[a] - lo[a]) * scale[a], cells))) << a;
     }
     keyed[i] = {code, i};
   }

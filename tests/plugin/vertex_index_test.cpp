@@ -54,6 +54,9 @@ TEST(VertexIndexTest, EqualsTheAllPairsScan) {
   odd.append(0.0, nan, 0.0);
   odd.append(0.5, 1.0, 1.5);  // the homogeneous point's twin, a later id
   const MPointArray clustered = concat(cloud(300, 0.01, 9), cloud(300, 100.0, 10));
+  MPointArray extremes;  // x spans one denormal step, z nearly all doubles
+  extremes.append(MPoint(0.0, 0.0, -1.5e308));
+  extremes.append(MPoint(5e-324, 1.0, 1.5e308));
 
   struct Case {
     std::string name;
@@ -76,6 +79,8 @@ TEST(VertexIndexTest, EqualsTheAllPairsScan) {
       {"no candidates", cloud(10, 1.0, 12), MPointArray()},
       {"only non-finite candidates", cloud(10, 1.0, 13), MPointArray(3, MPoint(nan, 0, 0))},
       {"no queries", MPointArray(), cloud(10, 1.0, 14)},
+      {"a span too narrow to divide and one too wide to hold", cloud(20, 1.0, 17),
+       concat(extremes, cloud(20, 1.0, 18))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
