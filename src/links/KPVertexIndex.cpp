@@ -85,8 +85,11 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
     std::uint32_t code = ~std::uint32_t{0};
     if (p.finite) {
       code = 0;
-      for (int a = 0; a < 3; ++a)
-        code |= spreadBits(std::uint32_t(std::min((p.c[a] - lo[a]) * scale[a], cells))) << a;
+      for (int a = 0; a < 3; ++a) {
+        // 0 for a span too wide to hold (its distance from lo is infinite, its scale 0).
+        const double cell = (p.c[a] - lo[a]) * scale[a];
+        code |= spreadBits(std::uint32_t(cell > 0.0 ? std::min(cell, cells) : 0.0)) << a;
+      }
     }
     keyed[i] = {code, i};
   }
