@@ -429,6 +429,39 @@ TEST_F(HeightMap, ImportFailuresLeaveTheMesh) {
   EXPECT_EQ(ys("pPlane1"), (std::vector<double>{5, 5, 5, 5}));
 }
 
+// Crops outside the picture: sizes reaching past it (a negative size reads as a very large one)
+// stop at its edges; offsets past it, or a size of 0, leave no pixels and fail.
+TEST_F(HeightMap, CropsOutsideThePictureStopAtItsEdgesOrFail) {
+  const std::string pic = write("pic.pgm", "P2 2 2 255\n0 51\n102 255\n");
+  struct Case {
+    int w, h, x, y;
+    bool ok;
+  };
+  const Case cases[] = {
+      {-1, -1, 0, 0, true}, {INT_MAX, INT_MAX, 0, 0, true},
+      {2, 2, -1, 0, false}, {2, 2, 0, INT_MIN, false},
+      {0, 2, 0, 0, false},  {2, 2, 2, 0, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " " << c.h << " " << c.x << " " << c.y);
+    const std::string name = "crop" + std::to_string(n++);
+    plane(name.c_str(), 2, 2);
+    setYs(name.c_str(), {5, 5, 5, 5});
+    EXPECT_EQ(bool(run({"-open", pic.c_str(), "-mn", name.c_str(), "-crop", c.w, c.h, c.x, c.y})),
+              c.ok);
+    if (c.ok) {
+      const std::vector<double> y = ys(name.c_str());
+      ASSERT_EQ(y.size(), 4u);
+      EXPECT_NEAR(y[3], 1.0, 1e-6) << "the whole picture";
+    } else {
+      EXPECT_EQ(errors_, std::vector<std::string>{
+                             "STHeightMap Error: the crop leaves no pixels of the picture."});
+      EXPECT_EQ(ys(name.c_str()), (std::vector<double>{5, 5, 5, 5}));
+    }
+  }
+}
+
 TEST_F(HeightMap, CropCountsRowsFromTheBottom) {
   plane("pPlane1", 2, 2);
   // 4 x 4 picture; the crop takes the bottom-left 2 x 2.
