@@ -9,8 +9,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "SettingControls.h"
@@ -43,9 +46,17 @@ const std::vector<Page> kPages = {
 }  // namespace
 
 SettingsPanel::SettingsPanel(Application& app, QWidget* parent) : QTabWidget(parent), app_(app) {
-  for (const Page& page : kPages) addTab(buildPage(page.sections), page.title);
-  setMinimumWidth(380);
-  setMaximumWidth(440);
+  // Wide enough for the widest page's rows beside its scroll bar, so no field is cut off.
+  int widest = 0;
+  for (const Page& page : kPages) {
+    auto* scroll = static_cast<QScrollArea*>(buildPage(page.sections));
+    widest = std::max(widest, scroll->widget()->minimumSizeHint().width() +
+                                  scroll->verticalScrollBar()->sizeHint().width());
+    addTab(scroll, page.title);
+  }
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+  setMinimumWidth(std::max(380, widest + frame));
+  setMaximumWidth(std::max(440, widest + frame));
   reload();
   watch_ = new QTimer(this);
   QObject::connect(watch_, &QTimer::timeout, this, [this] { reloadChanged(); });
