@@ -1,7 +1,9 @@
 // Dab speed on a 1M-vertex sphere whose brush covers 1 % of the vertices: push and smooth with
 // one centre, push through a stencil (its rays kept, and cast again after the view moved),
 // smooth with eight mirrored centres, the full-scan reference, and a whole stroke of 200 dabs
-// with its press (record update, history snapshot) and release (write-back).
+// with its press (record update, history snapshot) and release (write-back). Every figure runs
+// on one thread; the "Threads" variants give the dab's brush tests, falloffs and neighbour
+// means the number of threads in their argument.
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>
@@ -165,10 +167,11 @@ void nudgeCamera(int k) {
 }
 
 void runDabs(benchmark::State& state, int mode, STReflectAxis axis, bool fullScan,
-             const STStencil* stencil = nullptr, bool newView = false) {
+             const STStencil* stencil = nullptr, bool newView = false, unsigned threads = 1) {
   Sphere& sp = sphere();
   STPSCtxData& s = settings(mode);
   STDabRunner runner;
+  runner.setThreading(threads, STDabRunner::kDefaultMinMembers);
   runner.beginStroke(sp.record, s.radius);
   int k = 1;
   for (auto _ : state) {
@@ -197,6 +200,15 @@ void BM_DabPushStencilNewView1(benchmark::State& st) {
 void BM_DabSmooth1(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectNone, false); }
 void BM_DabSmooth8(benchmark::State& st) { runDabs(st, kModeSmooth, kReflectXYZ, false); }
 void BM_DabFullScan1(benchmark::State& st) { runDabs(st, kModePush, kReflectNone, true); }
+void BM_DabPush1Threads(benchmark::State& st) {
+  runDabs(st, kModePush, kReflectNone, false, nullptr, false, unsigned(st.range(0)));
+}
+void BM_DabSmooth1Threads(benchmark::State& st) {
+  runDabs(st, kModeSmooth, kReflectNone, false, nullptr, false, unsigned(st.range(0)));
+}
+void BM_DabSmooth8Threads(benchmark::State& st) {
+  runDabs(st, kModeSmooth, kReflectXYZ, false, nullptr, false, unsigned(st.range(0)));
+}
 
 // A stroke as the engine runs it, without the pointer's ray casts: the press updates the record
 // and snapshots its history, 200 dabs follow the path, the release writes the mesh back.
@@ -204,6 +216,7 @@ void strokeOf(benchmark::State& state, int dabs) {
   Sphere& sp = sphere();
   STPSCtxData& s = settings(kModePush);
   STDabRunner runner;
+  runner.setThreading(1, STDabRunner::kDefaultMinMembers);
   int k = 1;
   for (auto _ : state) {
     sp.record.updateMeshData();
@@ -224,6 +237,9 @@ BENCHMARK(BM_DabPushStencilNewView1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabFullScan1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabPush1Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSmooth1Threads)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSmooth8Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressRelease)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond);
 

@@ -143,42 +143,88 @@ bool STDabRunner::listCells(const STDab& dab) {
   return listed;
 }
 
+void STDabRunner::setThreading(unsigned threads, std::size_t minMembers) {
+  threads_ = std::max(threads, 1u);
+  minMembers_ = minMembers;
+  if (pool_ && pool_->size() != threads_) pool_.reset();
+}
+
+// A few lanes per thread, so that a thread slow to start leaves its share to the others, but
+// none with much fewer than kLaneMembers members: the runs of cells end where the running member
+// count passes each lane's share.
+unsigned STDabRunner::splitCells() {
+  constexpr std::size_t kLanesPerThread = 4, kLaneMembers = 512;
+  std::size_t total = 0;
+  for (const DabCell& c : cells_) total += grid_.members(c.bucket).size();
+  unsigned lanes = 1;
+  if (threads_ > 1 && total >= minMembers_ && cells_.size() > 1) {
+    const std::size_t least = std::clamp<std::size_t>(minMembers_, 1, kLaneMembers);
+    lanes =
+        unsigned(std::min<std::size_t>({threads_ * kLanesPerThread, cells_.size(), total / least}));
+    lanes = std::max(lanes, 1u);
+  }
+  laneEnd_.assign(lanes, cells_.size());
+  std::size_t sum = 0, cell = 0;
+  for (unsigned k = 0; k + 1 < lanes; ++k) {
+    const std::size_t share = total * (k + 1) / lanes;
+    while (cell < cells_.size() && sum < share) sum += grid_.members(cells_[cell++].bucket).size();
+    laneEnd_[k] = cell;
+  }
+  if (lanes_.size() < lanes) lanes_.resize(lanes);
+  return lanes;
+}
+
 // The listed cells' holds first, then their falloffs and (for smoothing) neighbour means while
-// nothing has moved, then each held vertex. Vertices that leave their cell are refiled after
-// the last, so no cell is met twice; by then the grid has followed every move of the dab.
+// nothing has moved, lane by lane on the pool; then each held vertex, lanes in order, on this
+// thread. Vertices that leave their cell are refiled after the last, so no cell is met twice; by
+// then the grid has followed every move of the dab.
 void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
   const STPSMeshData& record = *mesh.record;
   leftCell_.clear();
-  held_.clear();
-  holdCentre_.clear();
-  holdSquare_.clear();
-  const double reach2 = squaredReach(dab.radius);
-  for (const DabCell& cell : cells_) findHolds(dab, cell, reach2);
-  weighHolds(dab);
-  if (dab.mode == kModeSmooth) takeMeans(record);
-  applyHolds(dab, mesh, drawn);
+  const unsigned lanes = splitCells();
+  if (lanes == 1) {
+    prepareLane(dab, record, 0, cells_.size(), lanes_[0]);
+  } else {
+    if (!pool_) pool_ = std::make_unique<VTWorkerPool>(threads_);
+    pool_->run(lanes, [&](unsigned k) {
+      prepareLane(dab, record, k == 0 ? 0 : laneEnd_[k - 1], laneEnd_[k], lanes_[k]);
+    });
+  }
+  for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
   for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
   refiledRecord_ = &record;
   refiledMoves_ = record.moveCount();
 }
 
+// Reads only the grid, the dab and the record's snapshot positions, so lanes run side by side.
+void STDabRunner::prepareLane(const STDab& dab, const STPSMeshData& record, std::size_t first,
+                              std::size_t end, Lane& lane) {
+  lane.held.clear();
+  lane.holdCentre.clear();
+  lane.holdSquare.clear();
+  const double reach2 = squaredReach(dab.radius);
+  for (std::size_t c = first; c < end; ++c) findHolds(dab, cells_[c], reach2, lane);
+  weighHolds(dab, lane);
+  if (dab.mode == kModeSmooth) takeMeans(record, lane);
+}
+
 // The members of one cell against the centres whose ball meets it, in centre order: the box
 // c ± r, then the squared distance. Nothing has moved yet in this dab, so the positions the
 // grid files are the dab's snapshot.
-void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2) {
+void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2, Lane& lane) {
   const std::span<const STPointGrid::Member> members = grid_.members(cell.bucket);
   // Room for every member to be held by every centre of the cell; the lists are cut back to
   // what was held at the end. A hold is written in any case and kept only when inside, so the
   // rim costs no mispredicted branches.
   const std::size_t count = members.size();
   const std::size_t centreCount = std::size_t(std::popcount(cell.centres));
-  const std::size_t heldBefore = held_.size(), holdsBefore = holdCentre_.size();
-  held_.resize(heldBefore + count);
-  holdCentre_.resize(holdsBefore + count * centreCount);
-  holdSquare_.resize(holdsBefore + count * centreCount);
-  Held* held = held_.data() + heldBefore;
-  int32_t* holdCentre = holdCentre_.data();
-  double* holdSquare = holdSquare_.data();
+  const std::size_t heldBefore = lane.held.size(), holdsBefore = lane.holdCentre.size();
+  lane.held.resize(heldBefore + count);
+  lane.holdCentre.resize(holdsBefore + count * centreCount);
+  lane.holdSquare.resize(holdsBefore + count * centreCount);
+  Held* held = lane.held.data() + heldBefore;
+  int32_t* holdCentre = lane.holdCentre.data();
+  double* holdSquare = lane.holdSquare.data();
   std::size_t heldCount = 0, holdCount = holdsBefore;
   const double r = dab.radius;
   if (centreCount == 1) {
@@ -218,19 +264,19 @@ void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2
       heldCount += holdCount != first;
     }
   }
-  held_.resize(heldBefore + heldCount);
-  holdCentre_.resize(holdCount);
-  holdSquare_.resize(holdCount);
+  lane.held.resize(heldBefore + heldCount);
+  lane.holdCentre.resize(holdCount);
+  lane.holdSquare.resize(holdCount);
 }
 
 // The falloff of every hold at its normalised distance, in one pass so that the roots and
 // divisions of many holds overlap.
-void STDabRunner::weighHolds(const STDab& dab) {
-  const std::size_t n = holdSquare_.size();
-  holdFalloff_.resize(n);
+void STDabRunner::weighHolds(const STDab& dab, Lane& lane) {
+  const std::size_t n = lane.holdSquare.size();
+  lane.holdFalloff.resize(n);
   const double r = dab.radius;
-  const double* square = holdSquare_.data();
-  float* falloff = holdFalloff_.data();
+  const double* square = lane.holdSquare.data();
+  float* falloff = lane.holdFalloff.data();
   for (std::size_t k = 0; k < n; ++k) {
     const double t = std::sqrt(square[k]) / r;
     float f = 1.0f;
@@ -241,31 +287,34 @@ void STDabRunner::weighHolds(const STDab& dab) {
 
 // The neighbour mean of every held vertex, before any of them moves: the positions are still
 // the dab's snapshot.
-void STDabRunner::takeMeans(const STPSMeshData& record) {
-  means_.clear();
+void STDabRunner::takeMeans(const STPSMeshData& record, Lane& lane) {
+  lane.means.clear();
   const MPoint* world = record.worldPoints.data();
   const auto at = [world](int i) -> const MPoint& { return world[i]; };
-  for (const Held& h : held_)
-    means_.push_back(neighbourMean(world[h.v], record.connectedVertices[std::size_t(h.v)], at));
+  for (const Held& h : lane.held)
+    lane.means.push_back(neighbourMean(world[h.v], record.connectedVertices[std::size_t(h.v)], at));
 }
 
 // Each held vertex with its holds; a vertex that stays in its cell is updated there at once, one
 // that left it waits to be refiled.
-void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
-  const std::size_t n = held_.size();
-  const uint32_t holdCount = uint32_t(holdCentre_.size());
+void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane,
+                             STDabDrawn& drawn) {
+  const std::vector<Held>& held = lane.held;
+  const std::size_t n = held.size();
+  const uint32_t holdCount = uint32_t(lane.holdCentre.size());
   const bool smooth = dab.mode == kModeSmooth;
   STCentreHold holds[STPSVertex::kMaxCenters];
   for (std::size_t k = 0; k < n; ++k) {
-    const Held& h = held_[k];
-    const uint32_t end = k + 1 < n ? held_[k + 1].firstHold : holdCount;
+    const Held& h = held[k];
+    const uint32_t end = k + 1 < n ? held[k + 1].firstHold : holdCount;
     std::size_t count = 0;
-    for (uint32_t i = h.firstHold; i < end; ++i) holds[count++] = {holdCentre_[i], holdFalloff_[i]};
+    for (uint32_t i = h.firstHold; i < end; ++i)
+      holds[count++] = {lane.holdCentre[i], lane.holdFalloff[i]};
     MPoint to;
     const STPointGrid::Member& m = grid_.members(h.bucket)[h.slot];
     if (!applyDabToHeldVertex(dab, mesh, h.v, MPoint(m.x, m.y, m.z),
                               std::span<const STCentreHold>(holds, count), drawn,
-                              smooth ? &means_[k] : nullptr, to))
+                              smooth ? &lane.means[k] : nullptr, to))
       continue;
     if (to.w == 1.0 && grid_.filesUnder(h.bucket, to))
       grid_.movedWithinCell(h.bucket, h.slot, to);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/STPSMeshData.h"
 #include "stroke/STDab.h"
 #include "stroke/STPointGrid.h"
+#include "util/VTWorkerPool.h"
 
 // The reference: a fresh snapshot and zero displacements, then every vertex in id order.
 STDabDrawn runDabFullScan(const STDab& dab, STPSMeshData& record);
@@ -36,6 +38,13 @@ class STDabRunner {
 
   const STPointGrid& grid() const { return grid_; }
 
+  // Threads for the brush tests, falloffs and neighbour means of one dab: `threads` counts the
+  // calling thread (1: everything on it), and a dab whose listed cells file fewer than
+  // `minMembers` vertices stays on one thread. Results do not depend on either. The thread
+  // count starts at VTWorkerPool::dabThreads().
+  void setThreading(unsigned threads, std::size_t minMembers);
+  static constexpr std::size_t kDefaultMinMembers = 4096;
+
  private:
   void gather(const MPointArray& centres, double radius);
   void refileMoved(const STPSMeshData& record);
@@ -47,10 +56,31 @@ class STDabRunner {
   };
   bool listCells(const STDab& dab);
   void runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
-  void findHolds(const STDab& dab, const DabCell& cell, double reach2);
-  void weighHolds(const STDab& dab);
-  void takeMeans(const STPSMeshData& record);
-  void applyHolds(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
+  // The held vertices of one run of cells, in the order found: where the grid files each (with
+  // its snapshot position) and its first hold; holds of one vertex are consecutive, in centre
+  // order. Lanes of consecutive runs of cells, taken in order, are the dab's holds in order.
+  struct Held {
+    int32_t v;
+    int32_t bucket;
+    uint32_t slot;
+    uint32_t firstHold;
+  };
+  struct alignas(64) Lane {  // apart from its neighbours' lines, as threads fill them
+    std::vector<Held> held;
+    std::vector<int32_t> holdCentre;
+    std::vector<double> holdSquare;
+    std::vector<float> holdFalloff;
+    std::vector<MVector> means;  // per held vertex, for smoothing
+  };
+  // Holds, falloffs and (for smoothing) means of cells [first, end) into `lane`.
+  void prepareLane(const STDab& dab, const STPSMeshData& record, std::size_t first, std::size_t end,
+                   Lane& lane);
+  void findHolds(const STDab& dab, const DabCell& cell, double reach2, Lane& lane);
+  void weighHolds(const STDab& dab, Lane& lane);
+  void takeMeans(const STPSMeshData& record, Lane& lane);
+  void applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane, STDabDrawn& drawn);
+  // How many lanes the dab's listed cells are worth, and where each lane's run of cells ends.
+  unsigned splitCells();
   // The plain run over the box candidates, for grids holding points that are not Cartesian.
   void runOverCandidates(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
 
@@ -67,19 +97,10 @@ class STDabRunner {
   std::vector<DabCell> cells_;
   std::vector<uint32_t> cellPlace_;
   std::vector<int32_t> nearBall_;
-  // The held vertices of the current dab, in the order found: where the grid files it (with
-  // its snapshot position) and its first hold; holds of one vertex are consecutive, in centre
-  // order.
-  struct Held {
-    int32_t v;
-    int32_t bucket;
-    uint32_t slot;
-    uint32_t firstHold;
-  };
-  std::vector<Held> held_;
-  std::vector<int32_t> holdCentre_;
-  std::vector<double> holdSquare_;
-  std::vector<float> holdFalloff_;
-  std::vector<MVector> means_;     // per held vertex, for smoothing
-  std::vector<int32_t> leftCell_;  // vertices the dab moved into another cell
+  std::vector<Lane> lanes_;
+  std::vector<std::size_t> laneEnd_;  // per lane: the end of its run of cells
+  std::vector<int32_t> leftCell_;     // vertices the dab moved into another cell
+  unsigned threads_ = VTWorkerPool::dabThreads();
+  std::size_t minMembers_ = kDefaultMinMembers;
+  std::unique_ptr<VTWorkerPool> pool_;  // made at the first dab worth more than one lane
 };

@@ -1,6 +1,6 @@
 // The indexed dab against the full scan: random strokes over random meshes, in every mode,
 // mirror code and space and vector type, with masks, caps, control and stencils, leave both
-// records equal byte for byte.
+// records equal byte for byte, on one thread and on several.
 #include <gtest/gtest.h>
 
 #include <maya/MTransformationMatrix.h>
@@ -124,6 +124,7 @@ void makeSomeHomogeneous(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
 struct Setting {
   int mode, vectorType, axis, space;
   bool homogeneous = false;
+  unsigned threads = 1;  // for the indexed run, with every dab worth splitting
 };
 
 void runRandomStrokes(const Setting& set, unsigned seed) {
@@ -136,6 +137,7 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
   }
   STPSMeshData fast = full;
   STDabRunner runner;
+  runner.setThreading(set.threads, set.threads > 1 ? 0 : STDabRunner::kDefaultMinMembers);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (int stroke = 0; stroke < 3; ++stroke) {
     startStroke(full);
@@ -223,6 +225,19 @@ TEST_P(FastEqualsFull, OnEveryVectorType) {
     runRandomStrokes({GetParam(), vectorType, 7, vectorType % 2}, 9000u + unsigned(vectorType));
     if (HasFailure()) return;
   }
+}
+
+TEST_P(FastEqualsFull, OnSeveralThreads) {
+  const int mode = GetParam();
+  for (int axis = 0; axis <= 7; ++axis)
+    for (const unsigned threads : {2u, 5u}) {
+      const int vectorType = (axis * 5 + mode) % 12;
+      SCOPED_TRACE("axis " + std::to_string(axis) + " threads " + std::to_string(threads) +
+                   " vector type " + std::to_string(vectorType));
+      runRandomStrokes({mode, vectorType, axis, axis % 2, false, threads},
+                       5000u + 100u * unsigned(mode) + unsigned(axis));
+      if (HasFailure()) return;
+    }
 }
 
 TEST_P(FastEqualsFull, WithPointsThatAreNotCartesian) {

@@ -1,0 +1,64 @@
+// The worker pool: every part of a job runs once, the caller taking its share, and the job is
+// over when run() returns, job after job.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "util/VTWorkerPool.h"
+
+namespace {
+
+TEST(WorkerPool, RunsEveryPartOnceBeforeReturning) {
+  struct Case {
+    unsigned threads, parts, ran;
+  };
+  // More parts than threads, fewer, none; a pool of one runs them inline.
+  for (const Case c : {Case{1, 1, 1}, Case{1, 3, 3}, Case{4, 4, 4}, Case{4, 2, 2}, Case{3, 9, 9},
+                       Case{5, 16, 16}, Case{5, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.parts) + " parts");
+    VTWorkerPool pool(c.threads);
+    EXPECT_EQ(pool.size(), c.threads);
+    for (int job = 0; job < 2000; ++job) {
+      std::vector<int> count(16, 0);
+      pool.run(c.parts, [&](unsigned i) { ++count[i]; });
+      for (unsigned i = 0; i < 16; ++i) ASSERT_EQ(count[i], i < c.ran ? 1 : 0) << "job " << job;
+    }
+  }
+}
+
+TEST(WorkerPool, PartsRunSideBySideOnEveryThread) {
+  VTWorkerPool pool(4);
+  for (int job = 0; job < 20; ++job) {
+    std::vector<std::thread::id> ids(4);
+    std::atomic<int> waiting{4};
+    pool.run(4, [&](unsigned i) {
+      ids[i] = std::this_thread::get_id();
+      // Every part waits for the others: parts run one after another would never finish.
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) std::this_thread::yield();
+    });
+    EXPECT_EQ(std::set<std::thread::id>(ids.begin(), ids.end()).size(), 4u);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), std::this_thread::get_id()), ids.end());
+  }
+}
+
+TEST(WorkerPool, ThreadCountForDabsFollowsTheEnvironment) {
+  struct Case {
+    const char* value;
+    unsigned expected;
+  };
+  for (const Case c : {Case{"1", 1}, Case{"3", 3}, Case{"64", 64}, Case{"0", 1}, Case{"65", 1},
+                       Case{"two", 1}, Case{"4x", 1}, Case{"", 1}}) {
+    SCOPED_TRACE(c.value);
+    ::setenv("KELPRA_DAB_THREADS", c.value, 1);
+    EXPECT_EQ(VTWorkerPool::dabThreads(), c.expected);
+  }
+  ::unsetenv("KELPRA_DAB_THREADS");
+  EXPECT_EQ(VTWorkerPool::dabThreads(), 1u);
+}
+
+}  // namespace
