@@ -1,7 +1,8 @@
 // Stroke start and end on a 1M-vertex sphere held in the mesh cache: gathering the record (and
 // the bytes it holds per vertex), a press and a release whose first dab reaches a few vertices,
-// one undo and one redo of a stroke that moved 1 % of the vertices, and the floor they are
-// measured against: copying the mesh's 1M positions once.
+// one undo and one redo of a stroke that moved 1 % of the vertices, the floor they are
+// measured against (copying the mesh's 1M positions once), and one dab with and without the
+// realtime update of the host mesh.
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>
@@ -17,6 +18,7 @@
 #include "app/Application.h"
 #include "data/KPSculptData.h"
 #include "stroke/KPMeshOps.h"
+#include "stroke/STDabStep.h"
 
 // Bytes currently allocated, so what a record keeps can be read off (freed temporaries do not
 // count). Each block carries its size in a header.
@@ -159,6 +161,57 @@ void BM_UndoRedo1M(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoRedo1M)->Unit(benchmark::kMillisecond);
+
+// One push dab through the stroke engine (the pointer's ray cast included) on the sphere, brush
+// covering 1 % of its vertices, with the realtime update off (the record alone changes) and on
+// (the host mesh follows every dab), and with the whole write the realtime update used to make:
+// every position after every dab. Pushes and pulls alternate so the sphere keeps its shape.
+enum class HostWrite { kNone, kRealtime, kWhole };
+
+void dabPush1(benchmark::State& state, HostWrite write) {
+  Scene& s = scene();
+  s.cacheTheSphere();
+  STPSCtxData& ctx = KPSculptData::Context;
+  // 4 pi 10^2 / 100 = pi r^2: a radius of 2 covers 1 % of the sphere.
+  ctx.radius = ctx.baseRadius = 2.0;
+  ctx.value = ctx.baseValue = 0.01;
+  ctx.spacing = ctx.baseSpacing = 0.0;
+  ctx.realtimeUpdate = write == HostWrite::kRealtime;
+  KPMeshOps ops;
+  KPInputEvent event = Scene::press();
+  if (!ops.initProcess(event)) {
+    state.SkipWithError("the press found no cached mesh under the pointer");
+    return;
+  }
+  STPSMeshData& record = *KPSculptData::Meshes.getCurrentPtr();
+  STDabRunner& runner = dabRunnerFor(record);
+  STBrushReadings readings;
+  readings.fallOff = STRampCurve(
+      {{0, 0.0f, 1.0f, MRampAttribute::kLinear}, {1, 1.0f, 0.0f, MRampAttribute::kLinear}});
+  for (auto _ : state) {
+    ctx.controlHeld = !ctx.controlHeld;
+    if (!runBrushDab(ctx, record, readings, runner, event.position)) {
+      state.SkipWithError("the dab missed the sphere");
+      break;
+    }
+    if (write == HostWrite::kWhole) {
+      MFnMesh mesh(record.dagPath);
+      mesh.setPoints(record.points.array(), MSpace::kObject);
+      mesh.updateSurface();
+    }
+  }
+  ops.finalizeProcessMesh();
+  ctx.realtimeUpdate = false;
+}
+
+void BM_DabPush1Cached(benchmark::State& state) { dabPush1(state, HostWrite::kNone); }
+BENCHMARK(BM_DabPush1Cached)->Unit(benchmark::kMicrosecond);
+
+void BM_DabPush1Realtime(benchmark::State& state) { dabPush1(state, HostWrite::kRealtime); }
+BENCHMARK(BM_DabPush1Realtime)->Unit(benchmark::kMicrosecond);
+
+void BM_DabPush1WholeWrite(benchmark::State& state) { dabPush1(state, HostWrite::kWhole); }
+BENCHMARK(BM_DabPush1WholeWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

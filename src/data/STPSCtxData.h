@@ -144,6 +144,9 @@ class STPSCtxData {
   double valueEnvelopeTravel = 1.0, radiusEnvelopeTravel = 1.0;
   float valueEnvelopePosition = 0.0f, radiusEnvelopePosition = 0.0f;
   bool strokeAnchored = false, travelStarted = false, firstNormalStored = false;
+  // The host meshes hold every move of the stroke so far (each step wrote its own), so a
+  // realtime write of the next step's moves is enough.
+  bool hostHoldsStroke = true;
   bool grabSelectionDone = false;
   double grabDistance = 0.0;
   bool grabDistanceSet = false;

@@ -23,6 +23,7 @@ void resetStrokeState(STPSCtxData& ctx) {
   ctx.scaleTracking = false;
   ctx.grabSelectionDone = false;
   ctx.strokeAnchored = false;
+  ctx.hostHoldsStroke = true;
   ctx.firstNormalStored = false;
   ctx.travelStarted = false;
   ctx.grabDistanceSet = false;

@@ -13,6 +13,7 @@
 #include "stroke/STBrushVector.h"
 #include "stroke/STCentres.h"
 #include "stroke/STDab.h"
+#include "stroke/STRealtimeWrite.h"
 
 namespace {
 
@@ -83,11 +84,7 @@ MStatus runBrushDab(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& read
   r.prevHitPoint = r.hitPoint;
   r.prevCenters = r.centers;
   s.selectionDrawable = s.drawFeedback = s.strokeAnchored = true;
-  if (s.realtimeUpdate) {
-    MFnMesh mesh(r.dagPath);
-    mesh.setPoints(r.points, MSpace::kObject);
-    mesh.updateSurface();
-  }
+  writeRealtimeUpdate(s, r);
   return MS::kSuccess;
 }
 

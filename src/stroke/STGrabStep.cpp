@@ -2,7 +2,6 @@
 #include "stroke/STGrabStep.h"
 
 #include <maya/M3dView.h>
-#include <maya/MFnMesh.h>
 #include <maya/MTransformationMatrix.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "stroke/STAreaSelection.h"
 #include "stroke/STBrushVector.h"
 #include "stroke/STGrabTrackers.h"
+#include "stroke/STRealtimeWrite.h"
 #include "stroke/STSymmetry.h"
 
 namespace {
@@ -146,11 +146,7 @@ MStatus runGrabEvent(STPSCtxData& s, STPSMeshData& r, const STBrushReadings& rea
   runner.refile(r);
   s.strokeAnchored = true;
   r.prevCenters = r.centers;
-  if (s.realtimeUpdate) {
-    MFnMesh mesh(r.dagPath);
-    mesh.setPoints(r.points, MSpace::kObject);
-    mesh.updateSurface();
-  }
+  writeRealtimeUpdate(s, r);
   s.drawFeedback = true;
   return MS::kSuccess;
 }
