@@ -2,8 +2,8 @@
 // one centre, push through a stencil (its rays kept, and cast again after the view moved),
 // smooth with eight mirrored centres, the full-scan reference, and a whole stroke of 200 dabs
 // with its press (record update, history snapshot) and release (write-back). Every figure runs
-// on one thread; the "Threads" variants give the dab's brush tests, falloffs and neighbour
-// means the number of threads in their argument.
+// on one thread; the "Threads" variants run each dab on the number of threads in their
+// argument.
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>

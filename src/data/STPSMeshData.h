@@ -95,6 +95,34 @@ class STPSMeshData {
     at = world;
     object = pointTimesMatrix(world, inclusiveMatrixInverse);
   }
+  // What moves made side by side by several threads (on disjoint vertices) leave to add to the
+  // record's lists afterwards: the vertices whose previous position was kept, those first moved
+  // since the update, and the move count.
+  struct MoveLog {
+    std::vector<int32_t> kept, sinceUpdate;
+    uint64_t moves = 0;
+    void clear() {
+      kept.clear();
+      sinceUpdate.clear();
+      moves = 0;
+    }
+  };
+  // As moveVertex(), a previous position kept at place `at` of prevWorldPoints' room, the list
+  // entries left to `log`; takeMoves() adds the logs in a fixed order once every thread is done.
+  void moveVertex(std::size_t v, const MPoint& world, std::size_t at, MoveLog& log) {
+    MPoint& there = worldPoints.values_[unsigned(v)];
+    MPoint& object = points.values_[unsigned(v)];
+    if (prevWorldPoints.keepAt(v, there, at)) log.kept.push_back(int32_t(v));
+    movedSinceUpdate_.edit(v, log.sinceUpdate) = true;
+    ++log.moves;
+    there = world;
+    object = pointTimesMatrix(world, inclusiveMatrixInverse);
+  }
+  void takeMoves(const MoveLog& log) {
+    prevWorldPoints.noteKept(log.kept);
+    movedSinceUpdate_.noteWritten(log.sinceUpdate);
+    moveCount_ += log.moves;
+  }
   // The previous positions become the current ones; costs the vertices moved since the last.
   void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
   // How many moveVertex calls the record has seen: an index over the positions that has

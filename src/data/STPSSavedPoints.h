@@ -28,10 +28,29 @@ class STPSSavedPoints {
   void keep(std::size_t v, const MPoint& before) {
     Slot& s = slotOf_[v];
     if (s.generation == generation_) return;
-    s = Slot{uint32_t(saved_.size()), generation_};
-    saved_.push_back(before);
+    if (count_ == saved_.size()) saved_.emplace_back();
+    s = Slot{uint32_t(count_), generation_};
+    saved_[count_++] = before;
     ids_.push_back(int32_t(v));
   }
+  // Room for n more saved positions, for threads keeping disjoint vertices side by side:
+  // returns the place of the first; keepAt() fills places of the room, noteKept() lists the
+  // vertices kept that way, in a fixed order, once every thread is done.
+  std::size_t makeRoom(std::size_t n) {
+    const std::size_t first = count_;
+    count_ += n;
+    if (saved_.size() < count_) saved_.resize(count_);
+    return first;
+  }
+  // keep() at place `at` of a room; true when `before` was kept (v had no saved position).
+  bool keepAt(std::size_t v, const MPoint& before, std::size_t at) {
+    Slot& s = slotOf_[v];
+    if (s.generation == generation_) return false;
+    s = Slot{uint32_t(at), generation_};
+    saved_[at] = before;
+    return true;
+  }
+  void noteKept(std::span<const int32_t> ids) { ids_.insert(ids_.end(), ids.begin(), ids.end()); }
   // Forgets every saved position.
   void clear();
   // The vertices with a saved position, in the order they were saved.
@@ -49,6 +68,9 @@ class STPSSavedPoints {
   };
   uint32_t generation_ = 1;
   std::vector<Slot> slotOf_;
+  // Saved positions in places [0, count_); places past it are kept from earlier clears so that
+  // reusing them costs nothing.
   std::vector<MPoint> saved_;
+  std::size_t count_ = 0;
   std::vector<int32_t> ids_;
 };

@@ -43,6 +43,21 @@ class STPSTrackedArray {
     return e.value;
   }
   void set(std::size_t i, T value) { edit(i) = stored(value); }
+  // As edit(), but a first write since the reset is noted in `firstWrites` instead of the
+  // array's own list: threads writing disjoint entries each keep a list, and noteWritten() adds
+  // the lists in a fixed order afterwards.
+  Stored& edit(std::size_t i, std::vector<int32_t>& firstWrites) {
+    Entry& e = entries_[i];
+    if (e.generation != generation_) {
+      e.generation = generation_;
+      e.value = stored(resetValue_);
+      firstWrites.push_back(int32_t(i));
+    }
+    return e.value;
+  }
+  void noteWritten(std::span<const int32_t> ids) {
+    written_.insert(written_.end(), ids.begin(), ids.end());
+  }
 
   // Every entry written since the last reset reads as the reset value again.
   void reset() {

@@ -40,6 +40,20 @@ class STPSVertexSet {
       records_[slot - 1].selected = true;
     }
   }
+  // As markSelected(), but a first mark is noted in `firstMarks` instead of the set's own
+  // list, for threads marking disjoint vertices; noteMarked() adds the lists afterwards.
+  void markSelected(std::size_t v, std::vector<int32_t>& firstMarks) {
+    uint32_t& slot = slotOf_[v];
+    if (slot == 0) {
+      slot = kMarkedOnly;
+      firstMarks.push_back(int32_t(v));
+    } else if (slot != kMarkedOnly) {
+      records_[slot - 1].selected = true;
+    }
+  }
+  void noteMarked(std::span<const int32_t> ids) {
+    editedIds_.insert(editedIds_.end(), ids.begin(), ids.end());
+  }
   bool edited(std::size_t v) const { return slotOf_[v] != 0; }
 
   // Every vertex reads as a default record again; costs the number of edited vertices.

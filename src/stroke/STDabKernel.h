@@ -14,12 +14,14 @@
 
 namespace detail {
 
-// State of one vertex while its centres are applied.
+// State of one vertex while its centres are applied. `Mesh` is STDabMesh or a view with the
+// same members whose writes keep per-thread lists.
+template <class Mesh>
 struct VertexWork {
-  VertexWork(const STDab& d, const STDabMesh& m, int vertex, const MPoint& at)
+  VertexWork(const STDab& d, const Mesh& m, int vertex, const MPoint& at)
       : dab(d), mesh(m), v(vertex), p(at) {}
   const STDab& dab;
-  const STDabMesh& mesh;
+  const Mesh& mesh;
   int v;
   MPoint p;
   bool haveNormal = false;
@@ -55,8 +57,8 @@ struct VertexWork {
   }
 };
 
-[[gnu::always_inline]] inline void paintMask(const STDab& dab, const STDabMesh& mesh, int v,
-                                             float f) {
+template <class Mesh>
+[[gnu::always_inline]] inline void paintMask(const STDab& dab, const Mesh& mesh, int v, float f) {
   double& w = mesh.maskWeight(v);
   const double step = double(f) * dab.maskScale;
   if (!dab.controlHeld) {
@@ -89,7 +91,8 @@ struct VertexWork {
 
 // The mode's contribution of centre j to the vertex's displacement D (kept apart from x so that
 // it stays in registers).
-[[gnu::always_inline]] inline void applyMode(VertexWork& x, MVector& D, const STDabCentre& c,
+template <class Mesh>
+[[gnu::always_inline]] inline void applyMode(VertexWork<Mesh>& x, MVector& D, const STDabCentre& c,
                                              const MVector& u, double s, double a, double w,
                                              float f) {
   const STDab& dab = x.dab;
@@ -109,8 +112,9 @@ struct VertexWork {
 
 // Centre j, whose brush holds the vertex with falloff f there; false when the mask keeps the
 // centre from reaching it.
-[[gnu::always_inline]] inline bool applyHoldingCentre(VertexWork& x, MVector& D, int j, float f,
-                                                      STDabDrawn& drawn) {
+template <class Mesh>
+[[gnu::always_inline]] inline bool applyHoldingCentre(VertexWork<Mesh>& x, MVector& D, int j,
+                                                      float f, STDabDrawn& drawn) {
   const STDab& dab = x.dab;
   const STDabCentre& c = dab.centres[std::size_t(j)];
   const double s = modeUsesStencil(dab.mode) ? x.stencilValue() : 1.0;
@@ -131,7 +135,8 @@ struct VertexWork {
 }
 
 // One centre against the vertex; false when the centre does not reach it.
-[[gnu::always_inline]] inline bool applyCentre(VertexWork& x, MVector& D, int j,
+template <class Mesh>
+[[gnu::always_inline]] inline bool applyCentre(VertexWork<Mesh>& x, MVector& D, int j,
                                                STDabDrawn& drawn) {
   double t;
   if (!insideBrush(x.p, x.dab.centres[std::size_t(j)].point, x.dab.radius, t)) return false;
@@ -141,7 +146,8 @@ struct VertexWork {
 }
 
 // Marks v and moves it to x.p + D × overlap; returns where it went.
-[[gnu::always_inline]] inline MPoint moveReached(const VertexWork& x, const MVector& D) {
+template <class Mesh>
+[[gnu::always_inline]] inline MPoint moveReached(const VertexWork<Mesh>& x, const MVector& D) {
   const MPoint to = pointOffset(x.p, D * x.dab.overlap);
   x.mesh.mark(x.v);
   x.mesh.move(x.v, to, D);
@@ -154,8 +160,9 @@ struct VertexWork {
 // already known: `holds` lists, in centre order, exactly the centres whose brush test takes v,
 // with the falloff at v's normalised distance; `mean`, when given, is neighbourMean of v over
 // the snapshot. A reached vertex's new world position goes to `to`.
-[[gnu::always_inline]] inline bool applyDabToHeldVertex(const STDab& dab, const STDabMesh& mesh,
-                                                        int v, const MPoint& p,
+template <class Mesh>
+[[gnu::always_inline]] inline bool applyDabToHeldVertex(const STDab& dab, const Mesh& mesh, int v,
+                                                        const MPoint& p,
                                                         std::span<const STCentreHold> holds,
                                                         STDabDrawn& drawn, const MVector* mean,
                                                         MPoint& to) {

@@ -18,7 +18,51 @@ void startDab(STPSMeshData& record) {
 // A cell side that keeps the box of one brush to a few cells per axis.
 double cellSideFor(double radius) { return radius > 0.0 ? radius / 2.0 : 1.0; }
 
+// Whether lanes of the dab may apply their vertices side by side: not while it paints the mask
+// (its bits share words), nor while it calls out for stencil values or host vertex normals.
+bool appliesApart(const STDab& dab) {
+  if (dab.mode == kModeMaskPaint || dab.stencil) return false;
+  const bool normals = dab.mode == kModeBulge || vectorTypeUsesVertexNormal(dab.vectorType);
+  return !(normals && dab.vertexNormal);
+}
+
+// The record as one lane applying apart sees it: each write whose entry joins a list of the
+// record notes it in the lane's lists instead.
+struct LaneMesh {
+  STPSMeshData* record;
+  STDabLaneWrites* writes;
+
+  int size() const { return int(record->worldPoints.length()); }
+  const MPoint& snapshot(int v) const { return record->prevWorldPoint(std::size_t(v)); }
+  std::span<const int> neighbours(int v) const { return record->connectedVertices[std::size_t(v)]; }
+  double& accumulation(int v) const {
+    return record->accumulation.edit(std::size_t(v), writes->accumulation);
+  }
+  double& maskWeight(int v) const { return record->maskWeights[std::size_t(v)]; }
+  bool maskBit(int v) const { return record->maskBits[std::size_t(v)]; }
+  void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
+  void mark(int v) const {
+    record->touched.edit(std::size_t(v), writes->touched) = 1;
+    record->vertices.markSelected(std::size_t(v), writes->selected);
+  }
+  void move(int v, const MPoint& world, const MVector& displacement) const {
+    record->vertexDisplacements.edit(std::size_t(v), writes->displacements) = displacement;
+    record->moveVertex(std::size_t(v), world, writes->keptAt + writes->moves.kept.size(),
+                       writes->moves);
+  }
+};
+
 }  // namespace
+
+void STDabLaneWrites::clear() {
+  accumulation.clear();
+  touched.clear();
+  selected.clear();
+  displacements.clear();
+  leftCell.clear();
+  moves.clear();
+  drawn = STDabDrawn();
+}
 
 STDabDrawn runDabFullScan(const STDab& dab, STPSMeshData& record) {
   STDabDrawn drawn;
@@ -175,9 +219,9 @@ unsigned STDabRunner::splitCells() {
 }
 
 // The listed cells' holds first, then their falloffs and (for smoothing) neighbour means while
-// nothing has moved, lane by lane on the pool; then each held vertex, lanes in order, on this
-// thread. Vertices that leave their cell are refiled after the last, so no cell is met twice; by
-// then the grid has followed every move of the dab.
+// nothing has moved, lane by lane on the pool; then each held vertex, lanes side by side when
+// the dab allows, in order on this thread otherwise. Vertices that leave their cell are refiled
+// after the last, so no cell is met twice; by then the grid has followed every move of the dab.
 void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
   const STPSMeshData& record = *mesh.record;
   leftCell_.clear();
@@ -190,7 +234,10 @@ void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDra
       prepareLane(dab, record, k == 0 ? 0 : laneEnd_[k - 1], laneEnd_[k], lanes_[k]);
     });
   }
-  for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
+  if (lanes > 1 && appliesApart(dab))
+    applyLanesApart(dab, *mesh.record, lanes, drawn);
+  else
+    for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
   for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
   refiledRecord_ = &record;
   refiledMoves_ = record.moveCount();
@@ -320,5 +367,62 @@ void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane
       grid_.movedWithinCell(h.bucket, h.slot, to);
     else
       leftCell_.push_back(h.v);
+  }
+}
+
+// Each lane's previous positions go to its own run of places, as many as it holds vertices, so
+// the lanes never share a list while they run. Lists joined in lane order are the lists a run
+// on one thread leaves.
+void STDabRunner::applyLanesApart(const STDab& dab, STPSMeshData& record, unsigned lanes,
+                                  STDabDrawn& drawn) {
+  std::size_t held = 0;
+  for (unsigned k = 0; k < lanes; ++k) held += lanes_[k].held.size();
+  std::size_t at = record.prevWorldPoints.makeRoom(held);
+  for (unsigned k = 0; k < lanes; ++k) {
+    lanes_[k].writes.keptAt = at;
+    at += lanes_[k].held.size();
+  }
+  pool_->run(lanes, [&](unsigned k) { applyHoldsApart(dab, record, lanes_[k]); });
+  for (unsigned k = 0; k < lanes; ++k) {
+    const STDabLaneWrites& w = lanes_[k].writes;
+    drawn.merge(w.drawn);
+    record.accumulation.noteWritten(w.accumulation);
+    record.touched.noteWritten(w.touched);
+    record.vertices.noteMarked(w.selected);
+    record.vertexDisplacements.noteWritten(w.displacements);
+    record.takeMoves(w.moves);
+    leftCell_.insert(leftCell_.end(), w.leftCell.begin(), w.leftCell.end());
+  }
+}
+
+// As applyHolds, through the lane's view of the record; the lane's cells are its own, so it
+// updates their members in place.
+void STDabRunner::applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& lane) {
+  STDabLaneWrites& w = lane.writes;
+  const std::size_t keptAt = w.keptAt;
+  w.clear();
+  w.keptAt = keptAt;
+  const LaneMesh mesh{&record, &w};
+  const std::vector<Held>& held = lane.held;
+  const std::size_t n = held.size();
+  const uint32_t holdCount = uint32_t(lane.holdCentre.size());
+  const bool smooth = dab.mode == kModeSmooth;
+  STCentreHold holds[STPSVertex::kMaxCenters];
+  for (std::size_t k = 0; k < n; ++k) {
+    const Held& h = held[k];
+    const uint32_t end = k + 1 < n ? held[k + 1].firstHold : holdCount;
+    std::size_t count = 0;
+    for (uint32_t i = h.firstHold; i < end; ++i)
+      holds[count++] = {lane.holdCentre[i], lane.holdFalloff[i]};
+    MPoint to;
+    const STPointGrid::Member& m = grid_.members(h.bucket)[h.slot];
+    if (!applyDabToHeldVertex(dab, mesh, h.v, MPoint(m.x, m.y, m.z),
+                              std::span<const STCentreHold>(holds, count), w.drawn,
+                              smooth ? &lane.means[k] : nullptr, to))
+      continue;
+    if (to.w == 1.0 && grid_.filesUnder(h.bucket, to))
+      grid_.movedWithinCell(h.bucket, h.slot, to);
+    else
+      w.leftCell.push_back(h.v);
   }
 }

@@ -15,6 +15,17 @@
 // The reference: a fresh snapshot and zero displacements, then every vertex in id order.
 STDabDrawn runDabFullScan(const STDab& dab, STPSMeshData& record);
 
+// What one lane of a dab applied apart from the others leaves to add to the record and the
+// grid afterwards, lanes in order: the entries each list of the record first took, the moves,
+// the vectors drawn and the vertices that left their cell.
+struct STDabLaneWrites {
+  std::vector<int32_t> accumulation, touched, selected, displacements, leftCell;
+  STPSMeshData::MoveLog moves;
+  std::size_t keptAt = 0;  // the lane's first place in the room for previous positions
+  STDabDrawn drawn;
+  void clear();
+};
+
 // The indexed run, kept per mesh record. Vertices moved through the record's moveVertex are
 // refiled at the next dab; `beginStroke` refiles every vertex whose cell changed otherwise
 // (a record update, an undo step).
@@ -38,10 +49,9 @@ class STDabRunner {
 
   const STPointGrid& grid() const { return grid_; }
 
-  // Threads for the brush tests, falloffs and neighbour means of one dab: `threads` counts the
-  // calling thread (1: everything on it), and a dab whose listed cells file fewer than
-  // `minMembers` vertices stays on one thread. Results do not depend on either. The thread
-  // count starts at VTWorkerPool::dabThreads().
+  // Threads inside one dab: `threads` counts the calling thread (1: everything on it), and a
+  // dab whose listed cells file fewer than `minMembers` vertices stays on one thread. Results
+  // do not depend on either. The thread count starts at VTWorkerPool::dabThreads().
   void setThreading(unsigned threads, std::size_t minMembers);
   static constexpr std::size_t kDefaultMinMembers = 4096;
 
@@ -71,6 +81,7 @@ class STDabRunner {
     std::vector<double> holdSquare;
     std::vector<float> holdFalloff;
     std::vector<MVector> means;  // per held vertex, for smoothing
+    STDabLaneWrites writes;
   };
   // Holds, falloffs and (for smoothing) means of cells [first, end) into `lane`.
   void prepareLane(const STDab& dab, const STPSMeshData& record, std::size_t first, std::size_t end,
@@ -79,6 +90,10 @@ class STDabRunner {
   void weighHolds(const STDab& dab, Lane& lane);
   void takeMeans(const STPSMeshData& record, Lane& lane);
   void applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane, STDabDrawn& drawn);
+  // The held vertices of one lane, its writes to the record's lists and the grid kept apart.
+  void applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& lane);
+  // The lanes applied side by side, their writes then added in lane order.
+  void applyLanesApart(const STDab& dab, STPSMeshData& record, unsigned lanes, STDabDrawn& drawn);
   // How many lanes the dab's listed cells are worth, and where each lane's run of cells ends.
   unsigned splitCells();
   // The plain run over the box candidates, for grids holding points that are not Cartesian.

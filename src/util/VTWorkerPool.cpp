@@ -102,5 +102,5 @@ unsigned VTWorkerPool::dabThreads() {
     const long n = std::strtol(text, &end, 10);
     if (end != text && *end == '\0' && n >= 1 && n <= 64) return unsigned(n);
   }
-  return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }

@@ -27,7 +27,7 @@ class VTWorkerPool {
   void run(unsigned parts, const std::function<void(unsigned)>& part);
 
   // The thread count for work inside one dab: KELPRA_DAB_THREADS when it holds a number from 1
-  // to 64, otherwise 1.
+  // to 64, otherwise the hardware's thread count capped at 8.
   static unsigned dabThreads();
 
  private:

@@ -5,8 +5,10 @@
 
 #include <maya/MTransformationMatrix.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 
 #include "stroke/STDabRunner.h"
@@ -35,8 +37,31 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
   return sameBytes(std::span<const T>(a), std::span<const T>(b));
 }
 
+std::vector<int32_t> sorted(std::span<const int32_t> ids) {
+  std::vector<int32_t> v(ids.begin(), ids.end());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The lists of what the record's arrays took since their reset, which the stroke's end and the
+// write-back go by: the same entries, in the same order when `sameOrder`.
+void expectSameLists(const STPSMeshData& a, const STPSMeshData& b, bool sameOrder) {
+  const auto same = [sameOrder](std::span<const int32_t> x, std::span<const int32_t> y) {
+    return sameOrder ? std::vector<int32_t>(x.begin(), x.end()) ==
+                           std::vector<int32_t>(y.begin(), y.end())
+                     : sorted(x) == sorted(y);
+  };
+  EXPECT_TRUE(same(a.touched.written(), b.touched.written()));
+  EXPECT_TRUE(same(a.accumulation.written(), b.accumulation.written()));
+  EXPECT_TRUE(same(a.vertexDisplacements.written(), b.vertexDisplacements.written()));
+  EXPECT_TRUE(same(a.vertices.editedVertices(), b.vertices.editedVertices()));
+  EXPECT_TRUE(same(a.movedVertices(), b.movedVertices()));
+  EXPECT_EQ(a.moveCount(), b.moveCount());
+}
+
 void expectSameRecords(const STPSMeshData& a, const STPSMeshData& b, const std::string& where) {
   SCOPED_TRACE(where);
+  expectSameLists(a, b, false);
   EXPECT_TRUE(sameBytes(a.worldPoints, b.worldPoints));
   EXPECT_TRUE(sameBytes(a.points, b.points));
   EXPECT_TRUE(sameBytes(a.maskWeights, b.maskWeights));
@@ -99,25 +124,25 @@ void startStroke(STPSMeshData& r) {
 
 // Moves a few vertices of both records by the same offsets, outside any dab (as a grab step
 // does), so the next dab must find them where they went.
-void moveSomeVertices(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
+void moveSomeVertices(std::mt19937& rng, std::initializer_list<STPSMeshData*> records) {
   std::uniform_real_distribution<double> u(-3.0, 3.0);
+  const STPSMeshData& a = **records.begin();
   for (int k = 0; k < 20; ++k) {
     const unsigned v = unsigned(rng() % a.worldPoints.length());
     const MPoint to = a.worldPoints[v] + MVector(u(rng), u(rng), u(rng));
-    a.moveVertex(v, to);
-    b.moveVertex(v, to);
+    for (STPSMeshData* r : records) r->moveVertex(v, to);
   }
 }
 
 // Gives a few vertices of both records homogeneous positions (w = 2), which the indexed run
 // must test as the full scan does.
-void makeSomeHomogeneous(std::mt19937& rng, STPSMeshData& a, STPSMeshData& b) {
+void makeSomeHomogeneous(std::mt19937& rng, std::initializer_list<STPSMeshData*> records) {
+  const STPSMeshData& a = **records.begin();
   for (int k = 0; k < 5; ++k) {
     const unsigned v = unsigned(rng() % a.worldPoints.length());
     const MPoint p = a.worldPoints[v];
     const MPoint to(p.x * 2.0, p.y * 2.0, p.z * 2.0, 2.0);
-    a.moveVertex(v, to);
-    b.moveVertex(v, to);
+    for (STPSMeshData* r : records) r->moveVertex(v, to);
   }
 }
 
@@ -138,10 +163,15 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
   STPSMeshData fast = full;
   STDabRunner runner;
   runner.setThreading(set.threads, set.threads > 1 ? 0 : STDabRunner::kDefaultMinMembers);
+  // On several threads, the indexed run on one thread as well: their lists agree in order.
+  STPSMeshData one = full;
+  STDabRunner oneRunner;
+  oneRunner.setThreading(1, STDabRunner::kDefaultMinMembers);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (int stroke = 0; stroke < 3; ++stroke) {
     startStroke(full);
     startStroke(fast);
+    startStroke(one);
     STPSCtxData s;
     s.mode = set.mode, s.vectorType = set.vectorType;
     s.radius = 0.5 + 2.5 * (u(rng) + 1.0);
@@ -154,6 +184,7 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
     const STRampCurve ramp = randomRamp(rng);
     const bool stencil = rng() % 2;
     runner.beginStroke(fast, s.radius);
+    oneRunner.beginStroke(one, s.radius);
     MPoint hit = full.worldPoints[rng() % full.worldPoints.length()];
     MPointArray prev;
     for (int dab = 0; dab < 12; ++dab) {
@@ -170,9 +201,11 @@ void runRandomStrokes(const Setting& set, unsigned seed) {
       if (stencil) d.stencil = [](const MPoint& p) { return 0.5 + 0.5 * std::sin(p.x + p.z); };
       const STDabDrawn a = runDabFullScan(d, full);
       const STDabDrawn b = runner.run(d, fast);
+      if (set.threads > 1) oneRunner.run(d, one);
       prev = centres;
-      if (dab % 4 == 1) moveSomeVertices(rng, full, fast);
-      if (set.homogeneous && dab == 5) makeSomeHomogeneous(rng, full, fast);
+      if (set.threads > 1) expectSameLists(one, fast, true);
+      if (dab % 4 == 1) moveSomeVertices(rng, {&full, &fast, &one});
+      if (set.homogeneous && dab == 5) makeSomeHomogeneous(rng, {&full, &fast, &one});
       const std::string where = "stroke " + std::to_string(stroke) + " dab " + std::to_string(dab);
       expectSameRecords(full, fast, where);
       for (int j = 0; j < 8; ++j) {

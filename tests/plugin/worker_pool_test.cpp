@@ -49,16 +49,17 @@ TEST(WorkerPool, PartsRunSideBySideOnEveryThread) {
 TEST(WorkerPool, ThreadCountForDabsFollowsTheEnvironment) {
   struct Case {
     const char* value;
-    unsigned expected;
+    unsigned expected;  // 0: the hardware's count capped at 8
   };
-  for (const Case c : {Case{"1", 1}, Case{"3", 3}, Case{"64", 64}, Case{"0", 1}, Case{"65", 1},
-                       Case{"two", 1}, Case{"4x", 1}, Case{"", 1}}) {
+  const unsigned hardware = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  for (const Case c : {Case{"1", 1}, Case{"3", 3}, Case{"64", 64}, Case{"0", 0}, Case{"65", 0},
+                       Case{"two", 0}, Case{"4x", 0}, Case{"", 0}}) {
     SCOPED_TRACE(c.value);
     ::setenv("KELPRA_DAB_THREADS", c.value, 1);
-    EXPECT_EQ(VTWorkerPool::dabThreads(), c.expected);
+    EXPECT_EQ(VTWorkerPool::dabThreads(), c.expected ? c.expected : hardware);
   }
   ::unsetenv("KELPRA_DAB_THREADS");
-  EXPECT_EQ(VTWorkerPool::dabThreads(), 1u);
+  EXPECT_EQ(VTWorkerPool::dabThreads(), hardware);
 }
 
 }  // namespace
