@@ -208,11 +208,14 @@ unsigned STDabRunner::splitCells() {
     lanes = std::max(lanes, 1u);
   }
   laneEnd_.assign(lanes, cells_.size());
+  laneMembers_.assign(lanes, 0);
   std::size_t sum = 0, cell = 0;
-  for (unsigned k = 0; k + 1 < lanes; ++k) {
-    const std::size_t share = total * (k + 1) / lanes;
+  for (unsigned k = 0; k < lanes; ++k) {
+    const std::size_t before = sum;
+    const std::size_t share = k + 1 < lanes ? total * (k + 1) / lanes : total;
     while (cell < cells_.size() && sum < share) sum += grid_.members(cells_[cell++].bucket).size();
-    laneEnd_[k] = cell;
+    if (k + 1 < lanes) laneEnd_[k] = cell;
+    laneMembers_[k] = sum - before;
   }
   if (lanes_.size() < lanes) lanes_.resize(lanes);
   return lanes;
@@ -223,21 +226,38 @@ unsigned STDabRunner::splitCells() {
 // the dab allows, in order on this thread otherwise. Vertices that leave their cell are refiled
 // after the last, so no cell is met twice; by then the grid has followed every move of the dab.
 void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
-  const STPSMeshData& record = *mesh.record;
+  STPSMeshData& record = *mesh.record;
   leftCell_.clear();
   const unsigned lanes = splitCells();
+  const auto prepare = [&](unsigned k) {
+    prepareLane(dab, record, k == 0 ? 0 : laneEnd_[k - 1], laneEnd_[k], lanes_[k]);
+  };
+  const bool apart = lanes > 1 && appliesApart(dab);
+  if (lanes > 1 && !pool_) pool_ = std::make_unique<VTWorkerPool>(threads_);
   if (lanes == 1) {
-    prepareLane(dab, record, 0, cells_.size(), lanes_[0]);
-  } else {
-    if (!pool_) pool_ = std::make_unique<VTWorkerPool>(threads_);
+    prepare(0);
+    applyHolds(dab, mesh, lanes_[0], drawn);
+  } else if (apart && dab.mode != kModeSmooth) {
+    // Without means, a lane reads nothing another lane writes: each prepares and applies its
+    // cells in one go, in one thread's caches, with room for every member its cells file.
+    makeLaneRoom(record, lanes, [this](unsigned k) { return laneMembers_[k]; });
     pool_->run(lanes, [&](unsigned k) {
-      prepareLane(dab, record, k == 0 ? 0 : laneEnd_[k - 1], laneEnd_[k], lanes_[k]);
+      prepare(k);
+      applyHoldsApart(dab, record, lanes_[k]);
     });
+    joinLanes(record, lanes, drawn);
+  } else {
+    // Smoothing reads the neighbours' snapshot positions: every mean is taken before any
+    // vertex moves.
+    pool_->run(lanes, prepare);
+    if (apart) {
+      makeLaneRoom(record, lanes, [this](unsigned k) { return lanes_[k].held.size(); });
+      pool_->run(lanes, [&](unsigned k) { applyHoldsApart(dab, record, lanes_[k]); });
+      joinLanes(record, lanes, drawn);
+    } else {
+      for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
+    }
   }
-  if (lanes > 1 && appliesApart(dab))
-    applyLanesApart(dab, *mesh.record, lanes, drawn);
-  else
-    for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
   for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
   refiledRecord_ = &record;
   refiledMoves_ = record.moveCount();
@@ -370,19 +390,21 @@ void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane
   }
 }
 
-// Each lane's previous positions go to its own run of places, as many as it holds vertices, so
-// the lanes never share a list while they run. Lists joined in lane order are the lists a run
-// on one thread leaves.
-void STDabRunner::applyLanesApart(const STDab& dab, STPSMeshData& record, unsigned lanes,
-                                  STDabDrawn& drawn) {
-  std::size_t held = 0;
-  for (unsigned k = 0; k < lanes; ++k) held += lanes_[k].held.size();
-  std::size_t at = record.prevWorldPoints.makeRoom(held);
+// Each lane's previous positions go to its own run of places, at least as many as it holds
+// vertices, so the lanes never share a list while they run. Lists joined in lane order are the
+// lists a run on one thread leaves.
+template <class Places>
+void STDabRunner::makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& places) {
+  std::size_t total = 0;
+  for (unsigned k = 0; k < lanes; ++k) total += places(k);
+  std::size_t at = record.prevWorldPoints.makeRoom(total);
   for (unsigned k = 0; k < lanes; ++k) {
     lanes_[k].writes.keptAt = at;
-    at += lanes_[k].held.size();
+    at += places(k);
   }
-  pool_->run(lanes, [&](unsigned k) { applyHoldsApart(dab, record, lanes_[k]); });
+}
+
+void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, STDabDrawn& drawn) {
   for (unsigned k = 0; k < lanes; ++k) {
     const STDabLaneWrites& w = lanes_[k].writes;
     drawn.merge(w.drawn);

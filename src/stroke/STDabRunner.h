@@ -92,8 +92,11 @@ class STDabRunner {
   void applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane, STDabDrawn& drawn);
   // The held vertices of one lane, its writes to the record's lists and the grid kept apart.
   void applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& lane);
-  // The lanes applied side by side, their writes then added in lane order.
-  void applyLanesApart(const STDab& dab, STPSMeshData& record, unsigned lanes, STDabDrawn& drawn);
+  // Room for each lane's previous positions: `places(k)` for lane k, lanes one after another.
+  template <class Places>
+  void makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& places);
+  // The lanes' writes added to the record, the drawn vectors and the refiles, in lane order.
+  void joinLanes(STPSMeshData& record, unsigned lanes, STDabDrawn& drawn);
   // How many lanes the dab's listed cells are worth, and where each lane's run of cells ends.
   unsigned splitCells();
   // The plain run over the box candidates, for grids holding points that are not Cartesian.
@@ -113,8 +116,9 @@ class STDabRunner {
   std::vector<uint32_t> cellPlace_;
   std::vector<int32_t> nearBall_;
   std::vector<Lane> lanes_;
-  std::vector<std::size_t> laneEnd_;  // per lane: the end of its run of cells
-  std::vector<int32_t> leftCell_;     // vertices the dab moved into another cell
+  std::vector<std::size_t> laneEnd_;      // per lane: the end of its run of cells
+  std::vector<std::size_t> laneMembers_;  // per lane: the members its cells file
+  std::vector<int32_t> leftCell_;         // vertices the dab moved into another cell
   unsigned threads_ = VTWorkerPool::dabThreads();
   std::size_t minMembers_ = kDefaultMinMembers;
   std::unique_ptr<VTWorkerPool> pool_;  // made at the first dab worth more than one lane
