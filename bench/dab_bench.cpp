@@ -212,11 +212,11 @@ void BM_DabSmooth8Threads(benchmark::State& st) {
 
 // A stroke as the engine runs it, without the pointer's ray casts: the press updates the record
 // and snapshots its history, 200 dabs follow the path, the release writes the mesh back.
-void strokeOf(benchmark::State& state, int dabs) {
+void strokeOf(benchmark::State& state, int dabs, unsigned threads = 1) {
   Sphere& sp = sphere();
   STPSCtxData& s = settings(kModePush);
   STDabRunner runner;
-  runner.setThreading(1, STDabRunner::kDefaultMinMembers);
+  runner.setThreading(threads, STDabRunner::kDefaultMinMembers);
   int k = 1;
   for (auto _ : state) {
     sp.record.updateMeshData();
@@ -229,6 +229,7 @@ void strokeOf(benchmark::State& state, int dabs) {
 }
 
 void BM_Stroke200(benchmark::State& st) { strokeOf(st, 200); }
+void BM_Stroke200Threads(benchmark::State& st) { strokeOf(st, 200, unsigned(st.range(0))); }
 void BM_PressRelease(benchmark::State& st) { strokeOf(st, 0); }
 
 BENCHMARK(BM_DabPush1)->Unit(benchmark::kMicrosecond);
@@ -242,6 +243,7 @@ BENCHMARK(BM_DabSmooth1Threads)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth8Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressRelease)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke200Threads)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
