@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -23,7 +24,10 @@ void relax() {
 VTWorkerPool::VTWorkerPool(unsigned threads) {
   const unsigned n = std::max(threads, 1u);
   workers_.reserve(n - 1);
-  for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { work(); });
+  // A thread the system refuses leaves the pool smaller; the caller still runs every part.
+  try {
+    for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {}
 }
 
 VTWorkerPool::~VTWorkerPool() {

@@ -14,7 +14,8 @@
 
 class VTWorkerPool {
  public:
-  // `threads` counts the caller: a pool of 1 starts no thread and runs every job inline.
+  // `threads` counts the caller: a pool of 1 starts no thread and runs every job inline. Fewer
+  // threads start when the system refuses more.
   explicit VTWorkerPool(unsigned threads);
   ~VTWorkerPool();
   VTWorkerPool(const VTWorkerPool&) = delete;
