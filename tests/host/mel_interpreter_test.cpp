@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/Messages.h"
@@ -179,6 +180,44 @@ TEST(MelInterpreter, SourceFindsScriptsNextToTheRunningScriptThenOnTheSearchPath
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "line 1: source: cannot find the script \"no/such/file.mel\"");
   fs::remove_all(dir);
+}
+
+TEST(MelInterpreter, WithoutFileAccessNoScriptFileIsRead) {
+  namespace fs = std::filesystem;
+  const fs::path file =
+      fs::temp_directory_path() / ("mel_no_files_" + std::to_string(::getpid()) + ".mel");
+  std::ofstream(file) << "global int $ran = 1;\n";
+  Interpreter interp;
+  interp.setFileAccess(false);
+  Outcome r = run(interp, "source \"" + file.string() + "\";");
+  EXPECT_FALSE(r.result.ok);
+  EXPECT_EQ(r.result.error, "line 1: source: script files are not allowed here");
+  r = run(interp, "catch(eval(\"source \\\"" + file.string() + "\\\"\"));");
+  EXPECT_EQ(interp.global("$ran"), nullptr);
+  host::ScopedMessageCapture capture;
+  EXPECT_FALSE(interp.sourceFile(file.string()).ok);
+  EXPECT_EQ(interp.global("$ran"), nullptr);
+  interp.setFileAccess(true);
+  EXPECT_TRUE(interp.sourceFile(file.string()).ok);
+  EXPECT_NE(interp.global("$ran"), nullptr);
+  fs::remove(file);
+}
+
+TEST(MelInterpreter, RecursiveProcsAreFreedWhenReplacedOrWithTheirInterpreter) {
+  // A recursive proc's calls of itself must not keep it alive.
+  const std::string text =
+      "proc int down(int $n) { if ($n <= 0) return 0; return down($n - 1); } down(3);";
+  std::weak_ptr<const ProcDef> first, second;
+  {
+    Interpreter interp;
+    ASSERT_TRUE(run(interp, text).result.ok);
+    first = interp.state().procs.find("down")->second;
+    ASSERT_TRUE(run(interp, text).result.ok);  // defined again: the first one goes
+    second = interp.state().procs.find("down")->second;
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(second.expired());
+  }
+  EXPECT_TRUE(second.expired());
 }
 
 TEST(MelInterpreter, RunawayScriptsStopWithAClearError) {

@@ -60,7 +60,9 @@ struct Expr {
   mutable std::uint64_t boundVersion = 0;
   mutable detail::Variable* boundVariable = nullptr;
   // A call of a proc remembers it while no command or proc has been defined or removed since.
-  mutable std::shared_ptr<const ProcDef> boundProc;
+  // Weakly: a recursive proc's own body holds such calls, and a strong pointer would keep the
+  // proc (and its whole syntax tree) alive for ever.
+  mutable std::weak_ptr<const ProcDef> boundProc;
   mutable std::uint64_t boundCommands = 0, boundProcs = 0;
 };
 

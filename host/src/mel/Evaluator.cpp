@@ -741,10 +741,9 @@ class Evaluator {
   // The proc a function-syntax call found last time, while no command or proc has changed since
   // (a name that is no special form or command and names a proc keeps naming it until then).
   std::shared_ptr<const ProcDef> boundProc(const Expr& e) const {
-    if (!e.boundProc || e.boundCommands != st_.commands.revision() ||
-        e.boundProcs != st_.procsRevision)
+    if (e.boundCommands != st_.commands.revision() || e.boundProcs != st_.procsRevision)
       return nullptr;
-    return e.boundProc;
+    return e.boundProc.lock();
   }
 
   [[gnu::noinline]] Value callBoundProc(const Expr& e) {
@@ -963,6 +962,7 @@ class Evaluator {
     }
     // source
     arity(name, args, 1, 1, line);
+    if (!st_.limits.fileAccess) fail(line, "source: script files are not allowed here");
     std::string path = args[0].word ? *args[0].word->word : argValue(args[0]).asString();
     std::filesystem::path file = st_.self->resolveScript(path, st_.frame().scriptFolder);
     if (file.empty()) {

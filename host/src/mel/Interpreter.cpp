@@ -88,6 +88,8 @@ std::filesystem::path Interpreter::resolveScript(const std::string& path,
 }
 
 ExecuteResult Interpreter::sourceFile(const std::string& path, const ExecuteOptions& options) {
+  if (!state_->limits.fileAccess)
+    return reportFailure(options, where(options) + "source: script files are not allowed here");
   std::filesystem::path file = resolveScript(path, options.scriptFolder);
   ExecuteOptions opts = options;
   if (file.empty()) {
@@ -154,6 +156,7 @@ void Interpreter::setInterruptFlag(const volatile std::sig_atomic_t* flag) {
 void Interpreter::setMaxCallDepth(int depth) {
   state_->limits.maxCallDepth = depth > 0 ? depth : 1;
 }
+void Interpreter::setFileAccess(bool allowed) { state_->limits.fileAccess = allowed; }
 void Interpreter::seed(std::uint32_t value) { state_->rng.seed(value); }
 
 detail::InterpreterState& Interpreter::state() { return *state_; }

@@ -83,6 +83,9 @@ class Interpreter {
   // loop iteration once it is non-zero: "script stopped: interrupted", which no catch stops.
   // Null (the default): no flag is watched. The flag must outlive the interpreter's runs.
   void setInterruptFlag(const volatile std::sig_atomic_t* flag);
+  // Allows or refuses script files: with false, `source` and sourceFile fail without touching
+  // the file system.
+  void setFileAccess(bool allowed);
   static constexpr int kMaxParseDepth = 200;
 
   // The random generator of `rand` / `seed`; deterministic for a given seed (default seed 0).

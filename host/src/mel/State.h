@@ -63,6 +63,9 @@ struct Limits {
   // them whenever the values stored since the last measure could have passed it, so a script may
   // overshoot by at most the allowance below and one statement's values.
   size_t maxValueBytes = size_t(1) << 30;
+  // Whether `source` and sourceFile may read script files; a sandbox for untrusted text turns
+  // it off (the commands it may reach are the table's business).
+  bool fileAccess = true;
 };
 
 struct InterpreterState {
