@@ -5,6 +5,11 @@
 
 #include <maya/MStringArray.h>
 
+#include <kelpra/Limits.h>
+
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 constexpr int kMaxCentres = 8;
@@ -66,6 +71,10 @@ MStatus STPSCtxData::getSettings(MString& stencilImageFile, MString& stencilPoly
 
 MStatus STPSCtxData::parseRampEntryString(const MString& text, STRampEntries& entries) {
   entries = STRampEntries();
+  // A text of more groups than a ramp may hold is refused before it is split.
+  const char* chars = text.asChar();
+  const std::size_t commas = std::count(chars, chars + text.length(), ',');
+  if ((commas + 1) / 3 > kelpra::limits::kRampEntries) return MStatus::kFailure;
   MStringArray pieces;
   text.split(',', pieces);
   if (pieces.length() < 3) return MStatus::kFailure;

@@ -180,7 +180,8 @@ class STPSCtxData {
   MStatus doParameterScaling(KelpraManipNode* manip);
 
   // Splits a ramp entry string ("value,position,interpolation" groups, comma separated).
-  // Fails for fewer than three pieces; pieces after the last complete group are counted in
+  // Fails for fewer than three pieces and for more groups than a ramp may hold
+  // (kelpra::limits::kRampEntries); pieces after the last complete group are counted in
   // `trailingPieces` and not returned.
   static MStatus parseRampEntryString(const MString& text, STRampEntries& entries);
   // The entry string of the given entries.

@@ -220,9 +220,8 @@ const char* const kDimensionsText =
 // Even a well-compressed picture holds no more than 4096 decoded bytes per stored byte; a
 // header announcing more than that (and more than 1 MiB) is lying about its data.
 bool plausibleForFileSize(uint64_t decodedBytes, uint64_t fileSize) {
-  constexpr uint64_t kMaxRatio = 4096;
-  constexpr uint64_t kAlwaysPlausible = uint64_t(1) << 20;
-  return decodedBytes <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
+  using namespace kelpra::limits;
+  return decodedBytes <= std::max(kPictureAlwaysPlausibleBytes, fileSize * kPictureDecodeRatio);
 }
 
 // Reads the type digit after the P: sets channels and asciiPnm, false for other digits.
@@ -703,10 +702,10 @@ MStatus STImage::readPnm(STImageRowSink& sink) {
   }
   const uint64_t pixelCount = uint64_t(header.width) * header.height;
   if (header.width > kMaxSide || header.height > kMaxSide || pixelCount > kMaxPixels) {
-    messages.append(
-        MString("PBM Error: Image of ") + MString(std::to_string(header.width)) + " x " +
-        MString(std::to_string(header.height)) +
-        " pixels is larger than the limit (65536 pixels a side, 268435456 pixels in all).");
+    messages.append(MString("PBM Error: Image of ") + MString(std::to_string(header.width)) +
+                    " x " + MString(std::to_string(header.height)) +
+                    " pixels is larger than the limit (" + MString(std::to_string(kMaxSide)) +
+                    " pixels a side, " + MString(std::to_string(kMaxPixels)) + " pixels in all).");
     return MS::kFailure;
   }
   const uint32_t sampleBytes = header.maxval < 256 ? 1 : 2;

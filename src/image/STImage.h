@@ -9,6 +9,8 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include <kelpra/Limits.h>
+
 #include "image/STImageColourRows.h"
 
 #include <cstdint>
@@ -53,10 +55,9 @@ class STImage {
   // Writes the picture as PNM (grey or RGB, 8 or 16 bits) or as a 16-bit grey TIFF.
   MStatus saveFile(const char* name = nullptr);
 
-  // Largest picture the readers accept: each side at most this many pixels ...
-  static constexpr uint32_t kMaxSide = 65536;
-  // ... and at most this many pixels in all (16384 x 16384).
-  static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+  // Largest picture the readers accept: each side at most this many pixels, this many in all.
+  static constexpr uint32_t kMaxSide = kelpra::limits::kPictureSide;
+  static constexpr uint64_t kMaxPixels = kelpra::limits::kPicturePixels;
 
   // RGBA colours, one array per row, row 0 at the bottom. Grey pictures read from files keep
   // them unbuilt until a row is asked for: they are (h, h, h, 1) of the heights.

@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include <kelpra/Limits.h>
+
 class VTNetUtils {
  public:
   VTNetUtils() {}
   ~VTNetUtils() {}
 
   // The largest body accepted; a longer one aborts the transfer and the fetch fails.
-  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+  static constexpr std::size_t kMaxBodyBytes = kelpra::limits::kFetchedBodyBytes;
   // The whole fetch, connecting and every redirect included, ends after this long: it runs on
   // the host's main thread, whose window must not freeze waiting for a silent server.
   static constexpr long kTimeoutSeconds = 10;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <kelpra/Limits.h>
+
 #include <functional>
 #include <limits>
 
@@ -172,6 +174,13 @@ TEST_F(RampAttribute, BadEditsFailAndChangeNothing) {
        [&](MStatus* s) {
          MIntArray some({0, 5});
          ramp.deleteEntries(some, s);
+       }},
+      {"more entries than a ramp holds",
+       [&](MStatus* s) {
+         const unsigned n = unsigned(kelpra::limits::kRampEntries);  // one is there already
+         MFloatArray p(n, 0.5f), v(n, 0.0f);
+         MIntArray i(n, 1);
+         ramp.addEntries(p, v, i, s);
        }},
   };
   for (const Case& c : cases) {

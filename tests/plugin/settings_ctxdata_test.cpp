@@ -4,6 +4,8 @@
 
 #include <maya/MGlobal.h>
 
+#include <kelpra/Limits.h>
+
 #include <string>
 #include <vector>
 
@@ -376,6 +378,17 @@ TEST(RampEntryString, GroupsOfValuePositionInterpolation) {
 
   for (const char* tooShort : {"", "1", "1,0"})
     EXPECT_FALSE(STPSCtxData::parseRampEntryString(tooShort, e)) << tooShort;
+}
+
+TEST(RampEntryString, MoreGroupsThanARampHoldsAreRefused) {
+  std::string text = "1,0,1";
+  for (std::size_t g = 1; g < kelpra::limits::kRampEntries; ++g) text += ",1,0.5,1";
+  STRampEntries e;
+  ASSERT_TRUE(STPSCtxData::parseRampEntryString(MString(text), e));
+  EXPECT_EQ(e.values.length(), unsigned(kelpra::limits::kRampEntries));
+  text += ",0,1,1";
+  EXPECT_FALSE(STPSCtxData::parseRampEntryString(MString(text), e));
+  EXPECT_EQ(e.values.length(), 0u);
 }
 
 }  // namespace

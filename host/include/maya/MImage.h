@@ -5,6 +5,8 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include <kelpra/Limits.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -59,10 +61,9 @@ class MImage {
   // Frees the samples; the picture becomes empty.
   MStatus release();
 
-  // Largest picture accepted: each side at most this many pixels ...
-  static constexpr unsigned int kMaxSide = 65536;
-  // ... and at most this many pixels in all (16384 x 16384).
-  static constexpr std::size_t kMaxPixels = std::size_t(1) << 28;
+  // Largest picture accepted: each side at most this many pixels, and this many in all.
+  static constexpr unsigned int kMaxSide = kelpra::limits::kPictureSide;
+  static constexpr std::size_t kMaxPixels = kelpra::limits::kPicturePixels;
 
  private:
   void swapRedBlue();

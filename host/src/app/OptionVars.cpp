@@ -15,6 +15,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <kelpra/Limits.h>
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -29,7 +31,7 @@ namespace host {
 namespace {
 
 constexpr std::string_view kHeader = "kelpra-option-variables 1";
-constexpr std::uintmax_t kMaxFileSize = 64u << 20;  // far beyond any real preferences file
+constexpr std::uintmax_t kMaxFileSize = kelpra::limits::kOptionVarFileBytes;
 
 void appendQuoted(std::string& out, std::string_view s) {
   out += '"';

@@ -5,6 +5,8 @@
 
 #include <maya/MImage.h>
 
+#include <kelpra/Limits.h>
+
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -51,9 +53,9 @@ bool sizeAcceptable(const OIIO::ImageSpec& spec, std::string& why) {
 // Even well-compressed files stay within this ratio of decoded to stored bytes; a header
 // announcing more than that is lying, and is refused before anything is decoded.
 bool plausibleForFileSize(std::uintmax_t decoded, std::uintmax_t fileSize) {
-  constexpr std::uintmax_t kMaxRatio = 4096;
-  constexpr std::uintmax_t kAlwaysPlausible = std::uintmax_t(1) << 20;
-  return decoded <= std::max(kAlwaysPlausible, fileSize * kMaxRatio);
+  using namespace kelpra::limits;
+  return decoded <=
+         std::max<std::uintmax_t>(kPictureAlwaysPlausibleBytes, fileSize * kPictureDecodeRatio);
 }
 
 bool plausibleForFileSize(const OIIO::ImageSpec& spec, std::uintmax_t fileSize) {

@@ -18,7 +18,7 @@ namespace host::mel {
 namespace {
 
 // Scripts larger than this are refused rather than read into memory.
-constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t(64) << 20;
+constexpr std::uintmax_t kMaxScriptBytes = kelpra::limits::kMelScriptFileBytes;
 
 std::string where(const ExecuteOptions& options) {
   return options.sourceName.empty() ? std::string() : "file: " + options.sourceName + " ";

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <kelpra/Limits.h>
+
 #include "mel/CommandTable.h"
 #include "mel/Value.h"
 
@@ -86,7 +88,7 @@ class Interpreter {
   // Allows or refuses script files: with false, `source` and sourceFile fail without touching
   // the file system.
   void setFileAccess(bool allowed);
-  static constexpr int kMaxParseDepth = 200;
+  static constexpr int kMaxParseDepth = kelpra::limits::kMelParseDepth;
 
   // The random generator of `rand` / `seed`; deterministic for a given seed (default seed 0).
   void seed(std::uint32_t value);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <kelpra/Limits.h>
+
 #include "mel/Ast.h"
 
 namespace host::mel {
@@ -21,9 +23,9 @@ struct ParseResult {
 };
 
 struct ParseLimits {
-  int maxDepth = 200;        // nesting of blocks, parentheses and unary operators
-  int maxExprHeight = 1000;  // depth of one expression tree (long operator chains)
-  int maxErrors = 50;        // stop reporting after this many
+  int maxDepth = kelpra::limits::kMelParseDepth;  // nesting of blocks, parentheses, unary operators
+  int maxExprHeight = kelpra::limits::kMelExpressionHeight;  // depth of one expression tree
+  int maxErrors = 50;                                        // stop reporting after this many
 };
 
 // Parses a whole text. After an error the parser skips to the next ';' or '}' and goes on, so one

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <kelpra/Limits.h>
+
 #include "mel/Ast.h"
 #include "mel/CommandTable.h"
 #include "mel/Value.h"
@@ -56,13 +58,13 @@ struct Global {
 
 struct Limits {
   std::uint64_t stepBudget = 0;  // 0: unlimited
-  int maxCallDepth = 256;
-  size_t maxArraySize = size_t(1) << 24;   // elements an index assignment may grow an array to
-  size_t maxStringSize = size_t(1) << 28;  // bytes a concatenation may produce
-  // Bytes all variables together may hold (texts and array elements): 1 GiB. Checked by measuring
+  int maxCallDepth = kelpra::limits::kMelCallDepth;
+  size_t maxArraySize = kelpra::limits::kMelArrayElements;  // an index assignment may grow to
+  size_t maxStringSize = kelpra::limits::kMelStringBytes;   // bytes a concatenation may produce
+  // Bytes all variables together may hold (texts and array elements). Checked by measuring
   // them whenever the values stored since the last measure could have passed it, so a script may
   // overshoot by at most the allowance below and one statement's values.
-  size_t maxValueBytes = size_t(1) << 30;
+  size_t maxValueBytes = kelpra::limits::kMelValueBytes;
   // Whether `source` and sourceFile may read script files; a sandbox for untrusted text turns
   // it off (the commands it may reach are the table's business).
   bool fileAccess = true;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <kelpra/Limits.h>
 
 #include "core/ParallelJobs.h"
 #include "mesh/RayIndex.h"
@@ -172,6 +175,12 @@ Mesh& Mesh::operator=(const Mesh& o) {
 
 std::optional<Mesh> Mesh::create(std::span<const Vec3f> points, std::span<const int> faceCounts,
                                  std::span<const int> faceVertices, std::string* error) {
+  if (points.size() > kelpra::limits::kMeshVertices) {
+    if (error)
+      *error = std::to_string(points.size()) + " vertices is more than the limit of " +
+               std::to_string(kelpra::limits::kMeshVertices);
+    return std::nullopt;
+  }
   std::vector<int> offsets(faceCounts.size() + 1, 0);
   long long total = 0;
   for (std::size_t f = 0; f < faceCounts.size(); ++f) {

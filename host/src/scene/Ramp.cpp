@@ -7,8 +7,11 @@
 
 #include <maya/MRampAttribute.h>
 
+#include <kelpra/Limits.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace host {
 
@@ -181,6 +184,11 @@ void MRampAttribute::addEntries(MFloatArray& positions, MFloatArray& values, MIn
   if (plug_.isLocked())
     return setStatus(status, MStatus(MS::kFailure, "The ramp " + plug_.name() + " is locked"));
   auto existing = plug_.hostNode()->existingIndices(host::plugKey(plug_));
+  if (existing.size() + positions.length() > kelpra::limits::kRampEntries)
+    return setStatus(
+        status, MStatus(MS::kInvalidParameter, "A ramp holds at most " +
+                                                   std::to_string(kelpra::limits::kRampEntries) +
+                                                   " entries"));
   if (!existing.empty() &&
       static_cast<long long>(existing.back()) + positions.length() > 0x7fffffffLL)
     return setStatus(status, MStatus(MS::kInvalidParameter, "No free ramp entry indices left"));

@@ -4,6 +4,8 @@
 #include <maya/MQuaternion.h>
 #include <maya/MVector.h>
 
+#include <kelpra/Limits.h>
+
 #include <cmath>
 
 #include "app/commands/AppCommands.h"
@@ -21,7 +23,7 @@ using mel::Value;
 
 // Bounds that keep a typing slip from asking for billions of vertices.
 constexpr int kMaxSubdivisions = 4096;
-constexpr double kMaxVertices = 16.0 * 1024 * 1024;
+constexpr double kMaxVertices = double(kelpra::limits::kMeshVertices);
 
 struct Primitive {
   const char* command;

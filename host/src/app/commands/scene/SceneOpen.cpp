@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include <kelpra/Limits.h>
+
 #include "app/Application.h"
 #include "app/commands/scene/MeshDataStatement.h"
 #include "app/commands/scene/SceneCommandSupport.h"
@@ -19,7 +21,7 @@ namespace host {
 
 namespace {
 
-constexpr std::uintmax_t kMaxSceneFileBytes = std::uintmax_t(1) << 31;
+constexpr std::uintmax_t kMaxSceneFileBytes = kelpra::limits::kSceneFileBytes;
 
 // The commands a scene file may hold. Anything else (system, source, loadPlugin, file, eval,
 // procs ...) is refused before the first statement runs.
