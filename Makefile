@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build demo test bench fuzz asan format clean
+.PHONY: all deps configure build demo test bench fuzz fuzz-replay assert-test asan format clean
 
 all: build
 
@@ -26,11 +26,22 @@ test: build
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b --benchmark_counters_tabular=true; done
 
-# libFuzzer targets in their own clang build with ASan and UBSan.
+# libFuzzer targets (and only what they link) in their own clang build with ASan and UBSan.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKELPRA_BUILD_FUZZ=ON -DKELPRA_BUILD_TESTS=OFF -DKELPRA_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz-targets
+
+# Every fuzz target over its corpus and its fault fixtures, under the sanitizers.
+fuzz-replay: fuzz
+	tools/fuzz-replay build-fuzz/fuzz $(JOBS)
+
+# The unit tests and corpus replays in a build with the standard library's checked containers.
+assert-test: deps
+	cmake -S . -B build-assert -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS \
+	  -DKELPRA_BUILD_BENCH=OFF
+	cmake --build build-assert -j $(JOBS) --target unit-tests
+	cd build-assert && ctest --output-on-failure -j $(JOBS) --timeout 600 -L 'unit|fuzz'
 
 # The whole test suite in its own build with ASan and UBSan. UBSan's reports fail the test they
 # occur in; leaks of system libraries are suppressed in tests/lsan_suppressions.txt.
@@ -45,4 +56,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-asan
+	rm -rf $(BUILD) build-fuzz build-asan build-assert
