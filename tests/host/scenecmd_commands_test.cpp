@@ -190,6 +190,16 @@ TEST(SceneCommands, AttributesAreAddedSetAndRead) {
        "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 1 2.5",
        "error: Not a 32-bit integer"},
       {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; "
+       "setAttr -type Int32Array pPlane1.ids 2 -2147483648 2147483647; getAttr pPlane1.ids",
+       "-2147483648 2147483647"},
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 1 2147483648",
+       "error: Not a 32-bit integer"},
+      {"polyPlane",
+       "addAttr -ln ids -dt Int32Array pPlane1; setAttr -type Int32Array pPlane1.ids 1e300 1",
+       "error: 1e+300 elements announced, 1 given"},
+      {"polyPlane",
        "addAttr -ln label -dt \"string\" pPlane1; setAttr -type \"string\" pPlane1.label \"a b\"; "
        "getAttr pPlane1.label",
        "a b"},

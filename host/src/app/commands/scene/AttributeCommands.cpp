@@ -211,9 +211,9 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
     double count;
     if (args.empty() || !numberOf(args[0], count) || count < 0 || count != std::floor(count))
       return error = "Give the number of elements for " + name + " first", false;
-    if (static_cast<size_t>(count) != args.size() - 1)
-      return error = name + ": " + std::to_string(static_cast<long long>(count)) +
-                     " elements announced, " + std::to_string(args.size() - 1) + " given",
+    if (count != static_cast<double>(args.size() - 1))  // compared as a double: any count fits
+      return error = name + ": " + mel::formatFloat(count) + " elements announced, " +
+                     std::to_string(args.size() - 1) + " given",
              false;
     std::vector<double> values;
     if (!numbers(1, values)) return false;
@@ -221,7 +221,7 @@ bool valuesFor(const PlugAt& p, const std::string& type, const std::vector<MelVa
     if (ints) {
       auto d = std::make_shared<IntArrayDataObject>();
       for (double v : values) {
-        if (v != std::floor(v) || std::abs(v) > 2147483647.0)
+        if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
           return error = "Not a 32-bit integer for " + name, false;
         d->values.push_back(static_cast<int>(v));
       }
