@@ -36,10 +36,11 @@ fuzz: deps
 fuzz-replay: fuzz
 	tools/fuzz-replay build-fuzz/fuzz $(JOBS)
 
-# The unit tests and corpus replays in a build with the standard library's checked containers.
+# The unit tests and corpus replays in a build with the standard library's checked containers
+# (at -O1, which compiles much faster than the release build's -O3).
 assert-test: deps
 	cmake -S . -B build-assert -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS \
-	  -DKELPRA_BUILD_BENCH=OFF
+	  -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DKELPRA_BUILD_BENCH=OFF
 	cmake --build build-assert -j $(JOBS) --target unit-tests
 	cd build-assert && ctest --output-on-failure -j $(JOBS) --timeout 600 -L 'unit|fuzz'
 
