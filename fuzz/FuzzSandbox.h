@@ -50,7 +50,7 @@ inline std::unique_ptr<host::Application> sandboxApplication() {
   interp.setFileAccess(false);
   interp.setStepBudget(20000);
   interp.setMaxCallDepth(64);
-  interp.setValueMemoryLimit(64u << 20);
+  interp.setMaxValueBytes(64u << 20);
   interp.state().limits.maxStringSize = 1 << 16;
   interp.state().limits.maxArraySize = 1 << 14;
   return app;
