@@ -31,6 +31,7 @@
 
 #include "CurveEditor.h"
 #include "CurveView.h"
+#include "GuiSession.h"
 #include "MainWindow.h"
 #include "SettingControls.h"
 #include "SettingRows.h"
@@ -49,45 +50,8 @@ using host::gui::MainWindow;
 using host::gui::SettingKind;
 using host::gui::SettingRow;
 
-std::filesystem::path tempFolder() {
-  const char* env = std::getenv("KELPRA_TEST_TMP");
-  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path();
-  p /= "gui_settings_panel_test";
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-// One application and one window for the whole program, as Qt has one main window a process.
-struct Session {
-  std::unique_ptr<host::Application> app;
-  std::unique_ptr<MainWindow> window;
-};
-
-std::unique_ptr<Session>& sessionSlot() {
-  static std::unique_ptr<Session> s;
-  return s;
-}
-
-Session& session() {
-  std::unique_ptr<Session>& s = sessionSlot();
-  if (!s) {
-    s = std::make_unique<Session>();
-    ::setenv("KELPRA_INSTALL_PATH", KELPRA_INSTALL_DIR, 1);
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = tempFolder() / "prefs";
-    options.state = MGlobal::kInteractive;
-    options.pluginFolders = {KELPRA_PLUGIN_DIR};
-    s->app = std::make_unique<host::Application>(options);
-    EXPECT_TRUE(s->app->plugins().load("KelpraPlugin"));
-    QWidget* main = host::render::mainWindow();
-    s->window = std::make_unique<MainWindow>(*s->app, *main);
-    host::gui::installWindowCommands(*s->app, *main);
-    main->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-  }
-  return *s;
-}
+std::filesystem::path tempFolder() { return guitest::tempFolder("gui_settings_panel_test"); }
+guitest::Session& session() { return guitest::session("gui_settings_panel_test"); }
 
 class PanelTest : public ::testing::Test {
  protected:
@@ -410,13 +374,4 @@ TEST_F(PanelTest, StencilPickersReachTheTool) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication qt(argc, argv);  // before the host, which then uses it and its display
-  ::testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  if (sessionSlot()) {
-    sessionSlot()->window.reset();
-    sessionSlot()->app.reset();
-  }
-  return status;
-}
+int main(int argc, char** argv) { return guitest::runGuiTests(argc, argv); }

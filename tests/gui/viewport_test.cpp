@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiSession.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "ViewportWidget.h"
@@ -33,44 +34,8 @@ namespace {
 using host::gui::MainWindow;
 using host::gui::ViewportWidget;
 
-std::filesystem::path tempFolder() {
-  const char* env = std::getenv("KELPRA_TEST_TMP");
-  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path();
-  p /= "gui_viewport_test";
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-// One application and one window for the whole program, as Qt has one main window a process.
-struct Session {
-  std::unique_ptr<host::Application> app;
-  std::unique_ptr<MainWindow> window;
-};
-
-std::unique_ptr<Session>& sessionSlot() {
-  static std::unique_ptr<Session> s;
-  return s;
-}
-
-Session& session() {
-  std::unique_ptr<Session>& s = sessionSlot();
-  if (!s) {
-    s = std::make_unique<Session>();
-    ::setenv("KELPRA_INSTALL_PATH", KELPRA_INSTALL_DIR, 1);
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = tempFolder() / "prefs";
-    options.state = MGlobal::kInteractive;
-    options.pluginFolders = {KELPRA_PLUGIN_DIR};
-    s->app = std::make_unique<host::Application>(options);
-    EXPECT_TRUE(s->app->plugins().load("KelpraPlugin"));
-    QWidget* main = host::render::mainWindow();
-    s->window = std::make_unique<MainWindow>(*s->app, *main);
-    main->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-  }
-  return *s;
-}
+std::filesystem::path tempFolder() { return guitest::tempFolder("gui_viewport_test"); }
+guitest::Session& session() { return guitest::session("gui_viewport_test"); }
 
 class ViewportTest : public ::testing::Test {
  protected:
@@ -218,13 +183,4 @@ TEST_F(ViewportTest, TheLastFrameTimeIsShownAndQueried) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication qt(argc, argv);  // before the host, which then uses it and its display
-  ::testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  if (sessionSlot()) {
-    sessionSlot()->window.reset();
-    sessionSlot()->app.reset();
-  }
-  return status;
-}
+int main(int argc, char** argv) { return guitest::runGuiTests(argc, argv); }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiSession.h"
 #include "HeightMapRequest.h"
 #include "MainWindow.h"
 #include "ScriptEditor.h"
@@ -44,47 +45,8 @@ namespace {
 using host::gui::MainWindow;
 using host::gui::ViewportWidget;
 
-std::filesystem::path tempFolder() {
-  const char* env = std::getenv("KELPRA_TEST_TMP");
-  std::filesystem::path p = env ? env : std::filesystem::temp_directory_path();
-  p /= "gui_window_test";
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-// One application and one window for the whole program, as Qt has one main window a process.
-struct Session {
-  std::unique_ptr<host::Application> app;
-  std::unique_ptr<MainWindow> window;
-};
-
-std::unique_ptr<Session>& sessionSlot() {
-  static std::unique_ptr<Session> s;
-  return s;
-}
-
-Session& session() {
-  std::unique_ptr<Session>& s = sessionSlot();
-  if (!s) {
-    s = std::make_unique<Session>();
-    Session& made = *s;
-    ::setenv("KELPRA_INSTALL_PATH", KELPRA_INSTALL_DIR, 1);  // the plug-in's shelf scripts
-    host::Application::Options options;
-    options.persistPrefs = false;
-    options.prefsFolder = tempFolder() / "prefs";
-    options.state = MGlobal::kInteractive;
-    options.pluginFolders = {KELPRA_PLUGIN_DIR};
-    made.app = std::make_unique<host::Application>(options);
-    EXPECT_TRUE(made.app->plugins().load("KelpraPlugin"));
-    QWidget* main = host::render::mainWindow();
-    made.window = std::make_unique<MainWindow>(*made.app, *main);
-    host::gui::installWindowCommands(*made.app, *main);
-    main->show();
-    main->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
-  }
-  return *s;
-}
+std::filesystem::path tempFolder() { return guitest::tempFolder("gui_window_test"); }
+guitest::Session& session() { return guitest::session("gui_window_test"); }
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -363,13 +325,4 @@ TEST_F(WindowTest, WindowSnapshotWritesTheWholeWindow) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication qt(argc, argv);  // before the host, which then uses it and its display
-  ::testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  if (sessionSlot()) {
-    sessionSlot()->window.reset();
-    sessionSlot()->app.reset();
-  }
-  return status;
-}
+int main(int argc, char** argv) { return guitest::runGuiTests(argc, argv); }
