@@ -11,6 +11,14 @@
 
 namespace guitest {
 
+// The camera straight at the start-up sphere and the brush the tests share: linear falloff,
+// radius 1.5, half strength, push along the view, no symmetry or mask (MEL text).
+inline constexpr const char* kStraightAtTheSphere =
+    "viewCamera -position 0 0 30 -aim 0 0 0 -fov 45;"
+    "optionVar -sv KPOption_fallOffRamp \"1,0,1,0,1,1\" -fv KPOption_radius 1.5"
+    " -fv KPOption_value 0.5 -fv KPOption_spacing 0.1 -iv KPOption_mode 0"
+    " -iv KPOption_vectorType 4 -iv KPOption_reflectAxisX 0 -iv KPOption_useMask 0";
+
 struct Session {
   std::unique_ptr<host::Application> app;
   std::unique_ptr<host::gui::MainWindow> window;

@@ -58,13 +58,9 @@ class PanelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(run("file -new -f"));
     ASSERT_TRUE(host::gui::openStartScene(app(), ""));
-    ASSERT_TRUE(
-        run("viewCamera -position 0 0 30 -aim 0 0 0 -fov 45;"
-            "optionVar -sv KPOption_fallOffRamp \"1,0,1,0,1,1\" -fv KPOption_radius 1.5"
-            " -fv KPOption_value 0.5 -fv KPOption_spacing 0.1 -iv KPOption_mode 0"
-            " -iv KPOption_vectorType 4 -iv KPOption_reflectAxisX 0 -iv KPOption_useMask 0"
-            " -iv KPOption_useValueEnvelope 0 -iv KPOption_useRadiusEnvelope 0;"
-            "optionVar -remove KPOption_stencilPolyNode"));
+    ASSERT_TRUE(run(std::string(guitest::kStraightAtTheSphere) +
+                    " -iv KPOption_useValueEnvelope 0 -iv KPOption_useRadiusEnvelope 0;"
+                    "optionVar -remove KPOption_stencilPolyNode"));
     app().undoQueue().flush();
     panel().reload();
     QApplication::processEvents();

@@ -42,11 +42,7 @@ class ViewportTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(run("file -new -f"));
     ASSERT_TRUE(host::gui::openStartScene(app(), ""));
-    ASSERT_TRUE(
-        run("viewCamera -position 0 0 30 -aim 0 0 0 -fov 45;"
-            "optionVar -sv KPOption_fallOffRamp \"1,0,1,0,1,1\" -fv KPOption_radius 1.5"
-            " -fv KPOption_value 0.5 -fv KPOption_spacing 0.1 -iv KPOption_mode 0"
-            " -iv KPOption_vectorType 4 -iv KPOption_reflectAxisX 0 -iv KPOption_useMask 0"));
+    ASSERT_TRUE(run(guitest::kStraightAtTheSphere));
     QApplication::processEvents();
   }
   void TearDown() override {

@@ -55,11 +55,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(host::gui::openStartScene(app(), ""));
     // Straight at the sphere; the brush as the demo sets it: linear falloff, half strength.
     ASSERT_TRUE(
-        run("viewCamera -position 0 0 30 -aim 0 0 0 -fov 45;"
-            "optionVar -sv KPOption_fallOffRamp \"1,0,1,0,1,1\" -fv KPOption_radius 1.5"
-            " -fv KPOption_value 0.5 -fv KPOption_spacing 0.1 -iv KPOption_mode 0"
-            " -iv KPOption_vectorType 4 -iv KPOption_reflectAxisX 0 -iv KPOption_useMask 0"
-            " -iv KPOption_tabletAssignEraserTool 1"));
+        run(std::string(guitest::kStraightAtTheSphere) + " -iv KPOption_tabletAssignEraserTool 1"));
     app().undoQueue().flush();  // each case starts with nothing to undo
     QApplication::processEvents();
   }
