@@ -9,11 +9,6 @@
 #include "mesh/Mesh.h"
 #include "mesh/ObjFile.h"
 
-// The parser itself is compiled in here, instrumented, so the fuzzer sees inside it too; these
-// definitions take the place of the shared library's in this program.
-#define TINYOBJLOADER_IMPLEMENTATION
-#include <tiny_obj_loader.h>
-
 namespace {
 
 bool sameMesh(const host::Mesh& a, const host::Mesh& b) {
