@@ -22,12 +22,14 @@ run() {
   fi
 }
 
-# fail MESSAGE: reports the case, the exit status and both outputs, and ends the case (status 1).
+# fail MESSAGE: reports the case, the exit status and both outputs of the last run (none before
+# the first), and ends the case (status 1).
 fail() {
+  local status=${rc-none} o=${out-} e=${err-}
   if [ -n "$trim_output" ]; then
-    printf 'case %s: %s\nexit status %s\n--- stdout\n%s\n--- stderr\n%s\n---\n' "$name" "$1" "$rc" "$out" "$err"
+    printf 'case %s: %s\nexit status %s\n--- stdout\n%s\n--- stderr\n%s\n---\n' "$name" "$1" "$status" "$o" "$e"
   else
-    printf 'case %s: %s\nexit status %s\n--- stdout\n%s--- stderr\n%s---\n' "$name" "$1" "$rc" "$out" "$err"
+    printf 'case %s: %s\nexit status %s\n--- stdout\n%s--- stderr\n%s---\n' "$name" "$1" "$status" "$o" "$e"
   fi
   exit 1
 }

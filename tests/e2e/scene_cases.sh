@@ -74,10 +74,16 @@ case $name in
     echo 'optionVar -fv kelpraAutosaveInterval 0.0001; polyPlane -n p; file -save "'"$tmp"'/s.mel";' >&3
     sleep 0.1
     echo 'move -a 0 7.25 0 p.vtx[4];' >&3   # the work the saved scene does not have
-    sleep 0.1
-    echo 'print "";' >&3                    # idle again: the autosave is due
+    # An autosave falls due after a statement once the interval has passed since the last one.
+    # A slow start can hand over all the statements at once, within the interval: statements
+    # go on arriving until the autosave holds the move and its note (written after it) names
+    # the scene.
     autosave="$tmp/prefs/autosave/autosave-$pid.mel"
-    wait_for 20 grep -q '7\.25' "$autosave" 2>/dev/null || { kill -9 $pid; fail "no autosave with the move"; }
+    autosaved_move() {
+      echo 'print "";' >&3
+      grep -q '7\.25' "$autosave" 2>/dev/null && grep -qF "$tmp/s.mel" "$autosave.source" 2>/dev/null
+    }
+    wait_for 20 autosaved_move || { kill -9 $pid; fail "no autosave with the move: $(cat "$tmp/first.out")"; }
     kill -9 $pid
     wait $pid 2>/dev/null
     exec 3>&-
