@@ -1,6 +1,7 @@
 // Fuzzes the MEL lexer and parser with arbitrary bytes, then runs what parses through an
-// interpreter that has only the language's built-in functions, under tight limits, so neither
-// deep nesting nor runaway loops nor huge strings can take the process down.
+// interpreter that has only the language's built-in functions and refuses script files, under
+// tight limits, so neither deep nesting nor runaway loops nor huge strings can take the process
+// down, and no text reaches the file system.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 1 << 16) return 0;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   host::mel::ParseResult parsed = host::mel::parse(text, "fuzz.mel");
-  // Scripts may read files through `source`; the fuzzer leaves the file system alone.
-  if (!parsed.ok() || text.find("source") != std::string_view::npos) return 0;
+  if (!parsed.ok()) return 0;
 
   host::mel::Interpreter interp;
+  interp.setFileAccess(false);  // `source` fails without opening anything
   interp.setStepBudget(20000);
   interp.setMaxCallDepth(64);
   interp.state().limits.maxStringSize = 1 << 14;
