@@ -1,6 +1,6 @@
 // VTProgress: the host's progress window held for one piece of the plug-in's long work, released
-// when it goes. Where no window can be shown (batch, or another piece of work holds it) every
-// call does nothing and the work is never cancelled.
+// when it goes. Where the window cannot be had (no one watches the work, or another piece of
+// work holds it) every call does nothing and the work is never cancelled.
 #pragma once
 
 #include <maya/MString.h>

@@ -55,12 +55,52 @@ MEL
     kill -INT $pid
     wait $pid
     rc=$? out=$(cat "$out_file") err=$(cat "$err_file")
-    expect 130 - 'script stopped: interrupted'
+    # Between statements the script stops; inside an export, the export is cancelled.
+    expect 130 - 'script stopped: interrupted|file: Export to .* cancelled'
     [[ $err == *"kelpra: interrupted"* ]] || fail "no message that the run was interrupted"
     cmp -s "$tmp/big.obj" "$tmp/whole.obj" || fail "the file being written is not whole"
     no_temporaries
     run --no-plugin -c 'print (`optionVar -q e2eBeforeTheLoop` + " " + (`optionVar -q e2eRounds` > 0));'
     expect 0 '^7 1$' '^$' ;;
+  interrupt_cancels_a_long_command_part_of_the_way)
+    # Each long command writes over a small file of the same name; SIGINT arrives while it
+    # writes. The process is held (SIGSTOP) once its temporary file exists, so the signal lands
+    # inside the command on any machine; a run held after its last check for a cancel (a rare
+    # miss: the command then ends whole) is tried again.
+    run -c "$plane"' file -export "'"$tmp"'/mesh.obj" pPlane1;' \
+        -c 'STHeightMap -save "'"$tmp"'/map.pgm" -mn pPlane1 -ew 4 -eh 4 -imd 8 -ech 1 -rmin 0 -rmax 1;'
+    expect_rc 0
+    cp "$tmp/mesh.obj" "$tmp/mesh.orig" && cp "$tmp/map.pgm" "$tmp/map.orig"
+    commands=(
+      'mesh.obj|file: Export to '"$tmp"'/mesh.obj cancelled|polyPlane -sx 1000 -sy 1000 -n big; file -export "'"$tmp"'/mesh.obj" big;'
+      'map.pgm|STHeightMap: height map export cancelled; the file is unchanged.|polyPlane -w 2 -h 2 -sx 255 -sy 255 -n grid; STHeightMap -save "'"$tmp"'/map.pgm" -mn grid -ew 16384 -eh 16384 -imd 8 -ech 1 -rmin 0 -rmax 1;')
+    for row in "${commands[@]}"; do
+      IFS='|' read -r target message mel <<<"$row"
+      for try in 1 2 3 4 5; do
+        cp "$tmp/${target%.*}.orig" "$tmp/$target"
+        set -m
+        "$kelpra" -c 'optionVar -sv e2eBeforeTheCommand "'"$target"'"; '"$mel" >"$out_file" 2>"$err_file" &
+        pid=$!
+        set +m
+        wait_for 120 compgen -G "$tmp/.$target.tmp-$pid-*" >/dev/null ||
+          { kill -9 $pid; fail "$target: no temporary file was ever written"; }
+        kill -STOP $pid
+        kill -INT $pid
+        kill -CONT $pid
+        wait $pid
+        rc=$? out=$(cat "$out_file") err=$(cat "$err_file")
+        [[ $err == *cancelled* ]] || [ $rc != 130 ] || continue
+        break
+      done
+      expect 130 - "// Error: (line 1: )?$message"
+      [[ $err == *"kelpra: interrupted"* ]] || fail "$target: no message that the run was interrupted"
+      # The plug-in unloads whole: its scripts are not stopped by the interrupt.
+      [[ $err != *"script stopped"* ]] || fail "$target: the shutdown was interrupted too"
+      cmp -s "$tmp/$target" "$tmp/${target%.*}.orig" || fail "$target: the previous file was changed"
+      no_temporaries
+      run --no-plugin -c 'print (`optionVar -q e2eBeforeTheCommand`);'
+      expect 0 "^$target\$" '^$'
+    done ;;
   interrupt_stops_a_while_loop_at_the_prompt)
     mkfifo "$tmp/input"
     set -m

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "InterruptListener.h"
 #include "Statements.h"
 #include "app/Application.h"
 #include "app/ResultText.h"
@@ -34,9 +35,10 @@ constexpr const char* kUsage =
     "'// Warning: ...' and '// Error: ...'. The exit status is 1 when a command of the run\n"
     "failed (the run stops there, except at the prompt), 2 for a bad command line, else 0\n"
     "(or the code given to quit -exitCode), 130 when interrupted (SIGINT stops the run at the\n"
-    "next statement; the option variables are saved as they stood). A run whose option\n"
-    "variables cannot be saved ends with status 1. The Kelpra plug-in is looked up in "
-    "KELPRA_PLUGIN_PATH,\n"
+    "next statement, and cancels an OBJ or height-map import or export or a picture conversion\n"
+    "under way, leaving the scene and the files as they were; the option variables are saved\n"
+    "as they stood). A run whose option variables cannot be saved ends with status 1.\n"
+    "The Kelpra plug-in is looked up in KELPRA_PLUGIN_PATH,\n"
     "then in the build's plug-in folder; when it is missing nothing is loaded, and when it fails\n"
     "to load the error is shown and the run goes on (the exit status is still decided by the\n"
     "commands of the run).\n"
@@ -205,11 +207,14 @@ void runPrompt(host::Application& app, bool& failed) {
 }
 
 // The end of a run: the exit status given, or 130 when interrupted, or 1 when the option
-// variables could not be saved.
+// variables could not be saved. The interrupt has done its work by then: the shutdown (the
+// plug-in's unloading scripts among it) runs whole.
 int finishRun(host::Application& app, int status) {
   if (gInterrupted) {
     host::emitMessage(host::MessageKind::Error, "kelpra: interrupted");
     status = kInterruptedStatus;
+    app.interpreter().setInterruptFlag(nullptr);
+    host::setProgressListener(nullptr);
   }
   if (!app.shutdown() && status == 0) status = 1;
   std::cout.flush();
@@ -232,6 +237,10 @@ int main(int argc, char** argv) {
   ::setenv("KELPRA_INSTALL_PATH", KELPRA_DEFAULT_INSTALL_DIR, 0);
 
   installSignalHandlers();
+  // Long work asks this listener whether to go on: after SIGINT it stops part of the way. It
+  // outlives the application, whose unloading may still run such work.
+  kelpra::InterruptListener interruptListener(gInterrupted);
+  host::setProgressListener(&interruptListener);
   host::Application::Options options;
   options.state = MGlobal::kBatch;
   options.pluginFolders = {KELPRA_DEFAULT_PLUGIN_DIR};

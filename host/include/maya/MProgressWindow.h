@@ -1,7 +1,8 @@
 // MProgressWindow: the one progress window the application shows for long work, shared by the
 // host and plug-ins: reserve it, set its range, title and status, start it, report progress,
-// ask whether the user cancelled, end it. In a run without a window (batch) reserve() fails, so
-// work reports nothing and costs nothing there.
+// ask whether the user cancelled, end it. When no one watches the work (no progress listener:
+// a program without a window or an interrupt to honour) reserve() fails, so work reports nothing
+// and costs nothing there. In `kelpra` the window shows nothing, and Ctrl-C is its Cancel.
 #pragma once
 
 #include <maya/MStatus.h>
@@ -9,8 +10,8 @@
 
 class MProgressWindow {
  public:
-  // Takes the window for the caller; false when another caller holds it or when there is no
-  // window to show (batch).
+  // Takes the window for the caller; false when another caller holds it or when no one watches
+  // the work.
   static bool reserve();
   // The range progress runs over; min below max, else kInvalidParameter.
   static MStatus setProgressRange(int minValue, int maxValue);

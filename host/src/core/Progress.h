@@ -1,7 +1,7 @@
 // Progress of long work (file reads and writes, picture conversion, mesh gathering) and the
-// user's wish to cancel it. The work reports through a ProgressTask; whoever shows it (the
-// window's progress dialog) installs a ProgressListener. With no listener, as in batch runs,
-// a report costs a pointer test and the work can never be cancelled.
+// user's wish to cancel it. The work reports through a ProgressTask; whoever shows it or may stop
+// it (the window's progress dialog, `kelpra`'s interrupt) installs a ProgressListener. With no
+// listener a report costs a pointer test and the work can never be cancelled.
 #pragma once
 
 #include <cstdint>
