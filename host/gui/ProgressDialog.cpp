@@ -5,15 +5,28 @@
 #include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QWidget>
 
+#include <chrono>
+#include <utility>
+
 namespace host::gui {
 namespace {
 
 constexpr int kSteps = 1000;      // the bar's resolution
 constexpr int kPumpEveryMs = 30;  // the dialog stays responsive without slowing the work
 
+std::int64_t steadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget& parent) : parent_(parent) {}
+ProgressDialog::ProgressDialog(QWidget& parent) : parent_(parent), clock_(steadyMilliseconds) {}
+
+void ProgressDialog::setClock(Clock clock) {
+  clock_ = clock ? std::move(clock) : Clock(steadyMilliseconds);
+}
 
 ProgressDialog::~ProgressDialog() = default;
 
@@ -22,17 +35,17 @@ void ProgressDialog::begin(std::string_view title, bool cancellable) {
   title_ = QString::fromUtf8(title.data(), int(title.size()));
   cancellable_ = cancellable;
   cancelRequested_ = false;
-  started_.start();
+  startedAt_ = clock_();
 }
 
 bool ProgressDialog::update(double fraction, std::string_view status) {
   if (depth_ == 0) return false;
-  if (!dialog_ && started_.elapsed() >= kShowAfterMs) show();
+  if (!dialog_ && clock_() - startedAt_ >= kShowAfterMs) show();
   if (!dialog_) return cancelRequested_;
   const QString text = QString::fromUtf8(status.data(), int(status.size()));
   dialog_->setLabelText(text.isEmpty() ? title_ : title_ + "\n" + text);
   dialog_->setValue(int(fraction * kSteps));
-  if (lastPump_.elapsed() >= kPumpEveryMs) pumpEvents();
+  if (clock_() - lastPumpAt_ >= kPumpEveryMs) pumpEvents();
   return cancelRequested_;
 }
 
@@ -70,7 +83,7 @@ void ProgressDialog::show() {
 void ProgressDialog::pumpEvents() {
   QCoreApplication::processEvents(cancellable_ ? QEventLoop::AllEvents
                                                : QEventLoop::ExcludeUserInputEvents);
-  lastPump_.start();
+  lastPumpAt_ = clock_();
 }
 
 }  // namespace host::gui

@@ -3,9 +3,10 @@
 // while the work goes on, by running the window's events between the work's reports.
 #pragma once
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/Progress.h"
@@ -31,16 +32,23 @@ class ProgressDialog final : public ProgressListener {
   // Work shorter than this shows nothing.
   static constexpr int kShowAfterMs = 500;
 
+  // Milliseconds on a clock that never goes back; the dialog's delays are measured on it.
+  using Clock = std::function<std::int64_t()>;
+  // The clock the delays are measured on (tests give one of their own); the default is the
+  // system's steady clock.
+  void setClock(Clock clock);
+
  private:
   void show();
   void pumpEvents();
 
   QWidget& parent_;
   std::unique_ptr<QProgressDialog> dialog_;
-  QElapsedTimer started_;     // since the outermost begin
-  QElapsedTimer lastPump_;    // since events last ran
-  int depth_ = 0;             // tasks begun and not ended
-  bool cancellable_ = false;  // the outermost task's
+  Clock clock_;
+  std::int64_t startedAt_ = 0;   // when the outermost task began
+  std::int64_t lastPumpAt_ = 0;  // when events last ran
+  int depth_ = 0;                // tasks begun and not ended
+  bool cancellable_ = false;     // the outermost task's
   bool cancelRequested_ = false;
   QString title_;
 };

@@ -1,5 +1,6 @@
 // The window's progress dialog: a long OBJ import shows it after half a second and its Cancel
-// button stops the import with nothing added; a short import shows nothing.
+// button stops the import with nothing added; a short import shows nothing, however slow the
+// machine (its reports are timed on a clock of the test's own).
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -10,8 +11,10 @@
 #include <QtCore/QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,22 +45,33 @@ std::string writeObj(const std::string& name, int vertices) {
   return path.string();
 }
 
-// A slow source: the window's dialog, with each report taking a while longer, as reading a
-// file from a slow disk would.
-struct SlowReports final : host::ProgressListener {
+// The window's dialog, with time passing before each report: `delay` runs first (a sleep, as
+// reading a file from a slow disk would take, or a step of a test clock).
+struct DelayedReports final : host::ProgressListener {
   host::ProgressListener& dialog;
+  std::function<void()> delay;
   host::ProgressListener* previous;
-  explicit SlowReports(host::ProgressListener& d)
-      : dialog(d), previous(host::setProgressListener(this)) {}
-  ~SlowReports() override { host::setProgressListener(previous); }
+  DelayedReports(host::ProgressListener& d, std::function<void()> wait)
+      : dialog(d), delay(std::move(wait)), previous(host::setProgressListener(this)) {}
+  ~DelayedReports() override { host::setProgressListener(previous); }
   void begin(std::string_view title, bool cancellable) override {
     dialog.begin(title, cancellable);
   }
   bool update(double fraction, std::string_view status) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    delay();
     return dialog.update(fraction, status);
   }
   void end() override { dialog.end(); }
+};
+
+// While it lives, the window's dialog measures its delays on `now`, which only the test moves.
+struct TestClock {
+  host::gui::ProgressDialog& dialog;
+  std::int64_t now = 0;
+  explicit TestClock(host::gui::ProgressDialog& d) : dialog(d) {
+    dialog.setClock([this] { return now; });
+  }
+  ~TestClock() { dialog.setClock(nullptr); }
 };
 
 class ProgressTest : public ::testing::Test {
@@ -104,7 +118,8 @@ TEST_F(ProgressTest, LongImportShowsTheDialogAndCancelStopsItWithNothingAdded) {
   // 1.3M lines: a dozen reports or more, each slowed, so the import would last for seconds.
   const std::string file = writeObj("long.obj", 20 << 16);
   const auto before = app_->execute("ls").value.asStringArray();
-  SlowReports slow(window_->progress());
+  DelayedReports slow(window_->progress(),
+                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
   watchDialog(true);
   host::ScopedMessageCapture capture;
   EXPECT_FALSE(window_->run("file -import \"" + file + "\""));
@@ -117,7 +132,11 @@ TEST_F(ProgressTest, LongImportShowsTheDialogAndCancelStopsItWithNothingAdded) {
 }
 
 TEST_F(ProgressTest, ShortImportShowsNoDialog) {
-  const std::string file = writeObj("short.obj", 1 << 17);  // a couple of reports, quick ones
+  const std::string file = writeObj("short.obj", 1 << 17);  // a couple of reports
+  // Each report 10 ms after the one before, however long the machine (a loaded or a checked
+  // build) really takes for the import: far below the dialog's delay.
+  TestClock clock(window_->progress());
+  DelayedReports quick(window_->progress(), [&clock] { clock.now += 10; });
   watchDialog(false);
   host::ScopedMessageCapture capture;
   EXPECT_TRUE(window_->run("file -import \"" + file + "\""));
