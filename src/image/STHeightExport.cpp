@@ -185,6 +185,8 @@ MStatus STHeightExport::run(STImage& out, const MSelectionList& meshes, double r
   VTProgress progress("Exporting a height map", true);
   if (!writeRows(out, grid, C, R, writer, progress))
     return showError("STHeightMap: height map export cancelled; the file is unchanged.");
-  if (!grid.ok()) return showWriterMessages(out, MS::kFailure);
+  // The mesh stopped giving rows part of the way (it changed while the export ran): the file
+  // is discarded as for a cancel, with the text of a mesh that cannot be read.
+  if (!grid.ok()) return showError("Image save error: cannot read mesh.");
   return showWriterMessages(out, writer.finish());
 }

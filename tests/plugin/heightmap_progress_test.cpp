@@ -1,6 +1,6 @@
 // The height-map command's progress: an import cancelled while the picture is read or while
 // the heights are written leaves the mesh as it was; a cancelled export or conversion leaves
-// the file that was there.
+// the file that was there, as does an export whose mesh stops giving rows part of the way.
 #include "image/STHeightMapCmd.h"
 
 #include "image_fixture.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,18 +34,20 @@ namespace fs = std::filesystem;
 using Arg = std::variant<const char*, int, double>;
 
 // Asks to cancel once the status `cancelIn` has been reported `after` times; keeps the titles
-// and statuses it saw.
+// and statuses it saw, and passes each status to `during` (when set) as the work goes on.
 struct Listener final : host::ProgressListener {
   std::string cancelIn;
   int after = 0;
   int seen = 0;
   std::vector<std::string> titles, statuses;
+  std::function<void(std::string_view)> during;
   host::ProgressListener* previous = host::setProgressListener(this);
 
   ~Listener() override { host::setProgressListener(previous); }
   void begin(std::string_view title, bool) override { titles.emplace_back(title); }
   bool update(double, std::string_view status) override {
     if (statuses.empty() || statuses.back() != status) statuses.emplace_back(status);
+    if (during) during(status);
     return !cancelIn.empty() && status == cancelIn && ++seen >= after;
   }
   void end() override {}
@@ -68,14 +71,18 @@ class HeightMapProgress : public imagetest::PictureAppTest {
     picture_ = write("ramp.pgm", bytes);
   }
 
-  std::vector<double> ys() {
+  MDagPath shape() {
     MSelectionList list;
     EXPECT_TRUE(list.add("grid"));
     MDagPath path;
     list.getDagPath(0, path);
     path.extendToShape();
+    return path;
+  }
+
+  std::vector<double> ys() {
     MPointArray points;
-    MFnMesh(path).getPoints(points, MSpace::kObject);
+    MFnMesh(shape()).getPoints(points, MSpace::kObject);
     std::vector<double> out;
     for (const MPoint& p : points) out.push_back(p.y);
     return out;
@@ -89,6 +96,17 @@ class HeightMapProgress : public imagetest::PictureAppTest {
     const MStatus status = command.doIt(args);
     errors_ = capture.texts(host::MessageKind::Error);
     return status;
+  }
+
+  // An 8-bit picture of the grid's size, heights 0 .. 1.
+  MStatus exportTo(const std::string& file) {
+    return run({"-save", file.c_str(), "-ew", kSide, "-eh", kSide, "-imd", 8, "-ech", 1, "-rmin",
+                0.0, "-rmax", 1.0, "-mn", "grid"});
+  }
+
+  void expectNoTemporaryFile() {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left";
   }
 
   std::string picture_;
@@ -132,10 +150,6 @@ TEST_F(HeightMapProgress, CancelledExportAndConversionLeaveThePreviousFile) {
   ASSERT_TRUE(run({"-open", picture_.c_str(), "-mn", "grid"}));
   const std::string out = write("out.pgm", "the previous file");
   const std::string converted = write("converted.pgm", "the previous file");
-  const auto exportTo = [&](const std::string& file) {
-    return run({"-save", file.c_str(), "-ew", kSide, "-eh", kSide, "-imd", 8, "-ech", 1, "-rmin",
-                0.0, "-rmax", 1.0, "-mn", "grid"});
-  };
   {
     Listener listener;
     listener.cancelIn = "Writing " + out;
@@ -152,8 +166,7 @@ TEST_F(HeightMapProgress, CancelledExportAndConversionLeaveThePreviousFile) {
   }
   EXPECT_TRUE(contents(out) == "the previous file");
   EXPECT_TRUE(contents(converted) == "the previous file");
-  for (const auto& entry : fs::directory_iterator(dir_))
-    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left";
+  expectNoTemporaryFile();
 
   // Watched and not cancelled, both write their files.
   Listener listener;
@@ -161,6 +174,25 @@ TEST_F(HeightMapProgress, CancelledExportAndConversionLeaveThePreviousFile) {
   EXPECT_EQ(contents(out).size(), std::string("P5\n256\n256\n255\n").size() + kSide * kSide);
   ASSERT_TRUE(run({"-convertimage", picture_.c_str(), converted.c_str()}));
   EXPECT_EQ(contents(converted).size(), contents(out).size());
+}
+
+TEST_F(HeightMapProgress, ExportWhoseMeshStopsGivingRowsKeepsThePreviousFile) {
+  const std::string out = write("out.pgm", "the previous file");
+  // Once the rows are being written, the grid becomes a mesh of two rows of vertices: the
+  // export cannot read the rows below the second.
+  Listener listener;
+  bool shrunk = false;
+  listener.during = [&](std::string_view status) {
+    if (shrunk || status != "Writing " + out) return;
+    shrunk = true;
+    ASSERT_TRUE(host::setMeshOf(shape().node(),
+                                std::make_shared<host::Mesh>(host::makePlane(2, 2, kSide - 1, 1))));
+  };
+  EXPECT_FALSE(exportTo(out));
+  EXPECT_TRUE(shrunk);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Image save error: cannot read mesh."});
+  EXPECT_TRUE(contents(out) == "the previous file");
+  expectNoTemporaryFile();
 }
 
 }  // namespace
