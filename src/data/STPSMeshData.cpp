@@ -16,6 +16,39 @@
 
 STPSMeshData::STPSMeshData() { VTGuidGenerate(sculptID); }
 
+void STPSPointArray::settle() const {
+  if (owner_) owner_->settleObjectPoints();
+}
+
+void STPSMeshData::noteObjectsBehind() {
+  if (!points.owner_ || allObjectsBehind_) return;
+  const std::span<const int32_t> recent = prevWorldPoints.vertices();
+  if (objectsBehind_.size() + recent.size() > movedSinceUpdate_.written().size()) {
+    allObjectsBehind_ = true;
+    objectsBehind_.clear();
+  } else {
+    objectsBehind_.insert(objectsBehind_.end(), recent.begin(), recent.end());
+  }
+}
+
+void STPSMeshData::settleObjectPoints() {
+  if (!points.owner_) return;
+  points.owner_ = nullptr;
+  MPoint* object = points.values_.data();
+  const MPoint* world = worldPoints.values_.data();
+  const auto derive = [&](std::span<const int32_t> ids) {
+    for (const int32_t v : ids) object[v] = pointTimesMatrix(world[v], inclusiveMatrixInverse);
+  };
+  if (allObjectsBehind_) {
+    derive(movedSinceUpdate_.written());
+  } else {
+    derive(objectsBehind_);
+    derive(prevWorldPoints.vertices());
+  }
+  objectsBehind_.clear();
+  allObjectsBehind_ = false;
+}
+
 namespace {
 
 // Positions read from the host before they are compared with the record's. One buffer for the
@@ -38,6 +71,7 @@ bool storable(const MPoint& p) {
 }  // namespace
 
 MStatus STPSMeshData::updateMeshData() {
+  settleObjectPoints();
   MStatus status;
   MFnMesh fnMesh(dagPath, &status);
   if (!status) return status;
@@ -124,6 +158,7 @@ MStatus STPSMeshData::takeAllPoints(MPointArray& read) {
 }
 
 MStatus STPSMeshData::convertPointsToWorldSpace() {
+  settleObjectPoints();
   if (points.length() == 0) return MStatus(MS::kFailure, "the mesh has no vertices");
   // Sized by the points held, so a record whose count is stale never reads past them.
   const unsigned n = points.length();
@@ -146,7 +181,8 @@ std::size_t STPSMeshData::heapBytes() const {
          std::size_t(worldPoints.length()) * sizeof(MPoint) + prevWorldPoints.heapBytes() +
          accumulation.heapBytes() + touched.heapBytes() + movedSinceUpdate_.heapBytes() +
          maskBits.capacity() / 8 + maskWeights.capacity() * sizeof(double) +
-         connectedVertices.heapBytes() + vertices.heapBytes();
+         connectedVertices.heapBytes() + vertices.heapBytes() +
+         objectsBehind_.capacity() * sizeof(int32_t);
 }
 
 void STPSMeshData::initDoubleArray(unsigned count, MDoubleArray& array, double value) {
@@ -183,6 +219,7 @@ void STPSMeshData::invertMask() {
 }
 
 MStatus STPSMeshData::refreshSurface() {
+  settleObjectPoints();
   MFnMesh fnMesh(dagPath);
   if (writeMovedPoints(fnMesh)) {
     fnMesh.updateSurface();
@@ -262,6 +299,7 @@ void STPSMeshData::storeMeshHistory() {
 }
 
 MStatus STPSMeshData::takeRestoredState(const STVertexMask& mask, const MObject& restored) {
+  settleObjectPoints();
   mask.copyTo(maskBits, maskWeights);
   if (!takeRestoredPoints(restored)) updateMeshData();
   // A snapshot taken before the vertex count changed carries a mask of the old length; the

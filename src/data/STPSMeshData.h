@@ -26,6 +26,7 @@
 #include "data/STPSPointArray.h"
 #include "data/STPSPointTransform.h"
 #include "data/STPSSavedPoints.h"
+#include "data/STPSSparseArray.h"
 #include "data/STPSTrackedArray.h"
 #include "data/STPSVertexSet.h"
 #include "data/VTGuid.h"
@@ -37,8 +38,9 @@ class MFnMesh;
 // - Positions: read `points` / `worldPoints` (or the spans below) freely; move a vertex only
 //   with moveVertex(), which keeps its previous world position. prevWorldPoint(v) is the
 //   position at the last snapshotPrevWorldPoints() (every update takes one).
-// - `accumulation`, `touched`, `vertexDisplacements`: write through edit()/set(); reset() puts
-//   back exactly what was written (an update resets the first two, a dab the displacements).
+// - `accumulation`, `touched`, `vertexDisplacements`: write through edit()/set() (the
+//   displacements through set() only); reset() puts back exactly what was written (an update
+//   resets the first two, a dab the displacements).
 // - `vertices`: read vertices[v] (a default record unless edited), fill vertices.edit(v);
 //   vertices.reset() forgets the selection in time proportional to it.
 // - `connectedVertices[v]`: the neighbour ids of v as a span.
@@ -54,11 +56,11 @@ class STPSMeshData {
   KPMultiSurfaceLink surfaceLinks;  // links whose parent is this mesh
   MDagPath dagPath;                 // the mesh shape
   MObject meshObject;
-  MMatrix inclusiveMatrix;                        // object to world
-  MMatrix inclusiveMatrixInverse;                 // world to object
-  STPSTrackedArray<MVector> vertexDisplacements;  // summed over the centres of one dab
-  STPSPointArray points;                          // object space; changed through moveVertex
-  STPSPointArray worldPoints;                     // points x inclusiveMatrix
+  MMatrix inclusiveMatrix;                       // object to world
+  MMatrix inclusiveMatrixInverse;                // world to object
+  STPSSparseArray<MVector> vertexDisplacements;  // summed over the centres of one dab
+  STPSPointArray points;                         // object space; changed through moveVertex
+  STPSPointArray worldPoints;                    // points x inclusiveMatrix
   STPSSavedPoints prevWorldPoints;  // read through prevWorldPoint(); moved vertices only
   STPSTrackedArray<double> accumulation;
   STPSTrackedArray<bool> touched;   // moved by the stroke in progress
@@ -85,15 +87,15 @@ class STPSMeshData {
     return saved ? *saved : worldPoints[unsigned(v)];
   }
   // Moves v to `world` (world space): worldPoints[v] and points[v] (by the inverse matrix);
-  // its previous world position is kept for prevWorldPoint().
+  // its previous world position is kept for prevWorldPoint(). points[v] is derived when the
+  // object positions are next read, so a vertex that many dabs move costs one product.
   void moveVertex(std::size_t v, const MPoint& world) {
     MPoint& at = worldPoints.values_[unsigned(v)];
-    MPoint& object = points.values_[unsigned(v)];
     prevWorldPoints.keep(v, at);
     movedSinceUpdate_.set(v, true);
     ++moveCount_;
     at = world;
-    object = pointTimesMatrix(world, inclusiveMatrixInverse);
+    points.owner_ = this;
   }
   // What moves made side by side by several threads (on disjoint vertices) leave to add to the
   // record's lists afterwards: the vertices whose previous position was kept, those first moved
@@ -111,20 +113,25 @@ class STPSMeshData {
   // entries left to `log`; takeMoves() adds the logs in a fixed order once every thread is done.
   void moveVertex(std::size_t v, const MPoint& world, std::size_t at, MoveLog& log) {
     MPoint& there = worldPoints.values_[unsigned(v)];
-    MPoint& object = points.values_[unsigned(v)];
     if (prevWorldPoints.keepAt(v, there, at)) log.kept.push_back(int32_t(v));
     movedSinceUpdate_.edit(v, log.sinceUpdate) = true;
     ++log.moves;
     there = world;
-    object = pointTimesMatrix(world, inclusiveMatrixInverse);
   }
   void takeMoves(const MoveLog& log) {
     prevWorldPoints.noteKept(log.kept);
     movedSinceUpdate_.noteWritten(log.sinceUpdate);
     moveCount_ += log.moves;
+    if (log.moves != 0) points.owner_ = this;
   }
   // The previous positions become the current ones; costs the vertices moved since the last.
-  void snapshotPrevWorldPoints() { prevWorldPoints.clear(); }
+  void snapshotPrevWorldPoints() {
+    noteObjectsBehind();
+    prevWorldPoints.clear();
+  }
+  // Brings every object position up to date with its world position (points[v] is
+  // worldPoints[v] × inclusiveMatrixInverse for every moved vertex); reads of `points` do it.
+  void settleObjectPoints();
   // How many moveVertex calls the record has seen: an index over the positions that has
   // followed every move up to a count is still valid while the count stays.
   uint64_t moveCount() const { return moveCount_; }
@@ -176,6 +183,13 @@ class STPSMeshData {
 
   STPSTrackedArray<bool> movedSinceUpdate_;
   uint64_t moveCount_ = 0;
+  // Object positions left behind by moves: those of the vertices moved since the last snapshot
+  // of previous positions, of the earlier snapshots' vertices in `objectsBehind_`, or, once
+  // that list would outgrow it, of every vertex moved since the update (`allObjectsBehind_`).
+  std::vector<int32_t> objectsBehind_;
+  bool allObjectsBehind_ = false;
+  // Before the snapshot's vertices are forgotten: they join the vertices left behind.
+  void noteObjectsBehind();
   // Host mesh data whose positions are the ones `points` holds, apart from the vertices moved
   // since the last update; a null object when unknown. A history step compares the snapshot
   // with it, so the record takes only what the step changed, even after edits made outside.

@@ -46,7 +46,8 @@ struct LaneMesh {
     record->vertices.markSelected(std::size_t(v), writes->selected);
   }
   void move(int v, const MPoint& world, const MVector& displacement) const {
-    record->vertexDisplacements.edit(std::size_t(v), writes->displacements) = displacement;
+    writes->displacements.push_back(int32_t(v));
+    writes->displacementValues.push_back(displacement);
     record->moveVertex(std::size_t(v), world, writes->keptAt + writes->moves.kept.size(),
                        writes->moves);
   }
@@ -59,6 +60,7 @@ void STDabLaneWrites::clear() {
   touched.clear();
   selected.clear();
   displacements.clear();
+  displacementValues.clear();
   leftCell.clear();
   moves.clear();
   drawn = STDabDrawn();
@@ -411,7 +413,7 @@ void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, STDabDrawn& dr
     record.accumulation.noteWritten(w.accumulation);
     record.touched.noteWritten(w.touched);
     record.vertices.noteMarked(w.selected);
-    record.vertexDisplacements.noteWritten(w.displacements);
+    record.vertexDisplacements.append(w.displacements, w.displacementValues);
     record.takeMoves(w.moves);
     leftCell_.insert(leftCell_.end(), w.leftCell.begin(), w.leftCell.end());
   }

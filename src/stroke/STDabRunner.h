@@ -20,6 +20,7 @@ STDabDrawn runDabFullScan(const STDab& dab, STPSMeshData& record);
 // the vectors drawn and the vertices that left their cell.
 struct STDabLaneWrites {
   std::vector<int32_t> accumulation, touched, selected, displacements, leftCell;
+  std::vector<MVector> displacementValues;  // beside `displacements`
   STPSMeshData::MoveLog moves;
   std::size_t keptAt = 0;  // the lane's first place in the room for previous positions
   STDabDrawn drawn;

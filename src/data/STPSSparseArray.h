@@ -1,0 +1,101 @@
+// STPSSparseArray: a per-vertex array that reads as its reset value except at the few entries
+// written since the last reset, held as a list of those entries and their values in the order
+// they were written. A write appends to the list (no per-vertex store), a reset forgets what
+// was written, and the per-vertex index that reads need is made at the first read after a
+// write. Used for the per-dab displacements of a mesh record, which every dab writes for the
+// vertices it moves and few ever read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+template <class T>
+class STPSSparseArray {
+ public:
+  explicit STPSSparseArray(T resetValue = T()) : resetValue_(resetValue) {}
+
+  // n entries, every one at the reset value.
+  void assign(std::size_t n) {
+    size_ = n;
+    ids_.clear();
+    values_.clear();
+    place_.clear();
+    indexed_ = true;
+  }
+  std::size_t size() const { return size_; }
+  unsigned length() const { return unsigned(size_); }
+
+  // Entry i (i < size()) is `value` until the next reset.
+  void set(std::size_t i, const T& value) {
+    if (!ids_.empty() && ids_.back() == int32_t(i)) {
+      values_.back() = value;
+      return;
+    }
+    ids_.push_back(int32_t(i));
+    values_.push_back(value);
+    indexed_ = false;
+  }
+  // Entries written elsewhere (ids[k] took values[k]), as if set in that order.
+  void append(std::span<const int32_t> ids, std::span<const T> values) {
+    for (std::size_t k = 0; k < ids.size(); ++k) set(std::size_t(ids[k]), values[k]);
+  }
+
+  T operator[](std::size_t i) const {
+    index();
+    if (place_.empty()) return resetValue_;  // nothing written since the assign
+    const uint32_t place = place_[i];
+    return place == 0 ? resetValue_ : values_[place - 1];
+  }
+  // Entries written since the last reset, each once, in the order of their first write.
+  std::span<const int32_t> written() const {
+    index();
+    return ids_;
+  }
+
+  // Every entry reads as the reset value again; costs the entries written.
+  void reset() {
+    if (!place_.empty())
+      for (const int32_t i : ids_) place_[std::size_t(i)] = 0;
+    ids_.clear();
+    values_.clear();
+    indexed_ = true;
+  }
+
+  std::size_t heapBytes() const {
+    return ids_.capacity() * sizeof(int32_t) + values_.capacity() * sizeof(T) +
+           place_.capacity() * sizeof(uint32_t);
+  }
+
+ private:
+  // Each written entry's place in the list; an entry written twice keeps its first place and
+  // its last value.
+  void index() const {
+    if (indexed_) return;
+    if (place_.size() != size_) place_.assign(size_, 0);
+    for (const int32_t i : ids_) place_[std::size_t(i)] = 0;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < ids_.size(); ++k) {
+      uint32_t& place = place_[std::size_t(ids_[k])];
+      if (place != 0) {
+        values_[place - 1] = values_[k];
+        continue;
+      }
+      ids_[kept] = ids_[k];
+      values_[kept] = values_[k];
+      place = uint32_t(++kept);
+    }
+    ids_.resize(kept);
+    values_.resize(kept);
+    indexed_ = true;
+  }
+
+  T resetValue_;
+  std::size_t size_ = 0;
+  // Mutable: reads fold repeated writes and make the index, which changes no value read.
+  mutable std::vector<int32_t> ids_;
+  mutable std::vector<T> values_;
+  mutable std::vector<uint32_t> place_;  // per entry: its place in the list plus one, 0 unwritten
+  mutable bool indexed_ = true;
+};
