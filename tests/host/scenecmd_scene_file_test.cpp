@@ -1,6 +1,6 @@
 // Scene files: a scene saved and opened in another application comes back equal (names,
-// hierarchy, transforms, meshes bit for bit with their UVs, dynamic attributes with their flags
-// and values, locks, script nodes, connections); bad files fail naming the file and line and
+// hierarchy, transforms, meshes bit for bit with their UVs and explicit normals, dynamic
+// attributes with their flags and values, locks, script nodes, connections); bad files fail naming the file and line and
 // leave the current scene as it was; saves never damage the previous file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "app/commands/scene/SceneFiles.h"
+#include "core/SafeFileWrite.h"
 #include "mesh/Mesh.h"
 #include "scene/MeshAccess.h"
-#include "core/SafeFileWrite.h"
 #include "scenecmd_fixture.h"
 
 namespace fs = std::filesystem;
@@ -190,6 +190,51 @@ TEST(SceneFiles, ASavedSceneOpensEqualInAnotherApplication) {
   EXPECT_EQ(s.ok("file -sceneName"), file.string());
 }
 
+// Sets explicit normals on some vertices of a shape (the others keep their computed ones).
+void setNormals(Session& s, const char* shape,
+                const std::vector<std::pair<int, host::Vec3f>>& set) {
+  const MObject object(s.app.scene().find(shape));
+  auto mesh = std::make_shared<host::Mesh>(*host::meshOf(object));
+  std::vector<host::Vec3f> normals = mesh->vertexNormals();
+  for (const auto& [v, n] : set) normals[std::size_t(v)] = n;
+  mesh->setVertexNormals(normals);
+  ASSERT_TRUE(host::setMeshOf(object, mesh));
+}
+
+TEST(SceneFiles, ExplicitNormalsComeBackAfterASaveAndOpen) {
+  const fs::path dir = scenecmd_test::tempFolder("normals");
+  std::vector<host::Mesh> before;
+  {
+    Session s;
+    buildScene(s);
+    // On the mesh in the text and on the one in the data file.
+    setNormals(s, "groundShape", {{0, {0, 0, 1}}, {4, {0.6f, 0.8f, 0}}});
+    setNormals(s, "ballShape", {{7, {-1, 0, 0}}});
+    for (const char* shape : {"groundShape", "ballShape"})
+      before.push_back(*host::meshOf(MObject(s.app.scene().find(shape))));
+    s.ok("file -save " + quoted(dir / "scene.mel"));
+  }
+  EXPECT_EQ(readText(dir / "scene.mel").rfind("//Kelpra scene 2\n", 0), 0u);
+  Session s;
+  s.ok("file -open " + quoted(dir / "scene.mel"));
+  int i = 0;
+  for (const char* shape : {"groundShape", "ballShape"}) {
+    SCOPED_TRACE(shape);
+    const host::Mesh& after = *host::meshOf(MObject(s.app.scene().find(shape)));
+    const host::Mesh& was = before[std::size_t(i++)];
+    expectSameMesh(was, after);
+    for (int v = 0; v < was.numVertices(); ++v) {
+      EXPECT_EQ(after.hasExplicitNormal(v), was.hasExplicitNormal(v)) << v;
+      const host::Vec3f a = after.vertexNormal(v), b = was.vertexNormal(v);
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << v;
+    }
+  }
+  // Without explicit normals a scene is written as before, for the programs that read only that.
+  Session plain;
+  plain.ok("polyPlane -n plain; file -save " + quoted(dir / "plain.mel"));
+  EXPECT_EQ(readText(dir / "plain.mel").rfind("//Kelpra scene 1\n", 0), 0u);
+}
+
 TEST(SceneFiles, SavingAnOpenedSceneWritesTheSameFiles) {
   const fs::path file = savedScene("resave");
   const fs::path again = file.parent_path() / "again.mel";
@@ -319,6 +364,21 @@ const BadFile kBadFiles[] = {
        return replaceIn(f, "\"" + d.filename().string() + "\"",
                         "\"../" + d.filename().string() + "\"",
                         "must be a file beside the scene file");
+     }},
+    {"a normal for a vertex the mesh does not have",
+     [](const fs::path& f, const fs::path&) {
+       return insertStatement(f, "polyMeshNormals -count 1 \"groundShape\" 99 0 0 1;",
+                              "createNode script", "groundShape has no vertex 99");
+     }},
+    {"a normal that is not three numbers",
+     [](const fs::path& f, const fs::path&) {
+       return insertStatement(f, "polyMeshNormals -count 1 \"groundShape\" 2 0 1e999 1;",
+                              "createNode script", "not a vertex and three numbers");
+     }},
+    {"normals fewer than their count",
+     [](const fs::path& f, const fs::path&) {
+       return insertStatement(f, "polyMeshNormals -count 2 \"groundShape\" 2 0 0 1;",
+                              "createNode script", "4 numbers, 8 expected");
      }},
     {"a node that lives only while the program runs",
      [](const fs::path& f, const fs::path&) {

@@ -120,8 +120,8 @@ class Writer {
     for (const auto& n : nodes_)
       if (n->locked) statement("lockNode -lock true " + melQuoted(n->name()));
     finishMeshData(out);
-    out.text = std::string(kSceneFileHeader) + "\n" + body_ + kSceneFileTrailer +
-               std::to_string(count_) + " statements\n";
+    out.text = std::string(explicitNormals_ ? kSceneFileHeaderWithNormals : kSceneFileHeader) +
+               "\n" + body_ + kSceneFileTrailer + std::to_string(count_) + " statements\n";
     return MS::kSuccess;
   }
 
@@ -295,9 +295,28 @@ class Writer {
               std::to_string(meshData_.size()) + " -bytes " + std::to_string(c.blockBytes());
       appendMeshBlock(m, meshData_);
       statement(text + " " + melQuoted(shape.name()));
-      return;
+    } else {
+      statement(text + " " + melQuoted(shape.name()) + inlineMesh(m));
     }
-    statement(text + " " + melQuoted(shape.name()) + inlineMesh(m));
+    normals(shape.name(), m);
+  }
+
+  // polyMeshNormals: the vertices whose normal was set explicitly, each "vertex nx ny nz".
+  void normals(const std::string& shapeName, const Mesh& m) {
+    if (m.explicitNormalStore().empty()) return;
+    std::string list;
+    int count = 0;
+    for (int v = 0; v < m.numVertices(); ++v) {
+      if (!m.hasExplicitNormal(v)) continue;
+      const Vec3f n = m.vertexNormal(v);
+      list +=
+          "\n  " + std::to_string(v) + " " + number(n.x) + " " + number(n.y) + " " + number(n.z);
+      ++count;
+    }
+    if (count == 0) return;
+    explicitNormals_ = true;
+    statement("polyMeshNormals -count " + std::to_string(count) + " " + melQuoted(shapeName) +
+              list);
   }
 
   static std::string inlineMesh(const Mesh& m) {
@@ -364,6 +383,7 @@ class Writer {
   std::size_t count_ = 0;
   std::string meshData_;
   std::vector<PendingMesh> pendingMeshes_;
+  bool explicitNormals_ = false;  // a polyMeshNormals statement was written
 };
 
 }  // namespace

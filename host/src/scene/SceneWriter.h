@@ -11,8 +11,11 @@
 
 namespace host {
 
-// The first line of every scene file, and the last: "// end of scene: N statements".
+// The first line of every scene file, and the last: "// end of scene: N statements". A scene
+// with explicit (user-set) vertex normals is written as version 2, with polyMeshNormals
+// statements; every other scene as version 1, the files programs before them read.
 inline constexpr const char* kSceneFileHeader = "//Kelpra scene 1";
+inline constexpr const char* kSceneFileHeaderWithNormals = "//Kelpra scene 2";
 inline constexpr const char* kSceneFileTrailer = "// end of scene: ";
 // Meshes with more vertices than this go to the mesh data file; smaller ones stay in the text.
 inline constexpr int kInlineMeshVertices = 256;

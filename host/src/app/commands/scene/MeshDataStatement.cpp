@@ -1,7 +1,9 @@
-// polyMeshData: reading its flags, its inline numbers or its data file block, into a mesh shape.
+// polyMeshData: reading its flags, its inline numbers or its data file block, into a mesh shape;
+// polyMeshNormals: a shape's explicit vertex normals.
 #include "app/commands/scene/MeshDataStatement.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "app/Application.h"
@@ -9,6 +11,7 @@
 #include "scene/DagNode.h"
 #include "scene/MeshAccess.h"
 #include "scene/MeshBlock.h"
+#include "scene/MeshData.h"
 
 namespace host {
 
@@ -171,6 +174,44 @@ MStatus runMeshData(Application& app, const std::vector<SceneArg>& args,
   if (!mesh) return failure(error);
   return setMeshOf(MObject(std::static_pointer_cast<Node>(shape)),
                    std::make_shared<Mesh>(std::move(*mesh)));
+}
+
+MStatus runMeshNormals(Application& app, const std::vector<SceneArg>& args,
+                       const std::function<bool(const Node&)>& allowed) {
+  const auto fail = [](const std::string& text) {
+    return MStatus(MS::kFailure, MString("polyMeshNormals: " + text));
+  };
+  std::uint32_t count = 0;
+  if (args.size() < 3 || args[0].kind != SceneArg::Kind::Flag || args[0].text != "count" ||
+      !parseNumber(args[1].text, count))
+    return fail("give -count N, the mesh shape, then N vertices with their normals");
+  const std::string& name = args[2].text;
+  MStatus found;
+  auto node = app.scene().find(name, &found);
+  auto shape = std::dynamic_pointer_cast<MeshShape>(node);
+  if (!shape) return fail(node ? name + " is not a mesh shape" : found.errorString().asStdString());
+  if (allowed && !allowed(*shape)) return fail(name + " is not a node of this scene file");
+  if (args.size() - 3 != 4ull * count)
+    return fail("the normals of " + name + " have " + std::to_string(args.size() - 3) +
+                " numbers, " + std::to_string(4ull * count) + " expected");
+  const std::shared_ptr<const Mesh> before = shape->geometry() ? shape->geometry()->mesh : nullptr;
+  if (!before) return fail(name + " has no mesh");
+  std::vector<Vec3f> normals = before->vertexNormals();
+  for (std::size_t at = 3; at < args.size(); at += 4) {
+    int v = -1;
+    float xyz[3];
+    bool numbers = parseNumber(args[at].text, v);
+    for (int k = 0; k < 3; ++k)
+      numbers = numbers && parseNumber(args[at + 1 + k].text, xyz[k]) && std::isfinite(xyz[k]);
+    if (!numbers || args[at].kind != SceneArg::Kind::Number)
+      return fail("the normals of " + name +
+                  " hold something that is not a vertex and three numbers");
+    if (v < 0 || v >= before->numVertices()) return fail(name + " has no vertex " + args[at].text);
+    normals[std::size_t(v)] = {xyz[0], xyz[1], xyz[2]};
+  }
+  auto mesh = std::make_shared<Mesh>(*before);
+  mesh->setVertexNormals(normals);
+  return setMeshOf(MObject(std::static_pointer_cast<Node>(shape)), std::move(mesh));
 }
 
 }  // namespace host

@@ -76,6 +76,22 @@ CommandResult meshDataCommand(Application& app, const std::vector<Value>& values
   return CommandResult::success();
 }
 
+// polyMeshNormals run as a script, as polyMeshData is.
+CommandResult meshNormalsCommand(Application& app, const std::vector<Value>& values) {
+  std::vector<SceneArg> args;
+  for (const auto& v : values) appendArgs(v, args);
+  std::shared_ptr<const Mesh> before;
+  std::shared_ptr<MeshShape> shape;
+  MStatus s = runMeshNormals(app, args, [&](const Node& n) {
+    shape = std::dynamic_pointer_cast<MeshShape>(const_cast<Node&>(n).shared_from_this());
+    if (shape) before = shape->geometry()->mesh;
+    return true;
+  });
+  if (!s) return CommandResult::failure(s.errorString().asStdString());
+  if (shape) recordMeshChange(app, "polyMeshNormals", shape, before, shape->geometry()->mesh);
+  return CommandResult::success();
+}
+
 CommandResult lockNode(Application& app, const ParsedCall& call) {
   std::vector<std::shared_ptr<Node>> nodes;
   std::string error;
@@ -131,6 +147,14 @@ void installSceneFileCommands(Application& app) {
     return meshDataCommand(app, args, interp);
   };
   app.addCommand(std::move(mesh));
+
+  mel::CommandSpec normals;
+  normals.name = "polyMeshNormals";
+  normals.undoable = true;
+  normals.raw = [&app](const std::vector<mel::Value>& args, mel::Interpreter&) {
+    return meshNormalsCommand(app, args);
+  };
+  app.addCommand(std::move(normals));
 
   mel::CommandSpec lock;
   lock.name = "lockNode";

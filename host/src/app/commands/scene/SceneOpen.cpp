@@ -3,6 +3,7 @@
 // on a cleared scene, and any failure puts the previous scene back.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -26,7 +27,8 @@ constexpr std::uintmax_t kMaxSceneFileBytes = kelpra::limits::kSceneFileBytes;
 // The commands a scene file may hold. Anything else (system, source, loadPlugin, file, eval,
 // procs ...) is refused before the first statement runs.
 const std::set<std::string, std::less<>> kSceneCommands = {
-    "createNode", "addAttr", "setAttr", "connectAttr", "lockNode", "polyMeshData"};
+    "createNode", "addAttr",      "setAttr",        "connectAttr",
+    "lockNode",   "polyMeshData", "polyMeshNormals"};
 
 // The whole content of a file of at most `limit` bytes; nothing with the reason otherwise.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::uintmax_t limit,
@@ -79,16 +81,21 @@ class SceneLoader {
       if (!kSceneCommands.count(st.command))
         return errorAt(st.line, "'" + st.command +
                                     "' cannot run from a scene file, which holds only createNode, "
-                                    "addAttr, setAttr, connectAttr, lockNode and polyMeshData");
+                                    "addAttr, setAttr, connectAttr, lockNode, polyMeshData and "
+                                    "polyMeshNormals");
     return checkMeshData();
   }
 
-  // The header line, and the trailer with the statement count that shows the file is whole.
+  // The header line (either version), and the trailer with the statement count that shows the
+  // file is whole.
   MStatus checkFrame(const std::string& text) const {
-    const std::string header = std::string(kSceneFileHeader) + "\n";
-    if (text.compare(0, header.size(), header) != 0)
+    const auto startsWith = [&text](const char* header) {
+      return text.compare(0, std::strlen(header) + 1, std::string(header) + "\n") == 0;
+    };
+    if (!startsWith(kSceneFileHeader) && !startsWith(kSceneFileHeaderWithNormals))
       return errorAt(1, "not a Kelpra scene file (the first line is not \"" +
-                            std::string(kSceneFileHeader) + "\")");
+                            std::string(kSceneFileHeader) + "\" or \"" +
+                            kSceneFileHeaderWithNormals + "\")");
     const std::string trailer =
         kSceneFileTrailer + std::to_string(statements_.size()) + " statements";
     std::size_t end = text.find_last_not_of(" \t\r\n");
@@ -182,6 +189,10 @@ class SceneLoader {
         return it == dataFiles_.end() ? nullptr : &it->second;
       };
       MStatus s = runMeshData(app_, st.args, source, [this](const Node& n) { return fromFile(n); });
+      return s ? s : errorAt(st.line, s.errorString().asStdString());
+    }
+    if (st.command == "polyMeshNormals") {
+      MStatus s = runMeshNormals(app_, st.args, [this](const Node& n) { return fromFile(n); });
       return s ? s : errorAt(st.line, s.errorString().asStdString());
     }
     return tableCommand(st);
