@@ -342,15 +342,16 @@ void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2
 // divisions of many holds overlap.
 void STDabRunner::weighHolds(const STDab& dab, Lane& lane) {
   const std::size_t n = lane.holdSquare.size();
-  lane.holdFalloff.resize(n);
+  lane.holds.resize(n);
   const double r = dab.radius;
   const double* square = lane.holdSquare.data();
-  float* falloff = lane.holdFalloff.data();
+  const int32_t* centre = lane.holdCentre.data();
+  STCentreHold* holds = lane.holds.data();
   for (std::size_t k = 0; k < n; ++k) {
     const double t = std::sqrt(square[k]) / r;
     float f = 1.0f;
     dab.falloff.valueAt(float(t), f);
-    falloff[k] = f;
+    holds[k] = {centre[k], f};
   }
 }
 
@@ -364,32 +365,35 @@ void STDabRunner::takeMeans(const STPSMeshData& record, Lane& lane) {
     lane.means.push_back(neighbourMean(world[h.v], record.connectedVertices[std::size_t(h.v)], at));
 }
 
-// Each held vertex with its holds; a vertex that stays in its cell is updated there at once, one
-// that left it waits to be refiled.
-void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane,
-                             STDabDrawn& drawn) {
+// Each held vertex with its holds, in order; a vertex that stays in its cell is updated there
+// at once, one that left it waits to be refiled.
+template <class Mesh>
+void STDabRunner::applyLane(const STDab& dab, const Mesh& mesh, const Lane& lane, STDabDrawn& drawn,
+                            std::vector<int32_t>& leftCell) {
   const std::vector<Held>& held = lane.held;
   const std::size_t n = held.size();
-  const uint32_t holdCount = uint32_t(lane.holdCentre.size());
+  const STCentreHold* holds = lane.holds.data();
+  const uint32_t holdCount = uint32_t(lane.holds.size());
   const bool smooth = dab.mode == kModeSmooth;
-  STCentreHold holds[STPSVertex::kMaxCenters];
   for (std::size_t k = 0; k < n; ++k) {
     const Held& h = held[k];
     const uint32_t end = k + 1 < n ? held[k + 1].firstHold : holdCount;
-    std::size_t count = 0;
-    for (uint32_t i = h.firstHold; i < end; ++i)
-      holds[count++] = {lane.holdCentre[i], lane.holdFalloff[i]};
     MPoint to;
     const STPointGrid::Member& m = grid_.members(h.bucket)[h.slot];
     if (!applyDabToHeldVertex(dab, mesh, h.v, MPoint(m.x, m.y, m.z),
-                              std::span<const STCentreHold>(holds, count), drawn,
-                              smooth ? &lane.means[k] : nullptr, to))
+                              std::span<const STCentreHold>(holds + h.firstHold, end - h.firstHold),
+                              drawn, smooth ? &lane.means[k] : nullptr, to))
       continue;
     if (to.w == 1.0 && grid_.filesUnder(h.bucket, to))
       grid_.movedWithinCell(h.bucket, h.slot, to);
     else
-      leftCell_.push_back(h.v);
+      leftCell.push_back(h.v);
   }
+}
+
+void STDabRunner::applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane,
+                             STDabDrawn& drawn) {
+  applyLane(dab, mesh, lane, drawn, leftCell_);
 }
 
 // Each lane's previous positions go to its own run of places, at least as many as it holds
@@ -426,27 +430,5 @@ void STDabRunner::applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& 
   const std::size_t keptAt = w.keptAt;
   w.clear();
   w.keptAt = keptAt;
-  const LaneMesh mesh{&record, &w};
-  const std::vector<Held>& held = lane.held;
-  const std::size_t n = held.size();
-  const uint32_t holdCount = uint32_t(lane.holdCentre.size());
-  const bool smooth = dab.mode == kModeSmooth;
-  STCentreHold holds[STPSVertex::kMaxCenters];
-  for (std::size_t k = 0; k < n; ++k) {
-    const Held& h = held[k];
-    const uint32_t end = k + 1 < n ? held[k + 1].firstHold : holdCount;
-    std::size_t count = 0;
-    for (uint32_t i = h.firstHold; i < end; ++i)
-      holds[count++] = {lane.holdCentre[i], lane.holdFalloff[i]};
-    MPoint to;
-    const STPointGrid::Member& m = grid_.members(h.bucket)[h.slot];
-    if (!applyDabToHeldVertex(dab, mesh, h.v, MPoint(m.x, m.y, m.z),
-                              std::span<const STCentreHold>(holds, count), w.drawn,
-                              smooth ? &lane.means[k] : nullptr, to))
-      continue;
-    if (to.w == 1.0 && grid_.filesUnder(h.bucket, to))
-      grid_.movedWithinCell(h.bucket, h.slot, to);
-    else
-      w.leftCell.push_back(h.v);
-  }
+  applyLane(dab, LaneMesh{&record, &w}, lane, w.drawn, w.leftCell);
 }

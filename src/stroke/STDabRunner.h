@@ -80,8 +80,8 @@ class STDabRunner {
     std::vector<Held> held;
     std::vector<int32_t> holdCentre;
     std::vector<double> holdSquare;
-    std::vector<float> holdFalloff;
-    std::vector<MVector> means;  // per held vertex, for smoothing
+    std::vector<STCentreHold> holds;  // each hold's centre and falloff, as the kernel takes them
+    std::vector<MVector> means;       // per held vertex, for smoothing
     STDabLaneWrites writes;
   };
   // Holds, falloffs and (for smoothing) means of cells [first, end) into `lane`.
@@ -93,6 +93,11 @@ class STDabRunner {
   void applyHolds(const STDab& dab, const STDabMesh& mesh, const Lane& lane, STDabDrawn& drawn);
   // The held vertices of one lane, its writes to the record's lists and the grid kept apart.
   void applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& lane);
+  // Both of them: the lane's held vertices through `mesh` (the record or a lane's view of it),
+  // the vertices that left their cell noted in `leftCell`.
+  template <class Mesh>
+  void applyLane(const STDab& dab, const Mesh& mesh, const Lane& lane, STDabDrawn& drawn,
+                 std::vector<int32_t>& leftCell);
   // Room for each lane's previous positions: `places(k)` for lane k, lanes one after another.
   template <class Places>
   void makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& places);
