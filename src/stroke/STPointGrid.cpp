@@ -50,7 +50,12 @@ int32_t STPointGrid::findOrAdd(uint64_t key) {
   if (b >= 0) return b;
   if ((buckets_.size() + 1) * 2 > table_.size()) growTable();
   b = int32_t(buckets_.size());
-  buckets_.push_back({key, {}});
+  const Cell c = unpack(key);
+  const auto inside = [](int32_t k) { return k > -kCellLimit && k < kCellLimit; };
+  buckets_.push_back({key,
+                      {},
+                      {double(c.x), double(c.y), double(c.z)},
+                      inside(c.x) && inside(c.y) && inside(c.z)});
   bucketCount_ = buckets_.size();
   const std::size_t mask = table_.size() - 1;
   std::size_t i = mix(key) & mask;

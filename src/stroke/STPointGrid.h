@@ -41,9 +41,14 @@ class STPointGrid {
     return buckets_[std::size_t(bucket)].members;
   }
   std::size_t bucketCount() const { return buckets_.size(); }
-  // Whether `position` (Cartesian) files under the cell of `bucket`.
+  // Whether `position` (Cartesian) files under the cell of `bucket`. Inside the grid's range a
+  // coordinate files under cell k exactly when k <= c × inv < k + 1.
   bool filesUnder(int32_t bucket, const MPoint& position) const {
-    return pack(cellOf(position)) == buckets_[std::size_t(bucket)].key;
+    const Bucket& b = buckets_[std::size_t(bucket)];
+    if (!b.inRange) return pack(cellOf(position)) == b.key;
+    const double x = position.x * inv_, y = position.y * inv_, z = position.z * inv_;
+    return (x >= b.low[0]) & (x < b.low[0] + 1.0) & (y >= b.low[1]) & (y < b.low[1] + 1.0) &
+           (z >= b.low[2]) & (z < b.low[2] + 1.0);
   }
   // The member at `slot` of `bucket` moved to `position` (Cartesian) within its cell.
   void movedWithinCell(int32_t bucket, uint32_t slot, const MPoint& position) {
@@ -81,6 +86,8 @@ class STPointGrid {
   struct Bucket {
     uint64_t key = 0;
     std::vector<Member> members;
+    double low[3] = {};    // the cell's coordinates
+    bool inRange = false;  // no coordinate at an end of the range, where positions clamp
   };
 
   // floor(c × inv), clamped to the grid's range; NaN goes to the lowest cell.
