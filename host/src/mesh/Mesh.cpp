@@ -13,17 +13,31 @@
 
 namespace host {
 
-// Face and vertex normals of the current positions, updated for moved vertices on demand. The
-// normals are stored copy-on-write like the positions, so a mesh copy keeps them for the price
-// of the chunk tables and an update after a small edit clones only the chunks it touches.
+// Face and vertex normals of the current positions. The normals are stored copy-on-write like
+// the positions, so a mesh copy keeps them for the price of the chunk tables and an update after
+// a small edit clones only the chunks it touches. Moves only note the vertex: the faces around a
+// moved vertex, and the vertices of those faces, hold stale entries until the next update, and a
+// read of one such normal in between computes it from the positions instead (the same value).
 struct NormalCache {
   ChunkedArray<Vec3f, 8> face, vertex;
-  std::vector<int> moved;  // vertices moved since the normals were last brought up to date
+  std::vector<int> moved;             // vertices moved since the last update, each once
+  std::vector<std::uint8_t> pending;  // 1 for the vertices in `moved`; scratch, not copied
+  std::size_t directReads = 0;        // stale vertex normals computed since the last update
   std::vector<std::uint32_t> faceStamp, vertexStamp;  // scratch for updates, not copied
   std::uint32_t stamp = 0;
 
   NormalCache() = default;
   NormalCache(const NormalCache& o) : face(o.face), vertex(o.vertex), moved(o.moved) {}
+
+  // Whether v moved since the last update.
+  bool isPending(int v) {
+    if (moved.empty()) return false;
+    if (pending.empty()) {  // a copy: its flags are made when first asked
+      pending.assign(vertex.size(), 0);
+      for (const int u : moved) pending[std::size_t(u)] = 1;
+    }
+    return pending[std::size_t(v)] != 0;
+  }
 };
 
 namespace {
@@ -91,8 +105,10 @@ Vec3d newellNormal(const Mesh& mesh, int face) {
   return normalized(n);
 }
 
-// Angle-weighted sum of the face normals around v, normalised.
-Vec3f angleWeightedNormal(const Mesh& mesh, const ChunkedArray<Vec3f, 8>& faceNormals, int v) {
+// Angle-weighted sum of the face normals around v (faceNormal(f) gives the unit normal of face
+// f), normalised.
+template <class FaceNormal>
+Vec3f angleWeightedNormal(const Mesh& mesh, const FaceNormal& faceNormal, int v) {
   const MeshAdjacency& adj = mesh.topology().adjacency();
   const auto offsets = mesh.topology().faceOffsets();
   const auto fv = mesh.topology().faceVertexIds();
@@ -104,7 +120,7 @@ Vec3f angleWeightedNormal(const Mesh& mesh, const ChunkedArray<Vec3f, 8>& faceNo
     const Vec3d e1 = Vec3d(mesh.position(fv[base + (k + 1) % n])) - p;
     const Vec3d e2 = Vec3d(mesh.position(fv[base + (k + n - 1) % n])) - p;
     const double angle = std::atan2(length(cross(e1, e2)), dot(e1, e2));
-    sum += Vec3d(faceNormals[std::size_t(f)]) * angle;
+    sum += Vec3d(faceNormal(f)) * angle;
   }
   return normalized(sum).toFloat();
 }
@@ -139,12 +155,18 @@ Mesh::~Mesh() = default;
 Mesh::Mesh(Mesh&&) noexcept = default;
 Mesh& Mesh::operator=(Mesh&&) noexcept = default;
 
+static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache);
+// The source's normals brought up to date, so a copy of them carries no list of moves.
+static const std::unique_ptr<NormalCache>& updatedNormals(const Mesh& mesh,
+                                                          std::unique_ptr<NormalCache>& cache);
+
 Mesh::Mesh(const Mesh& o)
     : positions_(o.positions_),
       topology_(o.topology_),
       uvs_(o.uvs_),
       explicitNormals_(o.explicitNormals_),
-      normals_(o.normals_ ? std::make_unique<NormalCache>(*o.normals_) : nullptr),
+      normals_(o.normals_ ? std::make_unique<NormalCache>(*updatedNormals(o, o.normals_))
+                          : nullptr),
       bounds_(o.bounds_) {
   borrowRayIndex(o);
 }
@@ -167,7 +189,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
   uvs_ = o.uvs_;
   explicitNormals_ = o.explicitNormals_;
   dropDerived();
-  if (o.normals_) normals_ = std::make_unique<NormalCache>(*o.normals_);
+  if (o.normals_) normals_ = std::make_unique<NormalCache>(*updatedNormals(o, o.normals_));
   bounds_ = o.bounds_;
   borrowRayIndex(o);
   return *this;
@@ -233,9 +255,12 @@ int Mesh::faceVertexUV(int face, int k) const {
 void Mesh::noteMoved(int v) const {
   bounds_.reset();
   const std::size_t limit = std::size_t(numVertices()) / 4 + 16;
-  if (normals_) {
-    normals_->moved.push_back(v);
-    if (normals_->moved.size() > limit) normals_.reset();  // cheaper to recompute all
+  if (normals_ && !normals_->isPending(v)) {
+    NormalCache& c = *normals_;
+    if (c.pending.empty()) c.pending.assign(std::size_t(numVertices()), 0);
+    c.pending[std::size_t(v)] = 1;
+    c.moved.push_back(v);
+    if (c.moved.size() > limit) normals_.reset();  // cheaper to recompute all
   }
   if (rayIndex_ || !borrowed_.expired()) {
     rayIndexMoved_.push_back(v);
@@ -394,7 +419,8 @@ static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache
     std::vector<Vec3f> vertex(mesh.numVertices());
     inBlocks(vertex.size(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t v = begin; v < end; ++v)
-        vertex[v] = angleWeightedNormal(mesh, cache->face, int(v));
+        vertex[v] = angleWeightedNormal(
+            mesh, [&](int f) { return cache->face[std::size_t(f)]; }, int(v));
     });
     cache->vertex.assign(vertex.begin(), vertex.end());
     return;
@@ -406,10 +432,11 @@ static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache
     c.vertexStamp.assign(mesh.numVertices(), 0);
   }
   ++c.stamp;
-  std::vector<int> faces, vertices;
+  const MeshAdjacency& adj = mesh.topology().adjacency();
+  std::vector<int> faces;
   for (const int v : c.moved)
-    for (const int f : mesh.connectedFaces(v))
-      if (c.faceStamp[f] != c.stamp) {
+    for (int i = adj.vertexCornerOffsets[v]; i < adj.vertexCornerOffsets[v + 1]; ++i)
+      if (const int f = adj.cornerFace[adj.vertexCorners[i]]; c.faceStamp[f] != c.stamp) {
         c.faceStamp[f] = c.stamp;
         faces.push_back(f);
         c.face.set(std::size_t(f), newellNormal(mesh, f).toFloat());
@@ -418,14 +445,50 @@ static void refreshNormals(const Mesh& mesh, std::unique_ptr<NormalCache>& cache
     for (const int v : mesh.faceVertices(f))
       if (c.vertexStamp[v] != c.stamp) {
         c.vertexStamp[v] = c.stamp;
-        c.vertex.set(std::size_t(v), angleWeightedNormal(mesh, c.face, v));
+        c.vertex.set(std::size_t(v), angleWeightedNormal(
+                                         mesh, [&](int g) { return c.face[std::size_t(g)]; }, v));
       }
+  if (!c.pending.empty())
+    for (const int v : c.moved) c.pending[std::size_t(v)] = 0;
   c.moved.clear();
+  c.directReads = 0;
 }
 
+static const std::unique_ptr<NormalCache>& updatedNormals(const Mesh& mesh,
+                                                          std::unique_ptr<NormalCache>& cache) {
+  refreshNormals(mesh, cache);
+  return cache;
+}
+
+namespace {
+
+// Whether the cached normal of `face` is stale: one of its vertices moved since the update.
+bool faceIsStale(const Mesh& mesh, NormalCache& c, int face) {
+  if (c.moved.empty()) return false;
+  for (const int v : mesh.faceVertices(face))
+    if (c.isPending(v)) return true;
+  return false;
+}
+
+Vec3f currentFaceNormal(const Mesh& mesh, NormalCache& c, int face) {
+  return faceIsStale(mesh, c, face) ? newellNormal(mesh, face).toFloat()
+                                    : c.face[std::size_t(face)];
+}
+
+// Whether the cached normal of v is stale: a vertex of a face around v moved since the update.
+bool vertexIsStale(const Mesh& mesh, NormalCache& c, int v) {
+  if (c.moved.empty()) return false;
+  const MeshAdjacency& adj = mesh.topology().adjacency();
+  for (int i = adj.vertexCornerOffsets[v]; i < adj.vertexCornerOffsets[v + 1]; ++i)
+    if (faceIsStale(mesh, c, adj.cornerFace[adj.vertexCorners[i]])) return true;
+  return false;
+}
+
+}  // namespace
+
 Vec3f Mesh::faceNormal(int face) const {
-  refreshNormals(*this, normals_);
-  return normals_->face[std::size_t(face)];
+  if (!normals_) refreshNormals(*this, normals_);
+  return currentFaceNormal(*this, *normals_, face);
 }
 
 bool Mesh::hasExplicitNormal(int v) const {
@@ -434,8 +497,17 @@ bool Mesh::hasExplicitNormal(int v) const {
 
 Vec3f Mesh::vertexNormal(int v) const {
   if (hasExplicitNormal(v)) return explicitNormals_[std::size_t(v)];
-  refreshNormals(*this, normals_);
-  return normals_->vertex[std::size_t(v)];
+  if (!normals_) refreshNormals(*this, normals_);
+  NormalCache& c = *normals_;
+  if (!vertexIsStale(*this, c, v)) return c.vertex[std::size_t(v)];
+  // Stale normals read one by one are computed on their own until that has cost a fair part
+  // of what bringing every stale normal up to date costs; then the cache is updated.
+  if (++c.directReads * 4 > c.moved.size()) {
+    refreshNormals(*this, normals_);
+    return normals_->vertex[std::size_t(v)];
+  }
+  return angleWeightedNormal(
+      *this, [&](int f) { return currentFaceNormal(*this, c, f); }, v);
 }
 
 std::vector<Vec3f> Mesh::vertexNormals() const {
