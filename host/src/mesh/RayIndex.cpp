@@ -18,6 +18,10 @@ constexpr int kStackSize = 128;
 // fmin / fmax without the library call: a NaN operand yields the other one.
 inline float lower(float a, float b) { return (b < a || a != a) ? b : a; }
 inline float upper(float a, float b) { return (b > a || a != a) ? b : a; }
+// The same for a running bound `bound` that is never NaN (it starts infinite and only takes
+// values compared less, or greater): one min or max instruction, no branch to mispredict.
+inline float lowerBound(float bound, float b) { return b < bound ? b : bound; }
+inline float upperBound(float bound, float b) { return b > bound ? b : bound; }
 
 struct TriangleCorners {
   Vec3d p0, p1, p2;
@@ -135,22 +139,36 @@ int RayIndex::build(int begin, int end, int parent, int depth, BuildState& st) {
   return id;
 }
 
-void RayIndex::fitLeaf(Node& n, const Mesh& mesh) const {
-  for (int a = 0; a < 3; ++a) {
-    n.min[a] = INFINITY;
-    n.max[a] = -INFINITY;
-  }
+void RayIndex::fitLeaf(Node& n, const Mesh& mesh, const FanCorners& fans) {
+  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  float extent = 0;  // the largest box side of a triangle in the leaf
   for (int i = n.first; i < n.first + n.count; ++i) {
-    const auto v = mesh.topology().triangle(order_[i]);
-    for (int k = 0; k < 3; ++k) {
-      const Vec3f p = mesh.position(v[k]);
-      const float c[3] = {p.x, p.y, p.z};
-      for (int a = 0; a < 3; ++a) {
-        n.min[a] = lower(n.min[a], c[a]);
-        n.max[a] = upper(n.max[a], c[a]);
+    // Fan triangle t of face f: the face's first vertex and the two after its k-th.
+    const int t = order_[i], f = fans.triangleFace[t];
+    const int base = fans.offsets[f], k = t - (base - 2 * f);
+    const Vec3f p0 = mesh.position(fans.ids[base]), p1 = mesh.position(fans.ids[base + k + 1]),
+                p2 = mesh.position(fans.ids[base + k + 2]);
+    const float c[3][3] = {{p0.x, p1.x, p2.x}, {p0.y, p1.y, p2.y}, {p0.z, p1.z, p2.z}};
+    for (int a = 0; a < 3; ++a) {
+      float tlo = INFINITY, thi = -INFINITY;
+      for (const float x : c[a]) {
+        tlo = lowerBound(tlo, x);
+        thi = upperBound(thi, x);
       }
+      extent = upperBound(extent, thi - tlo);
+      lo[a] = lowerBound(lo[a], tlo);
+      hi[a] = upperBound(hi[a], thi);
     }
   }
+  for (int a = 0; a < 3; ++a) {
+    n.min[a] = lo[a];
+    n.max[a] = hi[a];
+    // The query padding follows the largest triangle and coordinate, which moves may grow.
+    if (std::isfinite(lo[a]) && std::isfinite(hi[a]))
+      coordinateScale_ =
+          std::max({coordinateScale_, std::fabs(double(lo[a])), std::fabs(double(hi[a]))});
+  }
+  if (extent > maxTriangleExtent_) maxTriangleExtent_ = extent;
 }
 
 void RayIndex::fitInner(int id) {
@@ -165,42 +183,32 @@ void RayIndex::fitInner(int id) {
 
 void RayIndex::refit(const Mesh& mesh, std::span<const int> moved) {
   ++version_;
-  const MeshAdjacency& adj = mesh.topology().adjacency();
-  std::vector<int> dirty;
-  for (const int v : moved) {
+  const MeshTopology& topology = mesh.topology();
+  const MeshAdjacency& adj = topology.adjacency();
+  const auto offsets = topology.faceOffsets();
+  const FanCorners fans{offsets.data(), topology.faceVertexIds().data(), adj.triangleFace.data()};
+  std::vector<std::int32_t>& leaves = dirty_;
+  leaves.clear();
+  // Every leaf holding a triangle of a face around a moved vertex is fitted once. An inner node
+  // above such leaves counts in mark_ how many of its two children are to be fitted.
+  for (const int v : moved)
     for (int i = adj.vertexCornerOffsets[v]; i < adj.vertexCornerOffsets[v + 1]; ++i) {
       const int f = adj.cornerFace[adj.vertexCorners[i]];
-      const int t0 = mesh.topology().firstTriangle(f), n = mesh.faceVertexCount(f) - 2;
+      const int t0 = offsets[f] - 2 * f, n = offsets[f + 1] - offsets[f] - 2;
       for (int t = t0; t < t0 + n; ++t) {
         const int leaf = leafOf_[t];
         if (mark_[leaf]) continue;
         mark_[leaf] = 1;
-        dirty.push_back(leaf);
-        // Triangles grow the query padding; a moved triangle may now be larger.
-        const auto p = corners(mesh, t);
-        for (int a = 0; a < 3; ++a) {
-          const double lo = std::fmin(p.p0[a], std::fmin(p.p1[a], p.p2[a]));
-          const double hi = std::fmax(p.p0[a], std::fmax(p.p1[a], p.p2[a]));
-          if (hi >= lo) maxTriangleExtent_ = std::max(maxTriangleExtent_, hi - lo);
-          if (std::isfinite(lo) && std::isfinite(hi))
-            coordinateScale_ = std::max({coordinateScale_, std::fabs(lo), std::fabs(hi)});
-        }
+        leaves.push_back(leaf);
+        fitLeaf(nodes_[leaf], mesh, fans);
+        for (int p = parent_[leaf]; p >= 0 && mark_[p]++ == 0;) p = parent_[p];
       }
     }
+  // Each inner node is fitted once both its children are, walking up from every leaf.
+  for (const int leaf : leaves) {
+    mark_[leaf] = 0;
+    for (int p = parent_[leaf]; p >= 0 && --mark_[p] == 0; p = parent_[p]) fitInner(p);
   }
-  // Leaves first, then every ancestor once, children before parents (a child's index is
-  // always greater than its parent's).
-  const std::size_t leaves = dirty.size();
-  for (std::size_t i = 0; i < leaves; ++i) {
-    fitLeaf(nodes_[dirty[i]], mesh);
-    for (int p = parent_[dirty[i]]; p >= 0 && !mark_[p]; p = parent_[p]) {
-      mark_[p] = 1;
-      dirty.push_back(p);
-    }
-  }
-  std::sort(dirty.begin() + leaves, dirty.end(), std::greater<>());
-  for (std::size_t i = leaves; i < dirty.size(); ++i) fitInner(dirty[i]);
-  for (const int n : dirty) mark_[n] = 0;
 }
 
 double RayIndex::pad(double tolerance) const {

@@ -50,7 +50,15 @@ class RayIndex {
     std::vector<BuildItem> items;
   };
   int build(int begin, int end, int parent, int depth, BuildState& st);
-  void fitLeaf(Node& node, const Mesh& mesh) const;
+  // Where the corners of fan triangles are found: the mesh's face offsets, face-vertex ids and
+  // triangle-to-face table.
+  struct FanCorners {
+    const int* offsets;
+    const int* ids;
+    const int* triangleFace;
+  };
+  // The leaf's box over its triangles' current corners; grows the padding figures with them.
+  void fitLeaf(Node& node, const Mesh& mesh, const FanCorners& fans);
   void fitInner(int node);
   // Parameter interval [t0, t1] where the ray is inside node's box grown by pad; false if none.
   bool slab(const Node& n, const Ray& r, double pad, double& t0, double& t1) const;
@@ -63,6 +71,7 @@ class RayIndex {
   double maxTriangleExtent_ = 0;      // largest box side of any triangle (only grows on refit)
   double coordinateScale_ = 0;        // largest coordinate magnitude (only grows on refit)
   std::vector<std::uint8_t> mark_;    // scratch for refit
+  std::vector<std::int32_t> dirty_;   // scratch for refit
   std::uint64_t version_ = 0;
 };
 
