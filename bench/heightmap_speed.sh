@@ -5,7 +5,7 @@
 #   1. 4096 x 4096 16-bit binary PGM -> 16-bit TIFF
 #   2. that TIFF -> binary PGM
 #   3. the same picture as text PGM (P2) -> binary PGM (P5)
-# Each command runs RUNS times (default 5); the best wall time counts. The ratio is kelpra's time
+# Each command runs RUNS times (default 5); the median wall time counts (STAT=best: the best). The ratio is kelpra's time
 # over the fastest peer's: below 1 is faster. ppm2tiff (libtiff-tools) is optional: without it
 # its column shows "-". The columns "first" are one more run of kelpra and of
 # netpbm after a
@@ -21,6 +21,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 kelpra=${1:-$here/../build/bin/kelpra}
 runs=${RUNS:-5}
+stat=${STAT:-median}
 pause=${PAUSE:-3}
 side=${SIDE:-4096}
 if [ $# -ge 2 ]; then
@@ -38,17 +39,22 @@ command -v ppm2tiff >/dev/null && have_ppm2tiff=1
 [ -x "$kelpra" ] || { echo "heightmap_speed: no kelpra at $kelpra" >&2; exit 2; }
 export KELPRA_PREFS=$work/prefs
 
-# best_time CMD...: the best wall time of RUNS runs, in seconds.
-best_time() {
-  local best= start end t
+# run_time CMD...: the median wall time of RUNS runs, in seconds (STAT=best: the best one).
+run_time() {
+  local start end times=()
   for _ in $(seq "$runs"); do
     start=$(date +%s.%N)
     "$@" >/dev/null 2>"$work/last.err" || { cat "$work/last.err" >&2; echo "heightmap_speed: failed: $*" >&2; exit 1; }
     end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    times+=("$(echo "$end - $start" | bc -l)")
   done
-  printf '%.3f' "$best"
+  local sorted
+  sorted=$(printf '%s\n' "${times[@]}" | sort -g)
+  if [ "$stat" = best ]; then
+    printf '%.3f' "$(head -n 1 <<<"$sorted")"
+  else
+    printf '%.3f' "$(sed -n "$(((runs + 1) / 2))p" <<<"$sorted")"
+  fi
 }
 
 # The pictures: random 16-bit samples (the worst case for the text form), as P5 and P2.
@@ -69,11 +75,11 @@ first_time() {
   sleep "$pause"
   local saved=$runs
   runs=1
-  best_time "$@"
+  run_time "$@"
   runs=$saved
 }
 
-startup=$(best_time "$kelpra" -c 'print ""')
+startup=$(run_time "$kelpra" -c 'print ""')
 printf 'kelpra start-up and plug-in load alone: %ss (included in its times below)\n\n' "$startup"
 printf '%-34s %8s %10s %8s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpra convert netpbm ppm2tiff \
   ratio first "netpbm first"
@@ -83,14 +89,14 @@ printf '%-34s %8s %10s %8s %8s %8s %8s %8s\n' "conversion ($side x $side)" kelpr
 # kelpra, ImageMagick, netpbm and, where it has a tool for the job, libtiff.
 compare() {
   local label=$1 in=$2 ext=$3 peer=$4 libtiff=${5:-} k f c n l=- nf fastest
-  k=$(best_time kelpra_convert "$in" "$work/k.$ext")
+  k=$(run_time kelpra_convert "$in" "$work/k.$ext")
   f=$(first_time kelpra_convert "$in" "$work/k.$ext")
-  c=$(best_time convert "$in" -depth 16 "$work/c.$ext")
-  n=$(best_time "$peer" "$in" "$work/n.$ext")
+  c=$(run_time convert "$in" -depth 16 "$work/c.$ext")
+  n=$(run_time "$peer" "$in" "$work/n.$ext")
   nf=$(first_time "$peer" "$in" "$work/n.$ext")
   fastest=$(echo "if ($c < $n) $c else $n" | bc -l)
   if [ -n "$libtiff" ] && [ "$have_ppm2tiff" = 1 ]; then
-    l=$(best_time "$libtiff" "$in" "$work/l.$ext")
+    l=$(run_time "$libtiff" "$in" "$work/l.$ext")
     fastest=$(echo "if ($l < $fastest) $l else $fastest" | bc -l)
   fi
   printf '%-34s %8s %10s %8s %8s %8.2f %8s %8s\n' "$label" "$k" "$c" "$n" "$l" \
