@@ -1,8 +1,11 @@
 // Picture conversion with the rows streamed from the reader into the picture writer.
 #include "image/STImageConverter.h"
 
+#include "util/VTSafeFile.h"
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -93,6 +96,7 @@ void STImageConverter::row(MColorArray& colours, MDoubleArray& heights) {
     return;
   }
   if (toFile_) {
+    writePendingRows();
     writer_->writeRow(colours.data(), heights.data());
   } else {
     // The kept picture would be reversed to bottom row first, and saveFile writes row 0 first.
@@ -117,7 +121,11 @@ bool STImageConverter::takesSamples(double divisor) {
       identityTable_ = encoded == v;
     }
   }
-  encoded_.assign(writer_->encodedRowBytes(), 0);
+  // Rows going to the file are encoded into a block of about a write-back unit, written at once.
+  const std::size_t rowBytes = writer_->encodedRowBytes();
+  pendingRows_ = 0;
+  blockRows_ = std::max<std::size_t>(1, VTSafeFile::kWriteBackBytes / rowBytes);
+  encoded_.assign(blockRows_ * rowBytes, 0);
   return true;
 }
 
@@ -126,7 +134,7 @@ bool STImageConverter::takesSamples(double divisor) {
 unsigned char* STImageConverter::nextRowDestination(bool& ready) {
   ready = rows_ < out_.height;
   if (!ready) return nullptr;
-  if (toFile_) return encoded_.data();
+  if (toFile_) return encoded_.data() + pendingRows_ * writer_->encodedRowBytes();
   const std::size_t slot = topFirst_ ? out_.height - 1 - rows_ : rows_;
   return samples_.data() + slot * writer_->encodedRowBytes();
 }
@@ -160,8 +168,13 @@ void STImageConverter::samples(const uint16_t* values) {
     const unsigned char* table = sampleTable_.data();
     for (uint32_t i = 0; i < width; ++i) dest[i] = table[values[i]];
   }
-  if (toFile_) writer_->writeEncoded(dest, 1);
+  if (toFile_ && ++pendingRows_ == blockRows_) writePendingRows();
   ++rows_;
+}
+
+void STImageConverter::writePendingRows() {
+  if (pendingRows_ > 0) writer_->writeEncoded(encoded_.data(), pendingRows_);
+  pendingRows_ = 0;
 }
 
 bool STImageConverter::wantsColours() const {
@@ -190,7 +203,10 @@ MStatus STImageConverter::save() {
 }
 
 MStatus STImageConverter::writeStreamed() {
-  if (toFile_) return writer_->finish();
+  if (toFile_) {
+    writePendingRows();
+    return writer_->finish();
+  }
   if (!writer_->open()) return MS::kFailure;
   writer_->writeEncoded(samples_.data(), out_.height);
   return writer_->finish();

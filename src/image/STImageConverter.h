@@ -2,9 +2,10 @@
 // height-map command's convert mode does. Where the output is a binary PNM or a 16-bit TIFF, each
 // row goes from the reader straight into the picture writer, so no whole picture of colours and
 // heights is built: rows that come bottom row first (binary PNM, the host reader) are written to
-// the file as they come; rows that come top row first (TIFF, text PNM) are encoded into one
-// block at their final place and written at the end. Every other output keeps the rows and saves
-// them with STImage::saveFile. Either way the file written is the same.
+// the file as they come, a block of rows per write; rows that come top row first (TIFF, text
+// PNM) are encoded into one block at their final place and written at the end. Every other
+// output keeps the rows and saves them with STImage::saveFile. Either way the file written is
+// the same.
 #pragma once
 
 #include "image/STImage.h"
@@ -47,6 +48,7 @@ class STImageConverter final : public STImageRowSink {
   void keepRowsInstead();
   unsigned char* nextRowDestination(bool& ready);
   MStatus writeStreamed();
+  void writePendingRows();
 
   STImage& in_;
   STImage& out_;
@@ -64,5 +66,7 @@ class STImageConverter final : public STImageRowSink {
   std::vector<unsigned char> sampleTable_;  // encoded bytes of each sample, when samples come
   double divisor_ = 1.0;                    // each sample's height is the sample / divisor_
   bool identityTable_ = false;              // the table gives every sample's own native bytes
-  std::vector<unsigned char> encoded_;      // one encoded row, when rows go to the file
+  std::vector<unsigned char> encoded_;  // encoded rows not written yet, when rows go to the file
+  std::size_t blockRows_ = 1;           // rows encoded_ holds
+  std::size_t pendingRows_ = 0;         // rows in encoded_ not written yet
 };

@@ -87,8 +87,10 @@ void STPictureWriter::writeEncoded(const unsigned char* rows, std::size_t count)
     pnmFile_->append(reinterpret_cast<const char*>(rows), rowBytes * count);
     return;
   }
-  for (std::size_t k = 0; k < count; ++k)
-    tiffFile_->writeSamples(reinterpret_cast<const uint16_t*>(rows + k * rowBytes));
+  if (count == 1)
+    tiffFile_->writeSamples(reinterpret_cast<const uint16_t*>(rows));
+  else
+    tiffFile_->writeRows(reinterpret_cast<const uint16_t*>(rows), count);
 }
 
 MStatus STPictureWriter::finish() {

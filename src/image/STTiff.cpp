@@ -7,7 +7,7 @@
 
 #include <maya/MGlobal.h>
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,17 +104,47 @@ STTiffFile::STTiffFile(const MString& name, const char* mode, STImage& image) {
   TIFFOpenOptionsFree(options);
 }
 
-STTiffFile::STTiffFile(int fd, const MString& name, STImage& image) {
+namespace {
+
+// libtiff's file operations on a VTSafeFile: writes go through it (so that its errors and its
+// early write-back apply); the file is closed by its owner, not by libtiff.
+tmsize_t safeFileRead(thandle_t handle, void* data, tmsize_t n) {
+  const ssize_t got = ::read(static_cast<VTSafeFile*>(handle)->fd(), data, std::size_t(n));
+  return got < 0 ? tmsize_t(-1) : tmsize_t(got);
+}
+
+tmsize_t safeFileWrite(thandle_t handle, void* data, tmsize_t n) {
+  if (n < 0) return -1;
+  return static_cast<VTSafeFile*>(handle)->write(data, std::size_t(n)) ? n : tmsize_t(-1);
+}
+
+toff_t safeFileSeek(thandle_t handle, toff_t offset, int whence) {
+  if (offset > toff_t(INT64_MAX)) return toff_t(-1);
+  const off_t at = ::lseek(static_cast<VTSafeFile*>(handle)->fd(), off_t(offset), whence);
+  return at < 0 ? toff_t(-1) : toff_t(at);
+}
+
+int safeFileClose(thandle_t) { return 0; }
+
+toff_t safeFileSize(thandle_t handle) {
+  struct stat st {};
+  if (::fstat(static_cast<VTSafeFile*>(handle)->fd(), &st) != 0) return 0;
+  return toff_t(st.st_size);
+}
+
+int noMap(thandle_t, void**, toff_t*) { return 0; }
+void noUnmap(thandle_t, void*, toff_t) {}
+
+}  // namespace
+
+STTiffFile::STTiffFile(VTSafeFile& file, const MString& name, STImage& image) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) {
-    ::close(fd);
-    return;
-  }
+  if (!options) return;
   TIFFOpenOptionsSetErrorHandlerExtR(options, collectError, &image);
   TIFFOpenOptionsSetWarningHandlerExtR(options, forwardWarning, &image);
-  tif_ = TIFFFdOpenExt(fd, name.asChar(), "w", options);
+  tif_ = TIFFClientOpenExt(name.asChar(), "w", &file, safeFileRead, safeFileWrite, safeFileSeek,
+                           safeFileClose, safeFileSize, noMap, noUnmap, options);
   TIFFOpenOptionsFree(options);
-  if (!tif_) ::close(fd);
 }
 
 STTiffFile::~STTiffFile() { close(); }
@@ -258,52 +288,69 @@ STTiffRowWriter::STTiffRowWriter(const STImage& picture, STImage& log)
 bool STTiffRowWriter::open() {
   file_.reset();
   ok_ = true;
-  next_ = 0;
+  gatheredRows_ = 0;
   target_.emplace(picture_.fileName.asChar());
   if (!target_->open()) {
     log_.messages.append(MString(target_->error()));
     target_.reset();
     return false;
   }
-  // libtiff closes the descriptor it is given; the temporary file keeps its own for the flush.
-  const int fd = ::fcntl(target_->fd(), F_DUPFD_CLOEXEC, 0);
-  if (fd >= 0) file_.emplace(fd, picture_.fileName, log_);
-  if (!file_ || !*file_) {
+  file_.emplace(*target_, picture_.fileName, log_);
+  if (!*file_) {
     file_.reset();
     target_.reset();
     return false;
   }
   STTiffWriter::setTags(file_->handle(), picture_);
-  // libtiff would otherwise gather the whole strip in a buffer of its own before writing it.
-  if (!TIFFWriteBufferSetup(file_->handle(), nullptr, tmsize_t(1) << 20)) ok_ = false;
+  // Single rows are written a write-back unit at a time.
+  const std::size_t rowSamples = std::max<std::size_t>(1, picture_.width);
+  gatherLimit_ = std::max<std::size_t>(1, VTSafeFile::kWriteBackBytes / (2 * rowSamples));
+  gathered_.clear();
   return true;
+}
+
+// The strip is appended to by each raw write, so it grows row by row with no copy in libtiff.
+void STTiffRowWriter::appendToStrip(const uint16_t* rows, std::size_t count) {
+  if (!ok_ || !file_ || count == 0) return;
+  const tmsize_t bytes = tmsize_t(count * picture_.width * sizeof(uint16_t));
+  // libtiff takes the data as writable but does not change raw data.
+  if (TIFFWriteRawStrip(file_->handle(), 0, const_cast<uint16_t*>(rows), bytes) != bytes)
+    ok_ = false;
+}
+
+void STTiffRowWriter::flushGathered() {
+  appendToStrip(gathered_.data(), gatheredRows_);
+  gatheredRows_ = 0;
 }
 
 void STTiffRowWriter::writeSamples(const uint16_t* samples) {
   if (!ok_ || !file_) return;
-  // libtiff takes the row as writable but does not change uncompressed data in place.
-  if (TIFFWriteScanline(file_->handle(), const_cast<uint16_t*>(samples), next_++, 0) == -1)
-    ok_ = false;
+  const std::size_t width = picture_.width;
+  if (gathered_.empty()) gathered_.resize(gatherLimit_ * width);
+  std::copy(samples, samples + width, gathered_.data() + gatheredRows_ * width);
+  if (++gatheredRows_ == gatherLimit_) flushGathered();
+}
+
+void STTiffRowWriter::writeRows(const uint16_t* rows, std::size_t count) {
+  flushGathered();
+  appendToStrip(rows, count);
 }
 
 MStatus STTiffRowWriter::finish() {
   if (!file_ || !target_) return MS::kFailure;
+  flushGathered();
   bool saved = ok_ && TIFFWriteDirectory(file_->handle());
-  // Written data still buffered by libtiff reaches the file here.
   if (saved && !TIFFFlush(file_->handle())) saved = false;
   file_->close();
   file_.reset();
-  if (saved && !target_->commit()) {
-    log_.messages.append("Problem saving tiff file.");
-    log_.messages.append(MString(target_->error()));
-    target_.reset();
-    return MS::kFailure;
-  }
-  target_.reset();  // an unfinished file is discarded here, leaving the previous one
+  if (saved && !target_->commit()) saved = false;
   if (!saved) {
     log_.messages.append("Problem saving tiff file.");
+    if (!target_->error().empty()) log_.messages.append(MString(target_->error()));
+    target_.reset();  // an unfinished file is discarded here, leaving the previous one
     return MS::kFailure;
   }
+  target_.reset();
   return MS::kSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <maya/MString.h>
 
 #include <tiffio.h>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,8 +23,8 @@ class STImageRowSink;
 class STTiffFile {
  public:
   STTiffFile(const MString& name, const char* mode, STImage& image);
-  // Writes to the open descriptor fd, which the file takes over (closing it); name is for texts.
-  STTiffFile(int fd, const MString& name, STImage& image);
+  // Writes through file, which must stay open while the TIFF is; name is for texts.
+  STTiffFile(VTSafeFile& file, const MString& name, STImage& image);
   ~STTiffFile();
   STTiffFile(const STTiffFile&) = delete;
   STTiffFile& operator=(const STTiffFile&) = delete;
@@ -64,7 +65,8 @@ class STTiffWriter {
   static void setTags(TIFF* tif, const STImage& picture);
 };
 
-// A one-strip 16-bit grey TIFF file written row after row through a small buffer.
+// A one-strip 16-bit grey TIFF file written row after row. Rows given many at a time go to the
+// file as they are, without being copied; rows given one at a time are gathered first.
 class STTiffRowWriter {
  public:
   // The file of picture (its fileName, width, height and bitDepth, read at open); libtiff's
@@ -76,17 +78,24 @@ class STTiffRowWriter {
   bool open();
   // Appends the next row of width samples.
   void writeSamples(const uint16_t* samples);
+  // Appends the next count rows, stored one after the other.
+  void writeRows(const uint16_t* rows, std::size_t count);
   // Writes the directory, closes and puts the file in place. Fails, with "Problem saving tiff
   // file." and the reason in log's messages, when a row or the directory could not be written;
   // the previous file is then left as it was.
   MStatus finish();
 
  private:
+  void flushGathered();
+  void appendToStrip(const uint16_t* rows, std::size_t count);
+
   const STImage& picture_;
   STImage& log_;
   std::optional<VTSafeFile> target_;
   std::optional<STTiffFile> file_;
-  uint32_t next_ = 0;
+  std::vector<uint16_t> gathered_;  // rows given one at a time, not written yet
+  std::size_t gatheredRows_ = 0;
+  std::size_t gatherLimit_ = 1;  // rows gathered before they are written
   bool ok_ = true;
 };
 

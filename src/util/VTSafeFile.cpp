@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,7 @@ bool VTSafeFile::open() {
   if (fd < 0) return fail(std::strerror(errno));
   fd_ = fd;
   temp_ = std::move(temp);
+  unsentBytes_ = 0;
   return true;
 }
 
@@ -93,15 +95,26 @@ bool VTSafeFile::write(const void* data, std::size_t n) {
   if (fd_ < 0) return fail("the file is not open");
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    const ssize_t done = ::write(fd_, p, n);
+    const ssize_t done = ::write(fd_, p, std::min(n, kWriteBackBytes));
     if (done < 0) {
       if (errno == EINTR) continue;
       return fail(std::strerror(errno));
     }
     p += done;
     n -= std::size_t(done);
+    unsentBytes_ += std::size_t(done);
+    if (unsentBytes_ >= kWriteBackBytes) startWriteBack();
   }
   return true;
+}
+
+// Asks the kernel to start writing the file's dirty pages to the disk now, without waiting for
+// them, so that most of the file is there by the time commit() waits for it. Only advice: where
+// the file system cannot do it, commit() writes everything all the same, and it reports any
+// write-back error.
+void VTSafeFile::startWriteBack() {
+  unsentBytes_ = 0;
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool VTSafeFile::commit() {

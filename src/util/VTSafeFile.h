@@ -22,8 +22,11 @@ class VTSafeFile {
   // The temporary file's descriptor, for writing; -1 when not open.
   int fd() const { return fd_; }
   // Writes all n bytes to the temporary file, going on after interrupted writes; false (with
-  // error()) on a write error, a full disk or a file-size limit among them.
+  // error()) on a write error, a full disk or a file-size limit among them. Every
+  // kWriteBackBytes written, the kernel is asked to start putting them on the disk, so that
+  // commit() has little left to wait for.
   bool write(const void* data, std::size_t n);
+  static constexpr std::size_t kWriteBackBytes = std::size_t(1) << 20;
   // Gives the file the target's permissions (or the umask's for a new file), flushes it to
   // disk, closes it and renames it over the target. False, with error(), when any step failed,
   // and the target is then left as it was.
@@ -36,9 +39,11 @@ class VTSafeFile {
 
  private:
   bool fail(const std::string& reason);
+  void startWriteBack();
 
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  std::size_t unsentBytes_ = 0;  // written since the last write-back was started
   std::string error_;
 };

@@ -7,6 +7,7 @@
 #include "image_fixture.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -168,6 +169,42 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture) {
     EXPECT_EQ(streamed.messages, whole.messages);
     EXPECT_EQ(streamed.written, whole.written);
     EXPECT_TRUE(streamed.bytes == whole.bytes) << "the files differ";
+  }
+}
+
+// The samples of a 16-bit grey TIFF's one strip, as libtiff reads them (its strip not cut into
+// smaller ones); empty when it cannot.
+std::vector<uint16_t> tiffStrip(const std::string& file, uint32_t width, uint32_t height) {
+  TIFF* tif = TIFFOpen(file.c_str(), "rc");
+  if (!tif) return {};
+  std::vector<uint16_t> samples(std::size_t(width) * height);
+  const tmsize_t bytes = tmsize_t(samples.size() * 2);
+  const bool read = TIFFNumberOfStrips(tif) == 1 &&
+                    TIFFReadEncodedStrip(tif, 0, samples.data(), bytes + 2) == bytes;
+  TIFFClose(tif);
+  return read ? samples : std::vector<uint16_t>{};
+}
+
+// Large pictures go to the file in several writes, from the rows a row at a time (a whole-picture
+// save) or in blocks (the converter): every row lands in its place, none is lost at the seams.
+TEST_F(Conversion, LargeTiffsHoldEveryRowInPlace) {
+  const struct { uint32_t width, height; } sizes[] = {{1024, 1100}, {333, 2000}, {1, 3}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const std::vector<uint16_t> samples = ramp16(std::size_t(size.width) * size.height);
+    const std::string in =
+        write("big.pgm", "P5 " + std::to_string(size.width) + " " + std::to_string(size.height) +
+                             " 65535\n" + bytesOf(samples, true));
+    // The file's rows come out bottom row first.
+    std::vector<uint16_t> expected;
+    for (uint32_t r = size.height; r-- > 0;)
+      expected.insert(expected.end(), samples.begin() + std::ptrdiff_t(r) * size.width,
+                      samples.begin() + std::ptrdiff_t(r + 1) * size.width);
+    const std::string out = path("big.tif");
+    ASSERT_TRUE(throughConverter(in, out, false).ok);
+    EXPECT_TRUE(tiffStrip(out, size.width, size.height) == expected) << "converted";
+    ASSERT_TRUE(throughWholePicture(in, out, false).ok);
+    EXPECT_TRUE(tiffStrip(out, size.width, size.height) == expected) << "saved whole";
   }
 }
 

@@ -332,6 +332,7 @@ TEST_F(TiffFiles, AFailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(big.saveFile(kept.c_str()));
   }
   EXPECT_TRUE(anyMessageContains(big, "Problem saving tiff file."));
+  EXPECT_TRUE(anyMessageContains(big, "Cannot write " + kept + ": File too large"));
   EXPECT_EQ(contents(kept), before);
   EXPECT_EQ(entriesStartingWith(".kept.tif"), std::vector<std::string>{});
 }
