@@ -236,7 +236,9 @@ void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDra
   };
   const bool apart = lanes > 1 && appliesApart(dab);
   if (lanes > 1 && !pool_) pool_ = std::make_unique<VTWorkerPool>(threads_);
-  if (lanes == 1) {
+  if (lanes == 1 && dab.mode != kModeSmooth) {
+    applyInRuns(dab, mesh, drawn);
+  } else if (lanes == 1) {
     prepare(0);
     applyHolds(dab, mesh, lanes_[0], drawn);
   } else if (apart && dab.mode != kModeSmooth) {
@@ -263,6 +265,23 @@ void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDra
   for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
   refiledRecord_ = &record;
   refiledMoves_ = record.moveCount();
+}
+
+// Without means, no vertex reads another's position: runs of cells are tested, weighed and
+// applied one after another while their members are still in the caches. The holds and the
+// moves come in the same order as from one run over every cell.
+void STDabRunner::applyInRuns(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
+  constexpr std::size_t kRunMembers = 256;
+  Lane& lane = lanes_[0];
+  std::size_t first = 0, members = 0;
+  for (std::size_t c = 0; c < cells_.size(); ++c) {
+    members += grid_.members(cells_[c].bucket).size();
+    if (members < kRunMembers && c + 1 < cells_.size()) continue;
+    prepareLane(dab, *mesh.record, first, c + 1, lane);
+    applyHolds(dab, mesh, lane, drawn);
+    first = c + 1;
+    members = 0;
+  }
 }
 
 // Reads only the grid, the dab and the record's snapshot positions, so lanes run side by side.

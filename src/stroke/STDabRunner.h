@@ -84,6 +84,8 @@ class STDabRunner {
     std::vector<MVector> means;       // per held vertex, for smoothing
     STDabLaneWrites writes;
   };
+  // One thread, no smoothing: runs of cells prepared and applied one after another.
+  void applyInRuns(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn);
   // Holds, falloffs and (for smoothing) means of cells [first, end) into `lane`.
   void prepareLane(const STDab& dab, const STPSMeshData& record, std::size_t first, std::size_t end,
                    Lane& lane);
