@@ -31,6 +31,23 @@ void STPSMeshData::noteObjectsBehind() {
   }
 }
 
+uint32_t STPSMeshData::reachEpoch() {
+  const uint64_t counts[3] = {touched.resetCount(), vertices.changeCount(),
+                              movedSinceUpdate_.resetCount()};
+  if (reachStamp_.size() != worldPoints.length()) {
+    reachStamp_.assign(worldPoints.length(), 0);
+    reachEpoch_ = 1;
+  } else if (std::equal(counts, counts + 3, reachCounts_)) {
+    return reachEpoch_;
+  } else if (++reachEpoch_ == 0) {
+    // The epoch came round: stamps of old epochs must not come back.
+    std::fill(reachStamp_.begin(), reachStamp_.end(), 0);
+    reachEpoch_ = 1;
+  }
+  std::copy(counts, counts + 3, reachCounts_);
+  return reachEpoch_;
+}
+
 void STPSMeshData::settleObjectPoints() {
   if (!points.owner_) return;
   points.owner_ = nullptr;
@@ -182,7 +199,7 @@ std::size_t STPSMeshData::heapBytes() const {
          accumulation.heapBytes() + touched.heapBytes() + movedSinceUpdate_.heapBytes() +
          maskBits.capacity() / 8 + maskWeights.capacity() * sizeof(double) +
          connectedVertices.heapBytes() + vertices.heapBytes() +
-         objectsBehind_.capacity() * sizeof(int32_t);
+         objectsBehind_.capacity() * sizeof(int32_t) + reachStamp_.capacity() * sizeof(uint32_t);
 }
 
 void STPSMeshData::initDoubleArray(unsigned count, MDoubleArray& array, double value) {

@@ -97,6 +97,27 @@ class STPSMeshData {
     at = world;
     points.owner_ = this;
   }
+  // A dab's marks on a vertex it reaches: touched, selected and moved since the update. A
+  // vertex given all three through markReached() is stamped with the epoch the marks stood at,
+  // so that later dabs of the stroke read one stamp instead of three entries. reachEpoch()
+  // changes whenever one of the three is reset (or a brush record edited); take it once per
+  // dab, before any thread marks.
+  uint32_t reachEpoch();
+  bool reached(std::size_t v, uint32_t epoch) const { return reachStamp_[v] == epoch; }
+  void markReached(std::size_t v, uint32_t epoch) {
+    touched.set(v, true);
+    vertices.markSelected(v);
+    movedSinceUpdate_.set(v, true);
+    reachStamp_[v] = epoch;
+  }
+  // As moveVertex(), for a vertex marked moved since the update already (markReached()).
+  void moveReachedVertex(std::size_t v, const MPoint& world) {
+    MPoint& at = worldPoints.values_[unsigned(v)];
+    prevWorldPoints.keep(v, at);
+    ++moveCount_;
+    at = world;
+    points.owner_ = this;
+  }
   // What moves made side by side by several threads (on disjoint vertices) leave to add to the
   // record's lists afterwards: the vertices whose previous position was kept, those first moved
   // since the update, and the move count.
@@ -115,6 +136,22 @@ class STPSMeshData {
     MPoint& there = worldPoints.values_[unsigned(v)];
     if (prevWorldPoints.keepAt(v, there, at)) log.kept.push_back(int32_t(v));
     movedSinceUpdate_.edit(v, log.sinceUpdate) = true;
+    ++log.moves;
+    there = world;
+  }
+  // markReached() and moveReachedVertex() for threads working on disjoint vertices: first
+  // marks go to `touchedFirst`, `selectedFirst` and the log, the previous position to place
+  // `at` of prevWorldPoints' room.
+  void markReached(std::size_t v, uint32_t epoch, std::vector<int32_t>& touchedFirst,
+                   std::vector<int32_t>& selectedFirst, MoveLog& log) {
+    touched.edit(v, touchedFirst) = 1;
+    vertices.markSelected(v, selectedFirst);
+    movedSinceUpdate_.edit(v, log.sinceUpdate) = true;
+    reachStamp_[v] = epoch;
+  }
+  void moveReachedVertex(std::size_t v, const MPoint& world, std::size_t at, MoveLog& log) {
+    MPoint& there = worldPoints.values_[unsigned(v)];
+    if (prevWorldPoints.keepAt(v, there, at)) log.kept.push_back(int32_t(v));
     ++log.moves;
     there = world;
   }
@@ -188,6 +225,10 @@ class STPSMeshData {
   // that list would outgrow it, of every vertex moved since the update (`allObjectsBehind_`).
   std::vector<int32_t> objectsBehind_;
   bool allObjectsBehind_ = false;
+  // Per vertex: the reach epoch of its last markReached(); the counts the epoch stands for.
+  std::vector<uint32_t> reachStamp_;
+  uint32_t reachEpoch_ = 1;
+  uint64_t reachCounts_[3] = {};
   // Before the snapshot's vertices are forgotten: they join the vertices left behind.
   void noteObjectsBehind();
   // Host mesh data whose positions are the ones `points` holds, apart from the vertices moved

@@ -24,6 +24,7 @@ class STPSTrackedArray {
     entries_.assign(n, Entry{stored(resetValue_), 0});
     generation_ = 1;
     written_.clear();
+    ++resets_;
   }
   std::size_t size() const { return entries_.size(); }
   unsigned length() const { return unsigned(entries_.size()); }
@@ -62,11 +63,14 @@ class STPSTrackedArray {
   // Every entry written since the last reset reads as the reset value again.
   void reset() {
     written_.clear();
+    ++resets_;
     if (++generation_ != 0) return;
     // The generation counter came round: the stale generations must not come back.
     for (Entry& e : entries_) e = Entry{stored(resetValue_), 0};
     generation_ = 1;
   }
+  // How many resets and assigns the array has seen: what was written stays while it stays.
+  uint64_t resetCount() const { return resets_; }
   // Entries written since the last reset, in the order of their first write.
   std::span<const int32_t> written() const { return written_; }
 
@@ -82,6 +86,7 @@ class STPSTrackedArray {
   };
   T resetValue_;
   uint32_t generation_ = 1;
+  uint64_t resets_ = 0;
   std::vector<Entry> entries_;
   std::vector<int32_t> written_;
 };

@@ -9,12 +9,14 @@ const STPSVertex STPSVertexSet::kMarked = [] {
 }();
 
 void STPSVertexSet::assign(std::size_t n) {
+  ++changes_;
   records_.clear();
   editedIds_.clear();
   slotOf_.assign(n, 0);
 }
 
 STPSVertex& STPSVertexSet::edit(std::size_t v) {
+  ++changes_;  // the record may lose its selection through the reference
   uint32_t& slot = slotOf_[v];
   if (slot == 0 || slot == kMarkedOnly) {
     if (slot == 0) editedIds_.push_back(int32_t(v));
@@ -25,6 +27,7 @@ STPSVertex& STPSVertexSet::edit(std::size_t v) {
 }
 
 void STPSVertexSet::reset() {
+  ++changes_;
   for (const int32_t v : editedIds_) slotOf_[std::size_t(v)] = 0;
   records_.clear();
   editedIds_.clear();

@@ -55,6 +55,8 @@ class STPSVertexSet {
     editedIds_.insert(editedIds_.end(), ids.begin(), ids.end());
   }
   bool edited(std::size_t v) const { return slotOf_[v] != 0; }
+  // How many assigns, resets and edits the set has seen: while it stays, every mark made stays.
+  uint64_t changeCount() const { return changes_; }
 
   // Every vertex reads as a default record again; costs the number of edited vertices.
   void reset();
@@ -71,4 +73,5 @@ class STPSVertexSet {
   std::vector<uint32_t> slotOf_;    // 0: default; kMarkedOnly: kMarked; k: records_[k - 1]
   std::vector<STPSVertex> records_;
   std::vector<int32_t> editedIds_;  // every vertex whose slot is not 0, in first-edit order
+  uint64_t changes_ = 0;
 };

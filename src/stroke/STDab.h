@@ -76,8 +76,9 @@ double overlapFactor(std::span<const STDabCentre> centres, double radius);
 // marks, accumulation, displacements and mask it writes.
 struct STDabMesh {
   STPSMeshData* record = nullptr;
+  uint32_t epoch = 0;  // the record's reach epoch at the start of the dab
 
-  static STDabMesh of(STPSMeshData& r) { return STDabMesh{&r}; }
+  static STDabMesh of(STPSMeshData& r) { return STDabMesh{&r, r.reachEpoch()}; }
   int size() const { return int(record->worldPoints.length()); }
   const MPoint& snapshot(int v) const { return record->prevWorldPoint(std::size_t(v)); }
   std::span<const int> neighbours(int v) const { return record->connectedVertices[std::size_t(v)]; }
@@ -86,13 +87,12 @@ struct STDabMesh {
   bool maskBit(int v) const { return record->maskBits[std::size_t(v)]; }
   void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
   void mark(int v) const {
-    record->touched.set(std::size_t(v), true);
-    record->vertices.markSelected(std::size_t(v));
+    if (!record->reached(std::size_t(v), epoch)) record->markReached(std::size_t(v), epoch);
   }
-  // World position and summed displacement of a reached vertex.
+  // World position and summed displacement of a reached vertex (marked first).
   void move(int v, const MPoint& world, const MVector& displacement) const {
     record->vertexDisplacements.set(std::size_t(v), displacement);
-    record->moveVertex(std::size_t(v), world);
+    record->moveReachedVertex(std::size_t(v), world);
   }
 };
 

@@ -31,6 +31,7 @@ bool appliesApart(const STDab& dab) {
 struct LaneMesh {
   STPSMeshData* record;
   STDabLaneWrites* writes;
+  uint32_t epoch;
 
   int size() const { return int(record->worldPoints.length()); }
   const MPoint& snapshot(int v) const { return record->prevWorldPoint(std::size_t(v)); }
@@ -42,14 +43,14 @@ struct LaneMesh {
   bool maskBit(int v) const { return record->maskBits[std::size_t(v)]; }
   void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
   void mark(int v) const {
-    record->touched.edit(std::size_t(v), writes->touched) = 1;
-    record->vertices.markSelected(std::size_t(v), writes->selected);
+    if (!record->reached(std::size_t(v), epoch))
+      record->markReached(std::size_t(v), epoch, writes->touched, writes->selected, writes->moves);
   }
   void move(int v, const MPoint& world, const MVector& displacement) const {
     writes->displacements.push_back(int32_t(v));
     writes->displacementValues.push_back(displacement);
-    record->moveVertex(std::size_t(v), world, writes->keptAt + writes->moves.kept.size(),
-                       writes->moves);
+    record->moveReachedVertex(std::size_t(v), world, writes->keptAt + writes->moves.kept.size(),
+                              writes->moves);
   }
 };
 
@@ -230,6 +231,7 @@ unsigned STDabRunner::splitCells() {
 void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
   STPSMeshData& record = *mesh.record;
   leftCell_.clear();
+  laneEpoch_ = mesh.epoch;
   const unsigned lanes = splitCells();
   const auto prepare = [&](unsigned k) {
     prepareLane(dab, record, k == 0 ? 0 : laneEnd_[k - 1], laneEnd_[k], lanes_[k]);
@@ -449,5 +451,5 @@ void STDabRunner::applyHoldsApart(const STDab& dab, STPSMeshData& record, Lane& 
   const std::size_t keptAt = w.keptAt;
   w.clear();
   w.keptAt = keptAt;
-  applyLane(dab, LaneMesh{&record, &w}, lane, w.drawn, w.leftCell);
+  applyLane(dab, LaneMesh{&record, &w, laneEpoch_}, lane, w.drawn, w.leftCell);
 }

@@ -127,6 +127,7 @@ class STDabRunner {
   std::vector<std::size_t> laneEnd_;      // per lane: the end of its run of cells
   std::vector<std::size_t> laneMembers_;  // per lane: the members its cells file
   std::vector<int32_t> leftCell_;         // vertices the dab moved into another cell
+  uint32_t laneEpoch_ = 0;                // the record's reach epoch for the lanes' marks
   unsigned threads_ = VTWorkerPool::dabThreads();
   std::size_t minMembers_ = kDefaultMinMembers;
   std::unique_ptr<VTWorkerPool> pool_;  // made at the first dab worth more than one lane

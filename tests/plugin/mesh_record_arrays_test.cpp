@@ -86,6 +86,39 @@ TEST(RecordObjectPositions, FollowTheWorldPositionsAtEveryRead) {
   expectObjectsFollowWorld(r, pts, moved, "original after the copy");
 }
 
+// A vertex a dab marked keeps its stamp only while its marks stand: after any reset of the
+// marks (or an edit of its brush record) the next dab marks it again.
+TEST(RecordReachMarks, AreMadeAgainAfterEveryResetOfTheMarks) {
+  struct Case {
+    const char* name;
+    void (*between)(STPSMeshData&);
+    bool stampHolds;
+  };
+  const Case cases[] = {
+      {"nothing", [](STPSMeshData&) {}, true},
+      {"another vertex moved", [](STPSMeshData& r) { r.moveVertex(1, MPoint(9.0, 9.0, 9.0)); },
+       true},
+      {"touched reset", [](STPSMeshData& r) { r.touched.reset(); }, false},
+      {"touched assigned", [](STPSMeshData& r) { r.touched.assign(r.touched.size()); }, false},
+      {"selection reset", [](STPSMeshData& r) { r.vertices.reset(); }, false},
+      {"brush record edited", [](STPSMeshData& r) { r.vertices.edit(3).selected = false; }, false},
+      {"positions taken anew", [](STPSMeshData& r) { r.convertPointsToWorldSpace(); }, false},
+  };
+  for (const Case& c : cases) {
+    STPSMeshData r = stroke_test::gridRecord(3, 3);
+    const uint32_t first = r.reachEpoch();
+    r.markReached(3, first);
+    r.moveReachedVertex(3, MPoint(0.5, 0.5, 0.5));
+    c.between(r);
+    const uint32_t next = r.reachEpoch();
+    EXPECT_EQ(r.reached(3, next), c.stampHolds) << c.name;
+    if (!r.reached(3, next)) r.markReached(3, next);
+    EXPECT_TRUE(r.touched[3]) << c.name;
+    EXPECT_TRUE(r.vertices[3].selected) << c.name;
+    EXPECT_FALSE(r.reached(4, next)) << c.name;
+  }
+}
+
 // Writes in order, then the reads: the values, the list of written entries, and the reset.
 TEST(SparseArray, ReadsTheLastValueWrittenAndListsEachEntryOnce) {
   struct Case {
@@ -97,7 +130,8 @@ TEST(SparseArray, ReadsTheLastValueWrittenAndListsEachEntryOnce) {
       {"nothing written", {}, {}},
       {"distinct entries", {{4, 1.0}, {2, 2.0}, {7, 3.0}}, {4, 2, 7}},
       {"the same entry twice in a row", {{3, 1.0}, {3, 5.0}}, {3}},
-      {"an entry written again later", {{1, 1.0}, {6, 2.0}, {1, -3.0}, {6, 4.0}, {0, 9.0}},
+      {"an entry written again later",
+       {{1, 1.0}, {6, 2.0}, {1, -3.0}, {6, 4.0}, {0, 9.0}},
        {1, 6, 0}},
   };
   for (const Case& c : cases) {
