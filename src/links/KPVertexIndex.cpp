@@ -1,6 +1,7 @@
 // KPVertexIndex: points sorted along a Z-order curve and split where their cell codes first
-// differ (a k-d tree on cell boundaries), each node with the bounding box of its points. Pruning is exact, so every point the all-pairs scan could
-// pick (exact ties included) is still compared on the scan's own distance.
+// differ (a k-d tree on cell boundaries); runs of one cell are split at the median of their widest
+// axis. Pruning is exact, so every point the all-pairs scan could pick (exact ties included) is
+// still compared on the scan's own distance.
 #include "links/KPVertexIndex.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 8;
+constexpr std::uint32_t kLeafSize = 16;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 constexpr int kCellBits = 10;  // Z-order cells per axis: 1024
@@ -36,16 +37,17 @@ Cartesian cartesian(const MPoint& p) {
   return out;
 }
 
-// The smallest squared distance from which the square root is certainly above `d`. Rounded
-// subtraction, squaring, addition and square root are all monotone, so a squared bound at or
-// past this value proves that no point behind it can equal or beat `d`.
+// A squared distance from which the square root is certainly above `d`. Rounded subtraction,
+// squaring, addition and square root are all monotone, so a squared bound at or past this value
+// proves that no point behind it can equal or beat `d`. d * d is within half an ulp of d², and
+// the factor 1 + 2^-48 lifts it past (d + ulp(d) / 2)², where the square root starts rounding
+// above d, with room to spare for the product's own rounding.
 double pruneThreshold(double d) {
   if (d == 0.0) return std::numeric_limits<double>::denorm_min();
   if (d > 1e150) return kInfinity;  // d * d could overflow; prune only on infinite bounds
   if (d < 1e-140) return 4e-280;    // d * d could be subnormal; sqrt(4e-280) = 2e-140 > d
-  double s = d * d;  // within an ulp or two of the answer; step up through the doubles above it
-  while (!(std::sqrt(s) > d)) s = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) + 1);
-  return s;
+  constexpr double kAboveOne = 1.0 + 0x1p-48;
+  return d * d * kAboveOne;
 }
 
 // Spreads the low 10 bits of v so that two zero bits follow each.
@@ -110,24 +112,6 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
   return order;
 }
 
-// Squared distance from q to the nearest point of `box`, never above the scan's squared distance
-// to any point inside it: each axis gap is at most that point's difference on the axis, and the
-// squares are summed in the scan's order.
-double boxBound(const double q[3], const double lo[3], const double hi[3]) {
-  double gap[3];
-  for (int a = 0; a < 3; ++a) gap[a] = std::max(std::max(lo[a] - q[a], q[a] - hi[a]), 0.0);
-  return gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2];
-}
-
-// A squared distance that no point outside a box is closer than, when each such point lies
-// beyond the box on some axis: the smallest gap from q to a face of the box (0 when q is
-// outside it). A single axis term never exceeds the scan's sum of three.
-double exitBound(const double q[3], const double lo[3], const double hi[3]) {
-  double gap = kInfinity;
-  for (int a = 0; a < 3; ++a) gap = std::min(gap, std::min(q[a] - lo[a], hi[a] - q[a]));
-  return gap > 0.0 ? gap * gap : 0.0;
-}
-
 }  // namespace
 
 // The scan's starting state: the largest finite distance, id 0, no point yet.
@@ -136,57 +120,98 @@ const KPVertexIndex::Best KPVertexIndex::kNoneYet{std::numeric_limits<double>::m
 
 KPVertexIndex::KPVertexIndex(const MPointArray& points) {
   std::vector<std::uint32_t> codes;
-  points_.reserve(points.length());
-  for (std::uint32_t i : zOrder(points, &codes)) {
+  const std::vector<std::uint32_t> order = zOrder(points, &codes);
+  for (std::uint32_t i : order) {
     const Cartesian c = cartesian(points[i]);
     if (!c.finite) break;  // the non-finite ones are last
-    points_.push_back({c.c[0], c.c[1], c.c[2], i});
+    x_.push_back(c.c[0]);
+    y_.push_back(c.c[1]);
+    z_.push_back(c.c[2]);
+    id_.push_back(i);
   }
-  if (points_.empty()) return;
-  codes.resize(points_.size());
-  leafOf_.resize(points_.size());
-  nodes_.reserve(points_.size() / 2 + 1);
-  nodes_.push_back({{}, {}, 0, std::uint32_t(points_.size()), 0, 0, true});
-  build(0, codes);
+  if (id_.empty()) return;
+  codes.resize(id_.size());
+  nodes_.reserve(2 * (id_.size() / (kLeafSize / 2)) + 1);
+  build(0, std::uint32_t(id_.size()), codes);
 }
 
-// Splits where the highest differing code bit changes, so that children are whole Z-order cells;
-// a run of one cell is split in the middle.
-void KPVertexIndex::build(std::uint32_t node, const std::vector<std::uint32_t>& codes) {
-  const std::uint32_t begin = nodes_[node].begin, end = nodes_[node].end;
-  if (end - begin <= kLeafSize) {
-    Node& leaf = nodes_[node];
-    for (int a = 0; a < 3; ++a) leaf.lo[a] = kInfinity, leaf.hi[a] = -kInfinity;
-    for (std::uint32_t i = begin; i < end; ++i) {
-      const double c[3] = {points_[i].x, points_[i].y, points_[i].z};
-      for (int a = 0; a < 3; ++a)
-        leaf.lo[a] = std::min(leaf.lo[a], c[a]), leaf.hi[a] = std::max(leaf.hi[a], c[a]);
-      leafOf_[i] = node;
-    }
-    return;
+KPVertexIndex::Box KPVertexIndex::boxOf(std::uint32_t begin, std::uint32_t end) const {
+  Box box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const double c[3] = {x_[i], y_[i], z_[i]};
+    for (int a = 0; a < 3; ++a)
+      box.lo[a] = std::min(box.lo[a], c[a]), box.hi[a] = std::max(box.hi[a], c[a]);
   }
-  std::uint32_t split = begin + (end - begin) / 2;
+  return box;
+}
+
+// Splits where the highest differing code bit changes, so that the children are whole Z-order
+// cells apart along that bit's axis. A run inside one cell is split at the median of its widest
+// axis, and a run of equal points keeps only its lowest id: the others can never be the answer.
+KPVertexIndex::Box KPVertexIndex::build(std::uint32_t begin, std::uint32_t end,
+                                        const std::vector<std::uint32_t>& codes) {
+  const std::uint32_t self = std::uint32_t(nodes_.size());
+  nodes_.push_back({0.0, 0.0, begin, end - begin});
+  if (end - begin <= kLeafSize) return boxOf(begin, end);
+
+  std::uint32_t split = 0;
+  int axis = 0;
   const std::uint32_t differ = codes[begin] ^ codes[end - 1];
   if (differ != 0) {
-    const std::uint32_t bit = std::uint32_t(1) << (31 - __builtin_clz(differ));
+    const int top = 31 - __builtin_clz(differ);
+    const std::uint32_t bit = std::uint32_t(1) << top;
     const std::uint32_t prefix = codes[begin] & ~(bit - 1);
     split = std::uint32_t(
         std::lower_bound(codes.begin() + begin, codes.begin() + end, prefix | bit) - codes.begin());
+    axis = top % 3;
+  } else {
+    const Box box = boxOf(begin, end);
+    double widest = -1.0;
+    for (int a = 0; a < 3; ++a) {
+      if (box.hi[a] - box.lo[a] > widest) widest = box.hi[a] - box.lo[a], axis = a;
+    }
+    if (widest == 0.0) {
+      std::uint32_t lowest = begin;
+      for (std::uint32_t i = begin; i < end; ++i)
+        if (id_[i] < id_[lowest]) lowest = i;
+      std::swap(id_[begin], id_[lowest]);
+      nodes_[self].count = 1;
+      return box;
+    }
+    const std::vector<double>& key = axis == 0 ? x_ : axis == 1 ? y_ : z_;
+    std::vector<std::uint32_t> perm(end - begin);
+    for (std::uint32_t i = 0; i < perm.size(); ++i) perm[i] = begin + i;
+    split = begin + (end - begin) / 2;
+    std::nth_element(perm.begin(), perm.begin() + (split - begin), perm.end(),
+                     [&key](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+    for (std::vector<double>* c : {&x_, &y_, &z_}) {
+      std::vector<double> moved(perm.size());
+      for (std::uint32_t i = 0; i < perm.size(); ++i) moved[i] = (*c)[perm[i]];
+      std::copy(moved.begin(), moved.end(), c->begin() + begin);
+    }
+    std::vector<std::uint32_t> ids(perm.size());
+    for (std::uint32_t i = 0; i < perm.size(); ++i) ids[i] = id_[perm[i]];
+    std::copy(ids.begin(), ids.end(), id_.begin() + begin);
   }
-  const std::uint32_t first = std::uint32_t(nodes_.size());
-  nodes_.push_back({{}, {}, begin, split, 0, node, differ != 0});
-  nodes_.push_back({{}, {}, split, end, 0, node, differ != 0});
-  nodes_[node].firstChild = first;
-  build(first, codes);
-  build(first + 1, codes);
-  Node& self = nodes_[node];
-  const Node &a = nodes_[first], &b = nodes_[first + 1];
-  for (int k = 0; k < 3; ++k)
-    self.lo[k] = std::min(a.lo[k], b.lo[k]), self.hi[k] = std::max(a.hi[k], b.hi[k]);
+  const Box first = build(begin, split, codes);
+  nodes_[self].second = std::uint32_t(nodes_.size());
+  const Box second = build(split, end, codes);
+  nodes_[self].count = kInner | std::uint32_t(axis);
+  nodes_[self].firstMax = first.hi[axis];
+  nodes_[self].secondMin = second.lo[axis];
+  Box box;
+  for (int a = 0; a < 3; ++a)
+    box.lo[a] = std::min(first.lo[a], second.lo[a]),
+    box.hi[a] = std::max(first.hi[a], second.hi[a]);
+  return box;
 }
 
-void KPVertexIndex::offer(double distance, std::uint32_t slot, Best& best) const {
-  const std::uint32_t id = points_[slot].id;
+void KPVertexIndex::offer(const double q[3], std::uint32_t slot, Best& best) const {
+  const double dx = q[0] - x_[slot], dy = q[1] - y_[slot], dz = q[2] - z_[slot];
+  const double squared = dx * dx + dy * dy + dz * dz;
+  if (!(squared < best.pruneFrom)) return;
+  const double distance = std::sqrt(squared);
+  const std::uint32_t id = id_[slot];
   if (distance < best.distance) {
     best = {distance, id, slot, pruneThreshold(distance)};
   } else if (distance == best.distance && id < best.id) {
@@ -196,67 +221,96 @@ void KPVertexIndex::offer(double distance, std::uint32_t slot, Best& best) const
 }
 
 void KPVertexIndex::scanLeaf(const Node& leaf, const double q[3], Best& best) const {
-  for (std::uint32_t i = leaf.begin; i < leaf.end; ++i) {
-    const Point& p = points_[i];
-    const double dx = q[0] - p.x, dy = q[1] - p.y, dz = q[2] - p.z;
-    const double squared = dx * dx + dy * dy + dz * dz;
-    if (squared >= best.pruneFrom) continue;
-    offer(std::sqrt(squared), i, best);
+  // All squared distances first (a loop the compiler vectorises), then the scan's comparison for
+  // the few that can match or beat the best so far.
+  const std::uint32_t begin = leaf.second, count = leaf.count;
+  const double *xs = x_.data() + begin, *ys = y_.data() + begin, *zs = z_.data() + begin;
+  double squared[kLeafSize];
+  double nearest = kInfinity;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const double dx = q[0] - xs[i], dy = q[1] - ys[i], dz = q[2] - zs[i];
+    squared[i] = dx * dx + dy * dy + dz * dz;
+    nearest = std::min(nearest, squared[i]);
+  }
+  if (!(nearest < best.pruneFrom)) return;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!(squared[i] < best.pruneFrom)) continue;
+    const double distance = std::sqrt(squared[i]);
+    const std::uint32_t id = id_[begin + i];
+    if (distance < best.distance) {
+      best = {distance, id, begin + i, pruneThreshold(distance)};
+    } else if (distance == best.distance && id < best.id) {
+      best.id = id;
+      best.slot = begin + i;
+    }
   }
 }
 
-void KPVertexIndex::searchBelow(std::uint32_t start, const double q[3], Best& best) const {
+// Depth first, nearer child first. Each pending subtree carries, per axis, a gap that no point in
+// it is closer than on that axis; their squares summed in the scan's order never exceed the
+// scan's squared distance to any of its points, since rounding is monotone. The gaps stay in
+// registers (selected per axis rather than indexed) and the descent has no data-dependent
+// branch: which child is nearer is a coin toss at every level.
+void KPVertexIndex::search(const double q[3], Best& best) const {
   struct Pending {
-    std::uint32_t node;
+    double gap[3];
     double bound;
+    std::uint32_t node;
   };
   Pending stack[128];
   int depth = 0;
-  stack[depth++] = {start, boxBound(q, nodes_[start].lo, nodes_[start].hi)};
-  while (depth > 0) {
-    Pending at = stack[--depth];
-    // Down to a leaf through the nearer child; the farther one waits on the stack.
-    while (at.bound < best.pruneFrom && nodes_[at.node].firstChild != 0) {
-      const std::uint32_t first = nodes_[at.node].firstChild;
-      const double b0 = boxBound(q, nodes_[first].lo, nodes_[first].hi);
-      const double b1 = boxBound(q, nodes_[first + 1].lo, nodes_[first + 1].hi);
-      const bool firstNearer = b0 <= b1;
-      const Pending far{firstNearer ? first + 1 : first, firstNearer ? b1 : b0};
-      if (far.bound < best.pruneFrom) stack[depth++] = far;
-      at = {firstNearer ? first : first + 1, firstNearer ? b0 : b1};
+  double g0 = 0.0, g1 = 0.0, g2 = 0.0;
+  std::uint32_t at = 0;
+  for (;;) {
+    for (;;) {
+      const Node& node = nodes_[at];
+      if (!(node.count & kInner)) {
+        scanLeaf(node, q, best);
+        break;
+      }
+      const std::uint32_t a = node.count & 3;
+      const double qa = a == 0 ? q[0] : a == 1 ? q[1] : q[2];
+      const double beyondFirst = qa - node.firstMax, beforeSecond = node.secondMin - qa;
+      const bool firstNearer = beyondFirst <= beforeSecond;
+      const double nearGap = std::max(std::min(beyondFirst, beforeSecond), 0.0);
+      const double farGap = std::max(std::max(beyondFirst, beforeSecond), 0.0);
+      const double f0 = a == 0 ? std::max(g0, farGap) : g0;
+      const double f1 = a == 1 ? std::max(g1, farGap) : g1;
+      const double f2 = a == 2 ? std::max(g2, farGap) : g2;
+      const double farBound = f0 * f0 + f1 * f1 + f2 * f2;
+      stack[depth] = {{f0, f1, f2}, farBound, firstNearer ? node.second : at + 1};
+      depth += farBound < best.pruneFrom;
+      at = firstNearer ? at + 1 : node.second;
+      g0 = a == 0 ? std::max(g0, nearGap) : g0;
+      g1 = a == 1 ? std::max(g1, nearGap) : g1;
+      g2 = a == 2 ? std::max(g2, nearGap) : g2;
+      if (!(g0 * g0 + g1 * g1 + g2 * g2 < best.pruneFrom)) break;
     }
-    if (at.bound < best.pruneFrom && nodes_[at.node].firstChild == 0)
-      scanLeaf(nodes_[at.node], q, best);
-  }
-}
-
-void KPVertexIndex::searchAround(std::uint32_t leaf, const double q[3], Best& best) const {
-  scanLeaf(nodes_[leaf], q, best);
-  for (std::uint32_t node = leaf; node != 0; node = nodes_[node].parent) {
-    const Node& inside = nodes_[node];
-    if (inside.wholeCells && exitBound(q, inside.lo, inside.hi) >= best.pruneFrom) return;
-    const std::uint32_t first = nodes_[nodes_[node].parent].firstChild;
-    const std::uint32_t sibling = node == first ? first + 1 : first;
-    if (boxBound(q, nodes_[sibling].lo, nodes_[sibling].hi) < best.pruneFrom)
-      searchBelow(sibling, q, best);
+    const Pending* next;
+    do {
+      if (depth == 0) return;
+      next = &stack[--depth];
+    } while (!(next->bound < best.pruneFrom));
+    g0 = next->gap[0], g1 = next->gap[1], g2 = next->gap[2];
+    at = next->node;
   }
 }
 
 unsigned KPVertexIndex::nearest(const MPoint& p) const {
   const Cartesian q = cartesian(p);
-  if (!q.finite || points_.empty()) return 0;
+  if (!q.finite || nodes_.empty()) return 0;
   Best best = kNoneYet;
-  searchBelow(0, q.c, best);
+  search(q.c, best);
   return best.id;
 }
 
 std::vector<int> KPVertexIndex::nearestAll(const MPointArray& queries, unsigned maxThreads) const {
   std::vector<int> matches(queries.length(), 0);
-  if (points_.empty()) return matches;
+  if (nodes_.empty()) return matches;
 
-  // Queries in Z order, gathered first so the searches read them in sequence. Each search starts
-  // at the leaf of the previous answer, which is usually close, and widens from there to the
-  // whole tree: the leaf and the sibling of each of its ancestors cover every point once.
+  // Queries in Z order, gathered first so the searches read them in sequence. Each search first
+  // measures the previous answer, which is usually close, so that most of the tree is pruned at
+  // once; the search itself stays exact whatever it starts from.
   const std::vector<std::uint32_t> order = zOrder(queries);
   std::vector<Cartesian> sorted(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = cartesian(queries[order[k]]);
@@ -266,10 +320,8 @@ std::vector<int> KPVertexIndex::nearestAll(const MPointArray& queries, unsigned 
     for (std::size_t k = begin; k < end && sorted[k].finite; ++k) {
       const double* q = sorted[k].c;
       Best best = kNoneYet;
-      if (previous == kNoSlot)
-        searchBelow(0, q, best);
-      else
-        searchAround(leafOf_[previous], q, best);
+      if (previous != kNoSlot) offer(q, previous, best);
+      search(q, best);
       found[k] = best.id;
       previous = best.slot;
     }

@@ -1,7 +1,6 @@
-// KPVertexIndex: a spatial index over one mesh's vertex positions (points in Z order, a tree of
-// bounding boxes over runs of them) that answers nearest-vertex queries exactly as the all-pairs
-// scan does: the same double-precision Euclidean distances on the Cartesian points, ties to the
-// lowest id, and 0 when no vertex is at a finite distance.
+// KPVertexIndex: a k-d tree over one mesh's vertex positions that answers nearest-vertex queries
+// exactly as the all-pairs scan does: the same double-precision Euclidean distances on the
+// Cartesian points, ties to the lowest id, and 0 when no vertex is at a finite distance.
 #pragma once
 
 #include <maya/MPoint.h>
@@ -20,41 +19,39 @@ class KPVertexIndex {
   unsigned nearest(const MPoint& p) const;
 
   // nearest() for every point of `queries`, in their order. Queries are visited in a spatially
-  // coherent order so that consecutive searches reuse the same part of the tree; large sets are
-  // shared among up to `maxThreads` threads (the answers do not depend on it).
+  // coherent order and each search starts from the previous answer; large sets are shared among
+  // up to `maxThreads` threads (the answers do not depend on it).
   std::vector<int> nearestAll(const MPointArray& queries, unsigned maxThreads = 4) const;
 
  private:
-  struct Point {
-    double x, y, z;
-    std::uint32_t id;
-  };
+  // A leaf holds points [second, second + count). An inner node's first child follows it; its
+  // second child is at `second`. Along the node's axis, every point of the first child is at most
+  // `firstMax` and every point of the second at least `secondMin`.
   struct Node {
-    double lo[3], hi[3];       // bounding box of the node's points
-    std::uint32_t begin, end;  // its points: points_[begin, end)
-    std::uint32_t firstChild;  // children at firstChild and firstChild + 1; 0 for a leaf
-    std::uint32_t parent;      // the root's parent is itself
-    // Whether the node holds every point of some Z-order cells: then each point outside it lies
-    // beyond the node's box on some axis.
-    bool wholeCells;
+    double firstMax, secondMin;
+    std::uint32_t second;  // inner: the second child; leaf: the first point
+    std::uint32_t count;   // leaf: its number of points; inner: kInner | axis
+  };
+  struct Box {
+    double lo[3], hi[3];
   };
   struct Best {
     double distance;
     std::uint32_t id;
-    std::uint32_t slot;  // where the best point sits in points_, or ~0 for none yet
+    std::uint32_t slot;  // where the best point sits in the point arrays, or ~0 for none yet
     double pruneFrom;    // every squared distance >= this has a distance > `distance`
   };
   static const Best kNoneYet;
+  static constexpr std::uint32_t kInner = 0x80000000u;
 
-  void build(std::uint32_t node, const std::vector<std::uint32_t>& codes);
-  // Searches the subtree under `node`.
-  void searchBelow(std::uint32_t node, const double q[3], Best& best) const;
-  // Searches the whole tree, starting with the leaf `leaf` and widening one ancestor at a time.
-  void searchAround(std::uint32_t leaf, const double q[3], Best& best) const;
+  Box build(std::uint32_t begin, std::uint32_t end, const std::vector<std::uint32_t>& codes);
+  Box boxOf(std::uint32_t begin, std::uint32_t end) const;
+  void search(const double q[3], Best& best) const;
   void scanLeaf(const Node& leaf, const double q[3], Best& best) const;
-  void offer(double distance, std::uint32_t slot, Best& best) const;
+  void offer(const double q[3], std::uint32_t slot, Best& best) const;
 
-  std::vector<Point> points_;          // in Z order
-  std::vector<Node> nodes_;            // nodes_[0] is the root
-  std::vector<std::uint32_t> leafOf_;  // the leaf holding each of points_
+  // The points in leaf order, one array per coordinate, with their vertex ids.
+  std::vector<double> x_, y_, z_;
+  std::vector<std::uint32_t> id_;
+  std::vector<Node> nodes_;  // nodes_[0] is the root, children after their parent
 };
