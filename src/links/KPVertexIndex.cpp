@@ -19,6 +19,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 constexpr int kCellBits = 10;  // Z-order cells per axis: 1024
 constexpr std::size_t kQueriesPerWorker = 16384;
+constexpr std::size_t kPrefetchAhead = 16;
 
 struct Cartesian {
   double c[3];
@@ -121,13 +122,17 @@ const KPVertexIndex::Best KPVertexIndex::kNoneYet{std::numeric_limits<double>::m
 KPVertexIndex::KPVertexIndex(const MPointArray& points) {
   std::vector<std::uint32_t> codes;
   const std::vector<std::uint32_t> order = zOrder(points, &codes);
-  for (std::uint32_t i : order) {
-    const Cartesian c = cartesian(points[i]);
+  x_.reserve(order.size()), y_.reserve(order.size()), z_.reserve(order.size());
+  id_.reserve(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    // The points are read out of their order: ask for each one a little before it is needed.
+    if (k + kPrefetchAhead < order.size()) __builtin_prefetch(&points[order[k + kPrefetchAhead]]);
+    const Cartesian c = cartesian(points[order[k]]);
     if (!c.finite) break;  // the non-finite ones are last
     x_.push_back(c.c[0]);
     y_.push_back(c.c[1]);
     z_.push_back(c.c[2]);
-    id_.push_back(i);
+    id_.push_back(order[k]);
   }
   if (id_.empty()) return;
   codes.resize(id_.size());
@@ -225,14 +230,12 @@ void KPVertexIndex::scanLeaf(const Node& leaf, const double q[3], Best& best) co
   // the few that can match or beat the best so far.
   const std::uint32_t begin = leaf.second, count = leaf.count;
   const double *xs = x_.data() + begin, *ys = y_.data() + begin, *zs = z_.data() + begin;
+  const double q0 = q[0], q1 = q[1], q2 = q[2];
   double squared[kLeafSize];
-  double nearest = kInfinity;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const double dx = q[0] - xs[i], dy = q[1] - ys[i], dz = q[2] - zs[i];
+    const double dx = q0 - xs[i], dy = q1 - ys[i], dz = q2 - zs[i];
     squared[i] = dx * dx + dy * dy + dz * dz;
-    nearest = std::min(nearest, squared[i]);
   }
-  if (!(nearest < best.pruneFrom)) return;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!(squared[i] < best.pruneFrom)) continue;
     const double distance = std::sqrt(squared[i]);
@@ -313,7 +316,10 @@ std::vector<int> KPVertexIndex::nearestAll(const MPointArray& queries, unsigned 
   // once; the search itself stays exact whatever it starts from.
   const std::vector<std::uint32_t> order = zOrder(queries);
   std::vector<Cartesian> sorted(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = cartesian(queries[order[k]]);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + kPrefetchAhead < order.size()) __builtin_prefetch(&queries[order[k + kPrefetchAhead]]);
+    sorted[k] = cartesian(queries[order[k]]);
+  }
   std::vector<std::uint32_t> found(order.size(), 0);
   auto matchRun = [&](std::size_t begin, std::size_t end) {
     std::uint32_t previous = kNoSlot;
