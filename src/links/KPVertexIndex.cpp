@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 16;
+constexpr std::uint32_t kLeafSize = 32;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 constexpr int kCellBits = 10;  // Z-order cells per axis: 1024

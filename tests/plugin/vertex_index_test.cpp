@@ -45,6 +45,39 @@ MPointArray concat(MPointArray a, const MPointArray& b) {
   return a;
 }
 
+MPointArray reversed(const MPointArray& a) {
+  MPointArray out;
+  for (unsigned i = a.length(); i-- > 0;) out.append(a[i]);
+  return out;
+}
+
+// An n x n x n lattice with spacing 1, moved by `shift` on every axis.
+MPointArray lattice(int n, double shift) {
+  MPointArray points;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) points.append(i + shift, j + shift, k + shift);
+  return points;
+}
+
+// `count` points on the segment from (0, 0, 0) to (1, 2, 3).
+MPointArray line(unsigned count) {
+  MPointArray points;
+  for (unsigned i = 0; i < count; ++i) {
+    const double t = double(i) / count;
+    points.append(t, 2 * t, 3 * t);
+  }
+  return points;
+}
+
+// Two points repeated alternately, so that each one's lowest id is far from the front.
+MPointArray twoPointsRepeated(unsigned count) {
+  MPointArray points;
+  for (unsigned i = 0; i < count; ++i)
+    points.append(i % 2 ? MPoint(0.5, 0.5, 0.5) : MPoint(0.5, 0.5, 0.25));
+  return points;
+}
+
 TEST(VertexIndexTest, EqualsTheAllPairsScan) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -57,6 +90,16 @@ TEST(VertexIndexTest, EqualsTheAllPairsScan) {
   MPointArray extremes;  // x spans one denormal step, z nearly all doubles
   extremes.append(MPoint(0.0, 0.0, -1.5e308));
   extremes.append(MPoint(5e-324, 1.0, 1.5e308));
+  // Far enough apart that every distance between the two sets overflows to infinity.
+  const MPointArray farLow(20, MPoint(-1.5e308, -1.5e308, 0.0)), farHigh = cloud(20, 1e300, 19);
+  // A dense cluster inside one cell of the spread around it, with repeated points in it, and
+  // queries on those points.
+  const MPoint repeated(1e-7, 2e-7, 0.0);
+  const MPointArray dense = concat(
+      concat(concat(cloud(1500, 1e-6, 20), MPointArray(400, repeated)), cloud(500, 1e3, 21)),
+      concat(concat(cloud(300, 1e-6, 22), MPointArray(400, repeated)), cloud(300, 1e-6, 22)));
+  const MPointArray denseQueries =
+      concat(concat(cloud(800, 1e-6, 26), cloud(200, 1e3, 27)), MPointArray(5, repeated));
 
   struct Case {
     std::string name;
@@ -81,6 +124,15 @@ TEST(VertexIndexTest, EqualsTheAllPairsScan) {
       {"no queries", MPointArray(), cloud(10, 1.0, 14)},
       {"a span too narrow to divide and one too wide to hold", cloud(20, 1.0, 17),
        concat(extremes, cloud(20, 1.0, 18))},
+      {"every distance overflows", farLow, farHigh},
+      {"lattice and its cell centres: eight-way ties", lattice(11, 0.5), lattice(12, 0.0)},
+      {"all candidates on a line", cloud(800, 4.0, 23), line(3000)},
+      {"thousands of copies of one point", cloud(200, 1.0, 24),
+       MPointArray(5000, MPoint(0.25, 0.5, 0.75))},
+      {"two points repeated, ids interleaved", cloud(200, 1.0, 25), twoPointsRepeated(3001)},
+      {"dense cluster with repeats inside a wide spread", denseQueries, dense},
+      {"grid shifted half a cell, ids reversed", reversed(grid(40, 30, 0.25, 0.125, 0.125)),
+       reversed(grid(41, 31, 0.25))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
