@@ -187,6 +187,12 @@ bool STDabRunner::listCells(const STDab& dab) {
   }
   for (const DabCell& c : cells_) cellPlace_[std::size_t(c.bucket)] = 0;
   if (!listed) cells_.clear();
+  // Cells in the order of the first vertex each files: meshes number their vertices along
+  // rows, so runs of cells taken in this order hold runs of ids, and lanes side by side seldom
+  // write the same cache line of a per-vertex array.
+  std::sort(cells_.begin(), cells_.end(), [this](const DabCell& a, const DabCell& b) {
+    return grid_.members(a.bucket).front().v < grid_.members(b.bucket).front().v;
+  });
   return listed;
 }
 
@@ -228,6 +234,8 @@ unsigned STDabRunner::splitCells() {
 // nothing has moved, lane by lane on the pool; then each held vertex, lanes side by side when
 // the dab allows, in order on this thread otherwise. Vertices that leave their cell are refiled
 // after the last, so no cell is met twice; by then the grid has followed every move of the dab.
+// Lanes side by side run as one job on the pool: the lanes, then (for smoothing, once every
+// mean is taken) their moves, then the joins of their lists.
 void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDrawn& drawn) {
   STPSMeshData& record = *mesh.record;
   leftCell_.clear();
@@ -243,26 +251,30 @@ void STDabRunner::runOverCells(const STDab& dab, const STDabMesh& mesh, STDabDra
   } else if (lanes == 1) {
     prepare(0);
     applyHolds(dab, mesh, lanes_[0], drawn);
-  } else if (apart && dab.mode != kModeSmooth) {
-    // Without means, a lane reads nothing another lane writes: each prepares and applies its
-    // cells in one go, in one thread's caches, with room for every member its cells file.
+  } else if (apart) {
+    // Room for every member a lane's cells file: the lanes' held counts are not known yet.
     makeLaneRoom(record, lanes, [this](unsigned k) { return laneMembers_[k]; });
-    pool_->run(lanes, [&](unsigned k) {
-      prepare(k);
-      applyHoldsApart(dab, record, lanes_[k]);
-    });
-    joinLanes(record, lanes, drawn);
-  } else {
-    // Smoothing reads the neighbours' snapshot positions: every mean is taken before any
-    // vertex moves.
-    pool_->run(lanes, prepare);
-    if (apart) {
-      makeLaneRoom(record, lanes, [this](unsigned k) { return lanes_[k].held.size(); });
-      pool_->run(lanes, [&](unsigned k) { applyHoldsApart(dab, record, lanes_[k]); });
-      joinLanes(record, lanes, drawn);
+    const auto join = [&](unsigned part) { joinLanes(record, lanes, part); };
+    if (dab.mode != kModeSmooth) {
+      // Without means, a lane reads nothing another lane writes: each prepares and applies its
+      // cells in one go, in one thread's caches.
+      pool_->run({{lanes,
+                   [&](unsigned k) {
+                     prepare(k);
+                     applyHoldsApart(dab, record, lanes_[k]);
+                   }},
+                  {kJoinParts, join}});
     } else {
-      for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
+      // Smoothing reads the neighbours' snapshot positions: every mean is taken before any
+      // vertex moves.
+      pool_->run({{lanes, prepare},
+                  {lanes, [&](unsigned k) { applyHoldsApart(dab, record, lanes_[k]); }},
+                  {kJoinParts, join}});
     }
+    for (unsigned k = 0; k < lanes; ++k) drawn.merge(lanes_[k].writes.drawn);
+  } else {
+    pool_->run(lanes, prepare);
+    for (unsigned k = 0; k < lanes; ++k) applyHolds(dab, mesh, lanes_[k], drawn);
   }
   for (const int32_t v : leftCell_) grid_.moved(v, record.worldPoints[unsigned(v)]);
   refiledRecord_ = &record;
@@ -431,16 +443,22 @@ void STDabRunner::makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& pl
   }
 }
 
-void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, STDabDrawn& drawn) {
+// Each part joins other lists, so the parts run side by side: the accumulation, the marks,
+// the selection, the displacements, the moves, and the refiles of the vertices that left their
+// cell (in one-thread order, which the order of the cells' members depends on).
+void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, unsigned part) {
   for (unsigned k = 0; k < lanes; ++k) {
     const STDabLaneWrites& w = lanes_[k].writes;
-    drawn.merge(w.drawn);
-    record.accumulation.noteWritten(w.accumulation);
-    record.touched.noteWritten(w.touched);
-    record.vertices.noteMarked(w.selected);
-    record.vertexDisplacements.append(w.displacements, w.displacementValues);
-    record.takeMoves(w.moves);
-    leftCell_.insert(leftCell_.end(), w.leftCell.begin(), w.leftCell.end());
+    switch (part) {
+      case 0: record.accumulation.noteWritten(w.accumulation); break;
+      case 1: record.touched.noteWritten(w.touched); break;
+      case 2: record.vertices.noteMarked(w.selected); break;
+      case 3: record.vertexDisplacements.append(w.displacements, w.displacementValues); break;
+      case 4: record.takeMoves(w.moves); break;
+      default:
+        for (const int32_t v : w.leftCell) grid_.moved(v, record.worldPoints[unsigned(v)]);
+        break;
+    }
   }
 }
 

@@ -103,8 +103,10 @@ class STDabRunner {
   // Room for each lane's previous positions: `places(k)` for lane k, lanes one after another.
   template <class Places>
   void makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& places);
-  // The lanes' writes added to the record, the drawn vectors and the refiles, in lane order.
-  void joinLanes(STPSMeshData& record, unsigned lanes, STDabDrawn& drawn);
+  // Part `part` (below kJoinParts) of adding the lanes' writes to the record and refiling what
+  // left its cell, in lane order.
+  static constexpr unsigned kJoinParts = 6;
+  void joinLanes(STPSMeshData& record, unsigned lanes, unsigned part);
   // How many lanes the dab's listed cells are worth, and where each lane's run of cells ends.
   unsigned splitCells();
   // The plain run over the box candidates, for grids holding points that are not Cartesian.

@@ -46,6 +46,45 @@ TEST(WorkerPool, PartsRunSideBySideOnEveryThread) {
   }
 }
 
+// Steps of one job: each part runs once, and none starts before every part of the steps before
+// it has returned, whether the steps have more parts than threads, fewer, or none.
+TEST(WorkerPool, StepsRunInOrderWithinOneJob) {
+  struct Case {
+    unsigned threads, a, b, c;
+  };
+  for (const Case k :
+       {Case{1, 3, 2, 1}, Case{4, 9, 6, 3}, Case{5, 2, 0, 7}, Case{8, 1, 1, 1}, Case{3, 0, 5, 2}}) {
+    SCOPED_TRACE(std::to_string(k.threads) + " threads, steps of " + std::to_string(k.a) + ", " +
+                 std::to_string(k.b) + ", " + std::to_string(k.c));
+    VTWorkerPool pool(k.threads);
+    for (int job = 0; job < 500; ++job) {
+      std::atomic<int> clock{0};
+      // Per step and part: the clock when it started and when it returned.
+      std::vector<std::vector<int>> start(3, std::vector<int>(9, -1)), end = start;
+      const auto step = [&](unsigned s) {
+        return [&, s](unsigned i) {
+          ASSERT_EQ(start[s][i], -1);
+          start[s][i] = clock.fetch_add(1);
+          end[s][i] = clock.fetch_add(1);
+        };
+      };
+      pool.run({{k.a, step(0)}, {k.b, step(1)}, {k.c, step(2)}});
+      const unsigned parts[3] = {k.a, k.b, k.c};
+      int lastEnd = -1;
+      for (unsigned s = 0; s < 3; ++s) {
+        int stepEnd = lastEnd;
+        for (unsigned i = 0; i < 9; ++i) {
+          ASSERT_EQ(start[s][i] >= 0, i < parts[s]) << "step " << s << " part " << i;
+          if (i >= parts[s]) continue;
+          ASSERT_GT(start[s][i], lastEnd) << "job " << job << " step " << s << " part " << i;
+          stepEnd = std::max(stepEnd, end[s][i]);
+        }
+        lastEnd = stepEnd;
+      }
+    }
+  }
+}
+
 TEST(WorkerPool, ThreadCountForDabsFollowsTheEnvironment) {
   struct Case {
     const char* value;
