@@ -1,6 +1,8 @@
 // Full-scan and indexed dabs over a mesh record.
 #include "stroke/STDabRunner.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -8,6 +10,23 @@
 #include "stroke/STDabKernel.h"
 
 namespace {
+
+// t[k] = sqrt(square[k]) / r for k < n. Roots and quotients are correctly rounded in every
+// width, so four at a time give the same bits as one at a time.
+[[gnu::target("avx")]] void normalisedDistancesWide(const double* square, std::size_t n, double r,
+                                                    double* t) {
+  const __m256d radius = _mm256_set1_pd(r);
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4)
+    _mm256_storeu_pd(t + k, _mm256_div_pd(_mm256_sqrt_pd(_mm256_loadu_pd(square + k)), radius));
+  for (; k < n; ++k) t[k] = std::sqrt(square[k]) / r;
+}
+
+void normalisedDistances(const double* square, std::size_t n, double r, double* t) {
+  static const bool wide = __builtin_cpu_supports("avx");
+  if (wide) return normalisedDistancesWide(square, n, r, t);
+  for (std::size_t k = 0; k < n; ++k) t[k] = std::sqrt(square[k]) / r;
+}
 
 // Snapshot and displacements as every dab starts from them.
 void startDab(STPSMeshData& record) {
@@ -376,14 +395,14 @@ void STDabRunner::findHolds(const STDab& dab, const DabCell& cell, double reach2
 void STDabRunner::weighHolds(const STDab& dab, Lane& lane) {
   const std::size_t n = lane.holdSquare.size();
   lane.holds.resize(n);
-  const double r = dab.radius;
-  const double* square = lane.holdSquare.data();
+  // The distances go in place of the squares, which nothing reads afterwards.
+  double* t = lane.holdSquare.data();
+  normalisedDistances(t, n, dab.radius, t);
   const int32_t* centre = lane.holdCentre.data();
   STCentreHold* holds = lane.holds.data();
   for (std::size_t k = 0; k < n; ++k) {
-    const double t = std::sqrt(square[k]) / r;
     float f = 1.0f;
-    dab.falloff.valueAt(float(t), f);
+    dab.falloff.valueAt(float(t[k]), f);
     holds[k] = {centre[k], f};
   }
 }
