@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +23,18 @@ MStatus failure(const std::filesystem::path& path, const std::string& reason) {
 
 std::string systemReason(int error) { return std::strerror(error); }
 
-bool writeAll(int fd, std::string_view bytes, int& error) {
+// Bytes written between two requests to start write-back.
+constexpr std::size_t kWriteBackBytes = std::size_t(1) << 20;
+
+// Writes all of bytes, in pieces of at most kWriteBackBytes. After every kWriteBackBytes
+// (counted in unsent), the kernel is asked to start putting the file on the disk, so that the
+// flush before the rename has only the tail left to wait for. That request is only advice:
+// the flush writes and checks everything all the same.
+bool writeAll(int fd, std::string_view bytes, std::size_t& unsent, int& error) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = ::write(fd, p, std::min(left, kWriteBackBytes));
     if (n < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -34,6 +42,11 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+    unsent += static_cast<std::size_t>(n);
+    if (unsent >= kWriteBackBytes) {
+      unsent = 0;
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
   }
   return true;
 }
@@ -109,9 +122,10 @@ MStatus writeFileSafely(const std::filesystem::path& path, const ContentProducer
   int error = 0;
   bool ok = true;
   bool made = false;
+  std::size_t unsent = 0;
   try {
     made = produce([&](std::string_view piece) {
-      if (ok) ok = writeAll(fd, piece, error);
+      if (ok) ok = writeAll(fd, piece, unsent, error);
       return ok;
     });
   } catch (...) {
