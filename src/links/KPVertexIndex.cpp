@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -16,10 +17,10 @@ namespace {
 
 constexpr std::uint32_t kLeafSize = 32;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 constexpr int kCellBits = 10;  // Z-order cells per axis: 1024
 constexpr std::size_t kQueriesPerWorker = 16384;
 constexpr std::size_t kPrefetchAhead = 16;
+constexpr std::size_t kDescentBatch = 8;
 
 struct Cartesian {
   double c[3];
@@ -116,8 +117,7 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
 }  // namespace
 
 // The scan's starting state: the largest finite distance, id 0, no point yet.
-const KPVertexIndex::Best KPVertexIndex::kNoneYet{std::numeric_limits<double>::max(), 0, kNoSlot,
-                                                  kInfinity};
+const KPVertexIndex::Best KPVertexIndex::kNoneYet{std::numeric_limits<double>::max(), 0, kInfinity};
 
 KPVertexIndex::KPVertexIndex(const MPointArray& points) {
   std::vector<std::uint32_t> codes;
@@ -137,7 +137,20 @@ KPVertexIndex::KPVertexIndex(const MPointArray& points) {
   if (id_.empty()) return;
   codes.resize(id_.size());
   nodes_.reserve(2 * (id_.size() / (kLeafSize / 2)) + 1);
-  build(0, std::uint32_t(id_.size()), codes);
+  build(0, std::uint32_t(id_.size()), codes, 0);
+  // Fences from the root down: each child adds its parent's split on its sibling's side.
+  fences_.resize(nodes_.size());
+  fences_[0] = {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
+  for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+    const Node& node = nodes_[i];
+    if (!(node.count & kInner)) continue;
+    const int a = int(node.count & 3);
+    Fence& first = fences_[i + 1];
+    Fence& second = fences_[node.second];
+    first = second = fences_[i];
+    first.hi[a] = std::min(first.hi[a], node.secondMin);
+    second.lo[a] = std::max(second.lo[a], node.firstMax);
+  }
 }
 
 KPVertexIndex::Box KPVertexIndex::boxOf(std::uint32_t begin, std::uint32_t end) const {
@@ -154,9 +167,10 @@ KPVertexIndex::Box KPVertexIndex::boxOf(std::uint32_t begin, std::uint32_t end) 
 // cells apart along that bit's axis. A run inside one cell is split at the median of its widest
 // axis, and a run of equal points keeps only its lowest id: the others can never be the answer.
 KPVertexIndex::Box KPVertexIndex::build(std::uint32_t begin, std::uint32_t end,
-                                        const std::vector<std::uint32_t>& codes) {
+                                        const std::vector<std::uint32_t>& codes,
+                                        std::uint32_t parent) {
   const std::uint32_t self = std::uint32_t(nodes_.size());
-  nodes_.push_back({0.0, 0.0, begin, end - begin});
+  nodes_.push_back({0.0, 0.0, begin, end - begin, parent});
   if (end - begin <= kLeafSize) return boxOf(begin, end);
 
   std::uint32_t split = 0;
@@ -198,9 +212,9 @@ KPVertexIndex::Box KPVertexIndex::build(std::uint32_t begin, std::uint32_t end,
     for (std::uint32_t i = 0; i < perm.size(); ++i) ids[i] = id_[perm[i]];
     std::copy(ids.begin(), ids.end(), id_.begin() + begin);
   }
-  const Box first = build(begin, split, codes);
+  const Box first = build(begin, split, codes, self);
   nodes_[self].second = std::uint32_t(nodes_.size());
-  const Box second = build(split, end, codes);
+  const Box second = build(split, end, codes, self);
   nodes_[self].count = kInner | std::uint32_t(axis);
   nodes_[self].firstMax = first.hi[axis];
   nodes_[self].secondMin = second.lo[axis];
@@ -211,41 +225,42 @@ KPVertexIndex::Box KPVertexIndex::build(std::uint32_t begin, std::uint32_t end,
   return box;
 }
 
-void KPVertexIndex::offer(const double q[3], std::uint32_t slot, Best& best) const {
-  const double dx = q[0] - x_[slot], dy = q[1] - y_[slot], dz = q[2] - z_[slot];
-  const double squared = dx * dx + dy * dy + dz * dz;
-  if (!(squared < best.pruneFrom)) return;
-  const double distance = std::sqrt(squared);
-  const std::uint32_t id = id_[slot];
-  if (distance < best.distance) {
-    best = {distance, id, slot, pruneThreshold(distance)};
-  } else if (distance == best.distance && id < best.id) {
-    best.id = id;
-    best.slot = slot;
-  }
-}
-
 void KPVertexIndex::scanLeaf(const Node& leaf, const double q[3], Best& best) const {
-  // All squared distances first (a loop the compiler vectorises), then the scan's comparison for
-  // the few that can match or beat the best so far.
+  // All squared distances and their minimum first, two lanes at a time; the lanes compute
+  // exactly what the scalar expression does. The scan's answer among these points has the
+  // square root of the minimum as its distance, so only ties with it remain to be looked at.
+  using Pair = double __attribute__((vector_size(16)));
   const std::uint32_t begin = leaf.second, count = leaf.count;
   const double *xs = x_.data() + begin, *ys = y_.data() + begin, *zs = z_.data() + begin;
-  const double q0 = q[0], q1 = q[1], q2 = q[2];
   double squared[kLeafSize];
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const double dx = q0 - xs[i], dy = q1 - ys[i], dz = q2 - zs[i];
-    squared[i] = dx * dx + dy * dy + dz * dz;
+  const Pair q0 = {q[0], q[0]}, q1 = {q[1], q[1]}, q2 = {q[2], q[2]};
+  Pair pairMin = {kInfinity, kInfinity};
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    Pair x, y, z;
+    std::memcpy(&x, xs + i, sizeof x);
+    std::memcpy(&y, ys + i, sizeof y);
+    std::memcpy(&z, zs + i, sizeof z);
+    const Pair dx = q0 - x, dy = q1 - y, dz = q2 - z;
+    const Pair s = dx * dx + dy * dy + dz * dz;
+    std::memcpy(squared + i, &s, sizeof s);
+    pairMin = s < pairMin ? s : pairMin;
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!(squared[i] < best.pruneFrom)) continue;
-    const double distance = std::sqrt(squared[i]);
-    const std::uint32_t id = id_[begin + i];
-    if (distance < best.distance) {
-      best = {distance, id, begin + i, pruneThreshold(distance)};
-    } else if (distance == best.distance && id < best.id) {
-      best.id = id;
-      best.slot = begin + i;
-    }
+  double nearest = std::min(pairMin[0], pairMin[1]);
+  if (i < count) {
+    const double dx = q[0] - xs[i], dy = q[1] - ys[i], dz = q[2] - zs[i];
+    squared[i] = dx * dx + dy * dy + dz * dz;
+    nearest = std::min(nearest, squared[i]);
+  }
+  if (!(nearest < best.pruneFrom)) return;
+  const double distance = std::sqrt(nearest);
+  if (distance > best.distance) return;  // every point here is at least this far
+  if (distance < best.distance) best = {distance, ~std::uint32_t{0}, pruneThreshold(distance)};
+  // The points at exactly `distance` (the minimum's among them) compete on their ids.
+  for (std::uint32_t k = 0; k < count; ++k) {
+    if (squared[k] < best.pruneFrom && id_[begin + k] < best.id &&
+        std::sqrt(squared[k]) == distance)
+      best.id = id_[begin + k];
   }
 }
 
@@ -254,7 +269,8 @@ void KPVertexIndex::scanLeaf(const Node& leaf, const double q[3], Best& best) co
 // scan's squared distance to any of its points, since rounding is monotone. The gaps stay in
 // registers (selected per axis rather than indexed) and the descent has no data-dependent
 // branch: which child is nearer is a coin toss at every level.
-void KPVertexIndex::search(const double q[3], Best& best) const {
+void KPVertexIndex::searchBelow(std::uint32_t start, int axis, double gap, const double q[3],
+                                Best& best) const {
   struct Pending {
     double gap[3];
     double bound;
@@ -262,8 +278,9 @@ void KPVertexIndex::search(const double q[3], Best& best) const {
   };
   Pending stack[128];
   int depth = 0;
-  double g0 = 0.0, g1 = 0.0, g2 = 0.0;
-  std::uint32_t at = 0;
+  double g0 = axis == 0 ? gap : 0.0, g1 = axis == 1 ? gap : 0.0, g2 = axis == 2 ? gap : 0.0;
+  if (!(g0 * g0 + g1 * g1 + g2 * g2 < best.pruneFrom)) return;
+  std::uint32_t at = start;
   for (;;) {
     for (;;) {
       const Node& node = nodes_[at];
@@ -299,11 +316,51 @@ void KPVertexIndex::search(const double q[3], Best& best) const {
   }
 }
 
+void KPVertexIndex::descend(const std::array<double, 3>* points, std::size_t count,
+                            std::uint32_t* leaves) const {
+  // Level by level over all the points, so that their independent chains of loads overlap.
+  std::fill(leaves, leaves + count, 0u);
+  for (bool moving = true; moving;) {
+    moving = false;
+    for (std::size_t j = 0; j < count; ++j) {
+      const Node& node = nodes_[leaves[j]];
+      const bool inner = node.count & kInner;
+      const double qa = points[j][inner ? node.count & 3 : 0];
+      const bool firstNearer = qa - node.firstMax <= node.secondMin - qa;
+      const std::uint32_t child = firstNearer ? leaves[j] + 1 : node.second;
+      leaves[j] = inner ? child : leaves[j];
+      moving |= inner;
+    }
+  }
+}
+
+void KPVertexIndex::searchFrom(std::uint32_t leaf, const double q[3], Best& best) const {
+  scanLeaf(nodes_[leaf], q, best);
+  for (std::uint32_t node = leaf; node != 0;) {
+    // A point outside the node lies beyond one of its fences: the nearest fence bounds it.
+    const Fence& f = fences_[node];
+    double exit = kInfinity;
+    for (int a = 0; a < 3; ++a) exit = std::min(exit, std::min(q[a] - f.lo[a], f.hi[a] - q[a]));
+    if (exit > 0.0 && !(exit * exit < best.pruneFrom)) return;
+    const std::uint32_t parent = nodes_[node].parent;
+    const Node& p = nodes_[parent];
+    const int a = int(p.count & 3);
+    if (node == parent + 1)
+      searchBelow(p.second, a, std::max(p.secondMin - q[a], 0.0), q, best);
+    else
+      searchBelow(parent + 1, a, std::max(q[a] - p.firstMax, 0.0), q, best);
+    node = parent;
+  }
+}
+
 unsigned KPVertexIndex::nearest(const MPoint& p) const {
-  const Cartesian q = cartesian(p);
-  if (!q.finite || nodes_.empty()) return 0;
+  const Cartesian c = cartesian(p);
+  if (!c.finite || nodes_.empty()) return 0;
+  const std::array<double, 3> q{c.c[0], c.c[1], c.c[2]};
+  std::uint32_t leaf = 0;
+  descend(&q, 1, &leaf);
   Best best = kNoneYet;
-  search(q.c, best);
+  searchFrom(leaf, q.data(), best);
   return best.id;
 }
 
@@ -311,35 +368,39 @@ std::vector<int> KPVertexIndex::nearestAll(const MPointArray& queries, unsigned 
   std::vector<int> matches(queries.length(), 0);
   if (nodes_.empty()) return matches;
 
-  // Queries in Z order, gathered first so the searches read them in sequence. Each search first
-  // measures the previous answer, which is usually close, so that most of the tree is pruned at
-  // once; the search itself stays exact whatever it starts from.
+  // Queries in Z order, gathered first so the searches read them in sequence and neighbouring
+  // queries reuse the same part of the tree; the non-finite ones, last, are left at 0.
   const std::vector<std::uint32_t> order = zOrder(queries);
-  std::vector<Cartesian> sorted(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k + kPrefetchAhead < order.size()) __builtin_prefetch(&queries[order[k + kPrefetchAhead]]);
-    sorted[k] = cartesian(queries[order[k]]);
+  std::vector<std::array<double, 3>> sorted(order.size());
+  std::size_t finite = 0;
+  for (; finite < order.size(); ++finite) {
+    if (finite + kPrefetchAhead < order.size())
+      __builtin_prefetch(&queries[order[finite + kPrefetchAhead]]);
+    const Cartesian c = cartesian(queries[order[finite]]);
+    if (!c.finite) break;
+    sorted[finite] = {c.c[0], c.c[1], c.c[2]};
   }
   std::vector<std::uint32_t> found(order.size(), 0);
   auto matchRun = [&](std::size_t begin, std::size_t end) {
-    std::uint32_t previous = kNoSlot;
-    for (std::size_t k = begin; k < end && sorted[k].finite; ++k) {
-      const double* q = sorted[k].c;
-      Best best = kNoneYet;
-      if (previous != kNoSlot) offer(q, previous, best);
-      search(q, best);
-      found[k] = best.id;
-      previous = best.slot;
+    std::uint32_t leaves[kDescentBatch];
+    for (std::size_t k = begin; k < end; k += kDescentBatch) {
+      const std::size_t n = std::min(kDescentBatch, end - k);
+      descend(&sorted[k], n, leaves);
+      for (std::size_t j = 0; j < n; ++j) {
+        Best best = kNoneYet;
+        searchFrom(leaves[j], sorted[k + j].data(), best);
+        found[k + j] = best.id;
+      }
     }
   };
   // Every answer is exact on its own, so runs of queries on worker threads give the same table.
   const std::size_t workers = std::clamp<std::size_t>(
-      order.size() / kQueriesPerWorker, 1,
+      finite / kQueriesPerWorker, 1,
       std::min<std::size_t>(maxThreads, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
   for (std::size_t w = 1; w < workers; ++w)
-    threads.emplace_back(matchRun, order.size() * w / workers, order.size() * (w + 1) / workers);
-  matchRun(0, order.size() / workers);
+    threads.emplace_back(matchRun, finite * w / workers, finite * (w + 1) / workers);
+  matchRun(0, finite / workers);
   for (std::thread& t : threads) t.join();
   for (std::size_t k = 0; k < order.size(); ++k) matches[order[k]] = int(found[k]);
   return matches;

@@ -6,6 +6,7 @@
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,11 @@ class KPVertexIndex {
     double firstMax, secondMin;
     std::uint32_t second;  // inner: the second child; leaf: the first point
     std::uint32_t count;   // leaf: its number of points; inner: kInner | axis
+    std::uint32_t parent;  // the root's is itself
+  };
+  // Every point outside a node lies, on some axis a, at or below lo[a] or at or above hi[a].
+  struct Fence {
+    double lo[3], hi[3];
   };
   struct Box {
     double lo[3], hi[3];
@@ -38,20 +44,26 @@ class KPVertexIndex {
   struct Best {
     double distance;
     std::uint32_t id;
-    std::uint32_t slot;  // where the best point sits in the point arrays, or ~0 for none yet
-    double pruneFrom;    // every squared distance >= this has a distance > `distance`
+    double pruneFrom;  // every squared distance >= this has a distance > `distance`
   };
   static const Best kNoneYet;
   static constexpr std::uint32_t kInner = 0x80000000u;
 
-  Box build(std::uint32_t begin, std::uint32_t end, const std::vector<std::uint32_t>& codes);
+  Box build(std::uint32_t begin, std::uint32_t end, const std::vector<std::uint32_t>& codes,
+            std::uint32_t parent);
   Box boxOf(std::uint32_t begin, std::uint32_t end) const;
-  void search(const double q[3], Best& best) const;
+  // The leaf reached from the root through the nearer child, for `count` points at once.
+  void descend(const std::array<double, 3>* points, std::size_t count, std::uint32_t* leaves) const;
+  // Searches the whole tree, starting with `leaf` and widening one ancestor at a time until
+  // nothing outside the subtree searched can match or beat the best.
+  void searchFrom(std::uint32_t leaf, const double q[3], Best& best) const;
+  // Searches the subtree under `start`; no point in it is closer than `gap` along `axis`.
+  void searchBelow(std::uint32_t start, int axis, double gap, const double q[3], Best& best) const;
   void scanLeaf(const Node& leaf, const double q[3], Best& best) const;
-  void offer(const double q[3], std::uint32_t slot, Best& best) const;
 
   // The points in leaf order, one array per coordinate, with their vertex ids.
   std::vector<double> x_, y_, z_;
   std::vector<std::uint32_t> id_;
-  std::vector<Node> nodes_;  // nodes_[0] is the root, children after their parent
+  std::vector<Node> nodes_;    // nodes_[0] is the root, children after their parent
+  std::vector<Fence> fences_;  // one per node
 };

@@ -131,7 +131,7 @@ TEST(VertexIndexTest, EqualsTheAllPairsScan) {
        MPointArray(5000, MPoint(0.25, 0.5, 0.75))},
       {"two points repeated, ids interleaved", cloud(200, 1.0, 25), twoPointsRepeated(3001)},
       {"dense cluster with repeats inside a wide spread", denseQueries, dense},
-      {"grid shifted half a cell, ids reversed", reversed(grid(40, 30, 0.25, 0.125, 0.125)),
+      {"grid shifted half a cell, ids reversed", reversed(grid(40, 30, 0.25, 0.125, 0.0)),
        reversed(grid(41, 31, 0.25))},
   };
   for (const Case& c : cases) {
@@ -160,6 +160,29 @@ TEST(VertexIndexTest, TiesOnTheRoundedDistanceGoToTheLowerId) {
   const KPVertexIndex index(candidates);
   EXPECT_EQ(index.nearestAll(query), std::vector<int>{0});
   EXPECT_EQ(index.nearest(query[0]), 0u);
+}
+
+// A squared distance a hair above another's can still round to a larger distance: 1 + 2^-50
+// has the square root 1 + 2^-51. Such a point, with a lower id, must lose to the point at
+// exactly 1, wherever the two sit in the tree.
+TEST(VertexIndexTest, ANearMissWithALowerIdLoses) {
+  const double hair = std::ldexp(1.0, -25);  // hair^2 = 2^-50
+  ASSERT_GT(std::sqrt(1.0 + hair * hair), 1.0);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    MPointArray candidates;
+    candidates.append(-side, hair, 0.0);  // id 0: the near miss, across the query
+    candidates.append(side, 0.0, hair);   // id 1: the near miss, beside the winner
+    candidates.append(side, 0.0, 0.0);    // id 2: distance exactly 1
+    candidates = concat(candidates, cloud(300, 10.0, 30));
+    for (unsigned i = 3; i < candidates.length(); ++i)  // the filler stays beyond distance 1
+      if (candidates[i].distanceTo(MPoint()) <= 1.5) candidates[i] = MPoint(5.0, 5.0, 5.0);
+    const MPointArray query(1, MPoint(0.0, 0.0, 0.0));
+    ASSERT_EQ(scanAll(query, candidates), std::vector<int>{2});
+    const KPVertexIndex index(candidates);
+    EXPECT_EQ(index.nearestAll(query), std::vector<int>{2});
+    EXPECT_EQ(index.nearest(query[0]), 2u);
+  }
 }
 
 }  // namespace
