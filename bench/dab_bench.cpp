@@ -1,9 +1,9 @@
 // Dab speed on a 1M-vertex sphere whose brush covers 1 % of the vertices: push and smooth with
 // one centre, push through a stencil (its rays kept, and cast again after the view moved),
-// smooth with eight mirrored centres, the full-scan reference, and a whole stroke of 200 dabs
-// with its press (record update, history snapshot) and release (write-back). Every figure runs
-// on one thread; the "Threads" variants run each dab on the number of threads in their
-// argument.
+// smooth with eight mirrored centres, mask paint, the full-scan reference, and a whole stroke
+// of 200 dabs with its press (record update, history snapshot) and release (write-back). Every
+// figure runs on one thread; the "Threads" variants run each dab on the number of threads in
+// their argument.
 #include <benchmark/benchmark.h>
 
 #include <maya/MDagPath.h>
@@ -206,6 +206,10 @@ void BM_DabPush1Threads(benchmark::State& st) {
 void BM_DabSmooth1Threads(benchmark::State& st) {
   runDabs(st, kModeSmooth, kReflectNone, false, nullptr, false, unsigned(st.range(0)));
 }
+void BM_DabMaskPaint1(benchmark::State& st) { runDabs(st, kModeMaskPaint, kReflectNone, false); }
+void BM_DabMaskPaint1Threads(benchmark::State& st) {
+  runDabs(st, kModeMaskPaint, kReflectNone, false, nullptr, false, unsigned(st.range(0)));
+}
 void BM_DabSmooth8Threads(benchmark::State& st) {
   runDabs(st, kModeSmooth, kReflectXYZ, false, nullptr, false, unsigned(st.range(0)));
 }
@@ -240,6 +244,8 @@ BENCHMARK(BM_DabSmooth8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabFullScan1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabPush1Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth1Threads)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabMaskPaint1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabMaskPaint1Threads)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabSmooth8Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressRelease)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond);

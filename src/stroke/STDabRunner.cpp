@@ -37,10 +37,10 @@ void startDab(STPSMeshData& record) {
 // A cell side that keeps the box of one brush to a few cells per axis.
 double cellSideFor(double radius) { return radius > 0.0 ? radius / 2.0 : 1.0; }
 
-// Whether lanes of the dab may apply their vertices side by side: not while it paints the mask
-// (its bits share words), nor while it calls out for stencil values or host vertex normals.
+// Whether lanes of the dab may apply their vertices side by side: not while it calls out for
+// stencil values or host vertex normals.
 bool appliesApart(const STDab& dab) {
-  if (dab.mode == kModeMaskPaint || dab.stencil) return false;
+  if (dab.stencil) return false;
   const bool normals = dab.mode == kModeBulge || vectorTypeUsesVertexNormal(dab.vectorType);
   return !(normals && dab.vertexNormal);
 }
@@ -59,8 +59,21 @@ struct LaneMesh {
     return record->accumulation.edit(std::size_t(v), writes->accumulation);
   }
   double& maskWeight(int v) const { return record->maskWeights[std::size_t(v)]; }
-  bool maskBit(int v) const { return record->maskBits[std::size_t(v)]; }
-  void setMaskBit(int v, bool on) const { record->maskBits[std::size_t(v)] = on; }
+  // A vertex's centres run one after another, so the lane's last bit set, when it is v's, is
+  // v's bit now.
+  bool maskBit(int v) const {
+    if (!writes->maskBitIds.empty() && writes->maskBitIds.back() == v)
+      return writes->maskBitValues.back() != 0;
+    return record->maskBits[std::size_t(v)];
+  }
+  void setMaskBit(int v, bool on) const {
+    if (!writes->maskBitIds.empty() && writes->maskBitIds.back() == v) {
+      writes->maskBitValues.back() = on;
+      return;
+    }
+    writes->maskBitIds.push_back(int32_t(v));
+    writes->maskBitValues.push_back(on);
+  }
   void mark(int v) const {
     if (!record->reached(std::size_t(v), epoch))
       record->markReached(std::size_t(v), epoch, writes->touched, writes->selected, writes->moves);
@@ -81,6 +94,8 @@ void STDabLaneWrites::clear() {
   selected.clear();
   displacements.clear();
   displacementValues.clear();
+  maskBitIds.clear();
+  maskBitValues.clear();
   leftCell.clear();
   moves.clear();
   drawn = STDabDrawn();
@@ -463,8 +478,8 @@ void STDabRunner::makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& pl
 }
 
 // Each part joins other lists, so the parts run side by side: the accumulation, the marks,
-// the selection, the displacements, the moves, and the refiles of the vertices that left their
-// cell (in one-thread order, which the order of the cells' members depends on).
+// the selection, the displacements, the moves, the mask bits, and the refiles of the vertices
+// that left their cell (in one-thread order, which the order of the cells' members depends on).
 void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, unsigned part) {
   for (unsigned k = 0; k < lanes; ++k) {
     const STDabLaneWrites& w = lanes_[k].writes;
@@ -474,6 +489,10 @@ void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, unsigned part)
       case 2: record.vertices.noteMarked(w.selected); break;
       case 3: record.vertexDisplacements.append(w.displacements, w.displacementValues); break;
       case 4: record.takeMoves(w.moves); break;
+      case 5:
+        for (std::size_t i = 0; i < w.maskBitIds.size(); ++i)
+          record.maskBits[std::size_t(w.maskBitIds[i])] = w.maskBitValues[i] != 0;
+        break;
       default:
         for (const int32_t v : w.leftCell) grid_.moved(v, record.worldPoints[unsigned(v)]);
         break;

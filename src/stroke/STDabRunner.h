@@ -21,6 +21,10 @@ STDabDrawn runDabFullScan(const STDab& dab, STPSMeshData& record);
 struct STDabLaneWrites {
   std::vector<int32_t> accumulation, touched, selected, displacements, leftCell;
   std::vector<MVector> displacementValues;  // beside `displacements`
+  // Mask bits the lane set, in order (the record's bits share words across lanes, so they are
+  // written once every lane is done).
+  std::vector<int32_t> maskBitIds;
+  std::vector<uint8_t> maskBitValues;
   STPSMeshData::MoveLog moves;
   std::size_t keptAt = 0;  // the lane's first place in the room for previous positions
   STDabDrawn drawn;
@@ -105,7 +109,7 @@ class STDabRunner {
   void makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& places);
   // Part `part` (below kJoinParts) of adding the lanes' writes to the record and refiling what
   // left its cell, in lane order.
-  static constexpr unsigned kJoinParts = 6;
+  static constexpr unsigned kJoinParts = 7;
   void joinLanes(STPSMeshData& record, unsigned lanes, unsigned part);
   // How many lanes the dab's listed cells are worth, and where each lane's run of cells ends.
   unsigned splitCells();
