@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kLeafSize = 32;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kCellBits = 10;  // Z-order cells per axis: 1024
+constexpr int kMaxCellBits = 10;  // Z-order cells per axis: at most 1024
 constexpr std::size_t kQueriesPerWorker = 16384;
 constexpr std::size_t kPrefetchAhead = 16;
 constexpr std::size_t kDescentBatch = 8;
@@ -63,7 +64,7 @@ std::uint32_t spreadBits(std::uint32_t v) {
 }
 
 // The order that visits `points` along a Z-order curve over their bounding box; points without
-// finite coordinates come last. Sorted by a three-pass radix sort on 30-bit codes.
+// finite coordinates come last. Sorted by a radix sort, 11 bits a pass, on codes of up to 30 bits.
 std::vector<std::uint32_t> zOrder(const MPointArray& points,
                                   std::vector<std::uint32_t>* sortedCodes = nullptr) {
   double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
@@ -72,7 +73,9 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
     if (!p.finite) continue;
     for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p.c[a]), hi[a] = std::max(hi[a], p.c[a]);
   }
-  const double cells = double((1 << kCellBits) - 1);
+  // About two cells per point: finer cells would only lengthen the sort.
+  const int bits = std::clamp(int(std::bit_width(points.length())) / 3 + 1, 1, kMaxCellBits);
+  const double cells = double((1 << bits) - 1);
   double scale[3];
   // A span too narrow to divide (or too wide to hold) puts every point in one cell along it.
   for (int a = 0; a < 3; ++a) {
@@ -97,7 +100,8 @@ std::vector<std::uint32_t> zOrder(const MPointArray& points,
     }
     keyed[i] = {code, i};
   }
-  for (int shift = 0; shift < 3 * kCellBits + 2; shift += 11) {
+  // The codes' bits and one more, which the non-finite points' all-ones code sets.
+  for (int shift = 0; shift < 3 * bits + 1; shift += 11) {
     std::array<std::uint32_t, 2048> start{};
     for (const Keyed& k : keyed) ++start[(k.code >> shift) & 2047];
     std::uint32_t sum = 0;
