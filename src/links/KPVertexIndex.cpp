@@ -1,12 +1,13 @@
 // KPVertexIndex: points sorted along a Z-order curve and split where their cell codes first
 // differ (a k-d tree on cell boundaries); runs of one cell are split at the median of their widest
-// axis. Pruning is exact, so every point the all-pairs scan could pick (exact ties included) is
-// still compared on the scan's own distance.
+// axis. A query starts at the leaf it descends to and widens one ancestor at a time until the
+// fences of the subtree searched keep everything else out of reach. Pruning is exact, so every
+// point the all-pairs scan could pick (exact ties included) is still compared on the scan's own
+// distance.
 #include "links/KPVertexIndex.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <bit>
 #include <cmath>
 #include <cstring>
