@@ -37,9 +37,23 @@ class STPSSparseArray {
     values_.push_back(value);
     indexed_ = false;
   }
-  // Entries written elsewhere (ids[k] took values[k]), as if set in that order.
+  // Entries written elsewhere (ids[k] took values[k]), as if set in that order: each run of
+  // entries without the same id twice in a row is copied whole.
   void append(std::span<const int32_t> ids, std::span<const T> values) {
-    for (std::size_t k = 0; k < ids.size(); ++k) set(std::size_t(ids[k]), values[k]);
+    std::size_t k = 0;
+    while (k < ids.size()) {
+      set(std::size_t(ids[k]), values[k]);  // takes the place of the last entry when the same
+      std::size_t end = k + 1;
+      while (end < ids.size() && ids[end] != ids[end - 1]) ++end;
+      if (end > k + 1) {
+        ids_.insert(ids_.end(), ids.begin() + std::ptrdiff_t(k + 1),
+                    ids.begin() + std::ptrdiff_t(end));
+        values_.insert(values_.end(), values.begin() + std::ptrdiff_t(k + 1),
+                       values.begin() + std::ptrdiff_t(end));
+        indexed_ = false;
+      }
+      k = end;
+    }
   }
 
   T operator[](std::size_t i) const {

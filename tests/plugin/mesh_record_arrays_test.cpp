@@ -167,6 +167,25 @@ TEST(SparseArray, EntriesAppendedFromListsReadAsIfSetInThatOrder) {
   EXPECT_EQ(a[4], 40);
   EXPECT_EQ(a[0], 0);
   EXPECT_EQ(a[1], -1);
+  // Lists that start with the last id set, repeat an id in a row or later on: the same entries
+  // and values as setting them one by one.
+  struct Case {
+    std::vector<int32_t> ids;
+    std::vector<int> values;
+  };
+  for (const Case& c : {Case{{3, 3, 1}, {1, 2, 3}}, Case{{1, 5, 5, 5, 2, 1}, {1, 2, 3, 4, 5, 6}},
+                        Case{{0, 1, 0, 1}, {7, 8, 9, 10}}, Case{{}, {}}}) {
+    STPSSparseArray<int> appended(-1), set(-1);
+    appended.assign(6);
+    set.assign(6);
+    appended.set(3, 30);
+    set.set(3, 30);
+    appended.append(c.ids, c.values);
+    for (std::size_t k = 0; k < c.ids.size(); ++k) set.set(std::size_t(c.ids[k]), c.values[k]);
+    const std::span<const int32_t> x = appended.written(), y = set.written();
+    EXPECT_EQ(std::vector<int32_t>(x.begin(), x.end()), std::vector<int32_t>(y.begin(), y.end()));
+    for (std::size_t v = 0; v < 6; ++v) EXPECT_EQ(appended[v], set[v]) << "entry " << v;
+  }
 }
 
 }  // namespace
