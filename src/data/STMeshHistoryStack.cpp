@@ -7,12 +7,46 @@
 #include <maya/MPointArray.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
 // --- STVertexMask ------------------------------------------------------------------------
 
 namespace {
+
+using BitIterator = std::vector<bool>::iterator;
+using ConstBitIterator = std::vector<bool>::const_iterator;
+
+// Bit ranges compared and copied a word at a time where both start on a word boundary, as every
+// block does (libstdc++ keeps a vector<bool>'s bits in whole words from its first bit; elsewhere,
+// and for the bits past the last whole word, bit by bit).
+bool equalBits(ConstBitIterator a, ConstBitIterator b, std::size_t n) {
+#if defined(__GLIBCXX__)
+  if (a._M_offset == 0 && b._M_offset == 0) {
+    constexpr std::size_t kWordBits = sizeof(std::_Bit_type) * CHAR_BIT;
+    const std::size_t whole = n / kWordBits;
+    if (std::memcmp(a._M_p, b._M_p, whole * sizeof(std::_Bit_type)) != 0) return false;
+    const std::ptrdiff_t done = std::ptrdiff_t(whole * kWordBits);
+    return std::equal(a + done, a + std::ptrdiff_t(n), b + done);
+  }
+#endif
+  return std::equal(a, a + std::ptrdiff_t(n), b);
+}
+
+void copyBits(ConstBitIterator from, std::size_t n, BitIterator to) {
+#if defined(__GLIBCXX__)
+  if (from._M_offset == 0 && to._M_offset == 0) {
+    constexpr std::size_t kWordBits = sizeof(std::_Bit_type) * CHAR_BIT;
+    const std::size_t whole = n / kWordBits;
+    std::memcpy(to._M_p, from._M_p, whole * sizeof(std::_Bit_type));
+    const std::ptrdiff_t done = std::ptrdiff_t(whole * kWordBits);
+    std::copy(from + done, from + std::ptrdiff_t(n), to + done);
+    return;
+  }
+#endif
+  std::copy(from, from + std::ptrdiff_t(n), to);
+}
 
 // Blocks are shared only when their content is identical bit for bit (so -0.0 and 0.0, or two
 // NaNs, are told apart as a restore must give back exactly what was stored).
@@ -22,9 +56,29 @@ bool sameContent(std::vector<double>::const_iterator first, std::size_t n,
          (n == 0 || std::memcmp(&*first, block.data(), n * sizeof(double)) == 0);
 }
 
-bool sameContent(std::vector<bool>::const_iterator first, std::size_t n,
-                 const std::vector<bool>& block) {
-  return block.size() == n && std::equal(first, first + std::ptrdiff_t(n), block.begin());
+bool sameContent(ConstBitIterator first, std::size_t n, const std::vector<bool>& block) {
+  return block.size() == n && equalBits(first, block.begin(), n);
+}
+
+std::shared_ptr<const std::vector<double>> makeBlock(std::vector<double>::const_iterator first,
+                                                     std::size_t n) {
+  return std::make_shared<const std::vector<double>>(first, first + std::ptrdiff_t(n));
+}
+
+std::shared_ptr<const std::vector<bool>> makeBlock(ConstBitIterator first, std::size_t n) {
+  auto block = std::make_shared<std::vector<bool>>(n);
+  copyBits(first, n, block->begin());
+  return block;
+}
+
+// Writes `block` at `at` unless that part of `into` holds it already.
+void writeBlock(const std::vector<double>& block, std::vector<double>::iterator at) {
+  if (!block.empty() && std::memcmp(&*at, block.data(), block.size() * sizeof(double)) != 0)
+    std::memcpy(&*at, block.data(), block.size() * sizeof(double));
+}
+
+void writeBlock(const std::vector<bool>& block, BitIterator at) {
+  if (!equalBits(at, block.begin(), block.size())) copyBits(block.begin(), block.size(), at);
 }
 
 }  // namespace
@@ -35,25 +89,29 @@ STVertexMask::Blocks<T> STVertexMask::split(const std::vector<T>& values,
   Blocks<T> out;
   out.size = values.size();
   for (std::size_t begin = 0, i = 0; begin < values.size(); begin += kBlockSize, ++i) {
-    const std::size_t end = std::min(values.size(), begin + kBlockSize);
-    if (previous && i < previous->blocks.size()) {
-      const auto& old = previous->blocks[i];
-      if (sameContent(values.begin() + std::ptrdiff_t(begin), end - begin, *old)) {
-        out.blocks.push_back(old);
-        continue;
-      }
+    const std::size_t n = std::min(values.size(), begin + kBlockSize) - begin;
+    const auto first = values.begin() + std::ptrdiff_t(begin);
+    if (previous && i < previous->blocks.size() && sameContent(first, n, *previous->blocks[i])) {
+      out.blocks.push_back(previous->blocks[i]);
+      continue;
     }
-    out.blocks.push_back(
-        std::make_shared<const std::vector<T>>(values.begin() + begin, values.begin() + end));
+    out.blocks.push_back(makeBlock(first, n));
   }
   return out;
 }
 
 template <class T>
 void STVertexMask::join(const Blocks<T>& from, std::vector<T>& into) {
-  into.clear();
-  into.reserve(from.size);
-  for (const auto& b : from.blocks) into.insert(into.end(), b->begin(), b->end());
+  // Of an array as long as the mask, only the blocks that differ are written.
+  if (into.size() != from.size) {
+    into.clear();
+    into.resize(from.size);
+  }
+  auto at = into.begin();
+  for (const auto& b : from.blocks) {
+    writeBlock(*b, at);
+    at += std::ptrdiff_t(b->size());
+  }
 }
 
 template <class T>

@@ -28,6 +28,8 @@ class STVertexMask {
 
   std::vector<bool> bits() const;
   std::vector<double> weights() const;
+  // Makes `bits` and `weights` hold the mask; arrays of its length get only the blocks that
+  // differ written.
   void copyTo(std::vector<bool>& bits, std::vector<double>& weights) const;
   std::size_t bitCount() const { return bits_.size; }
   std::size_t weightCount() const { return weights_.size; }

@@ -7,6 +7,7 @@
 #include <maya/MPointArray.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -312,6 +313,49 @@ TEST(VertexMask, SnapshotsShareTheBlocksThatDidNotChange) {
   STVertexMask shorter(std::vector<bool>(3, true), std::vector<double>(3, 0.0));
   shorter.shareUnchangedWith(first);
   EXPECT_EQ(shorter.weights(), std::vector<double>(3, 0.0));
+}
+
+TEST(VertexMask, CopyingOutGivesTheMaskWhateverTheArraysHeld) {
+  // Not a whole number of blocks or of 64-bit words, with set bits and odd weights on both sides
+  // of a block boundary and in the last, partial block.
+  const std::size_t n = 3 * STVertexMask::kBlockSize + 37;
+  std::vector<bool> bits(n, false);
+  std::vector<double> weights(n, 1.0);
+  for (const std::size_t v :
+       {std::size_t(0), STVertexMask::kBlockSize - 1, STVertexMask::kBlockSize, n - 1}) {
+    bits[v] = true;
+    weights[v] = 0.25;
+  }
+  weights[n - 2] = -0.0;
+  const STVertexMask mask(bits, weights);
+
+  struct Held {
+    const char* name;
+    std::vector<bool> bits;
+    std::vector<double> weights;
+  };
+  std::vector<bool> oneBitOff = bits;
+  oneBitOff[STVertexMask::kBlockSize] = false;
+  std::vector<double> oneWeightOff = weights;
+  oneWeightOff[n - 2] = 0.0;  // differs only in the sign of zero
+  oneWeightOff[2 * STVertexMask::kBlockSize + 1] = 0.5;
+  const Held cases[] = {
+      {"empty arrays", {}, {}},
+      {"the mask itself", bits, weights},
+      {"one bit and two weights off", oneBitOff, oneWeightOff},
+      {"every bit set, every weight frozen", std::vector<bool>(n, true), std::vector<double>(n)},
+      {"longer arrays", std::vector<bool>(n + 70, true), std::vector<double>(n + 70, 0.5)},
+      {"shorter arrays", std::vector<bool>(5, true), std::vector<double>(5, 0.5)},
+  };
+  for (const Held& held : cases) {
+    SCOPED_TRACE(held.name);
+    std::vector<bool> outBits = held.bits;
+    std::vector<double> outWeights = held.weights;
+    mask.copyTo(outBits, outWeights);
+    EXPECT_EQ(outBits, bits);
+    ASSERT_EQ(outWeights.size(), n);
+    EXPECT_EQ(std::memcmp(outWeights.data(), weights.data(), n * sizeof(double)), 0);
+  }
 }
 
 }  // namespace

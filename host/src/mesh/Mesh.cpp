@@ -46,6 +46,25 @@ constexpr float kNoNormal = NAN;
 
 bool sameBits(const Vec3f& a, const Vec3f& b) { return std::memcmp(&a, &b, sizeof(Vec3f)) == 0; }
 
+// Calls each(k) for every k below n where a[k] and b[k] differ bit for bit. Runs of 16
+// positions are compared as whole words first, so alike runs cost no test per position.
+template <class Each>
+void forEachDiffering(const Vec3f* a, const Vec3f* b, std::size_t n, const Each& each) {
+  constexpr std::size_t kRun = 16, kWords = kRun * sizeof(Vec3f) / sizeof(std::uint64_t);
+  std::size_t k = 0;
+  for (; k + kRun <= n; k += kRun) {
+    std::uint64_t wa[kWords], wb[kWords], diff = 0;
+    std::memcpy(wa, a + k, sizeof wa);
+    std::memcpy(wb, b + k, sizeof wb);
+    for (std::size_t w = 0; w < kWords; ++w) diff |= wa[w] ^ wb[w];
+    if (diff == 0) continue;
+    for (std::size_t j = k; j < k + kRun; ++j)
+      if (!sameBits(a[j], b[j])) each(j);
+  }
+  for (; k < n; ++k)
+    if (!sameBits(a[k], b[k])) each(k);
+}
+
 // Faults in a face list, one text each.
 std::vector<std::string> checkFaces(int numVertices, std::span<const int> offsets,
                                     std::span<const int> ids) {
@@ -351,16 +370,12 @@ std::size_t Mesh::takePositions(const Mesh& source) {
   constexpr std::size_t kChunk = PointStore::kChunkSize;
   for (std::size_t c = 0; c < positions_.chunkCount(); ++c) {
     if (positions_.sameChunk(c, source.positions_)) continue;
-    const Vec3f* mine = positions_.chunkData(c);
-    const Vec3f* theirs = source.positions_.chunkData(c);
-    const std::size_t n = positions_.chunkLength(c);
     // Equal or not, the chunk is shared from here on, so the next comparison is one pointer.
-    if (std::memcmp(mine, theirs, n * sizeof(Vec3f)) != 0)
-      for (std::size_t k = 0; k < n; ++k)
-        if (!sameBits(mine[k], theirs[k])) {
-          if (tracking) noteMoved(int(c * kChunk + k));
-          ++moved;
-        }
+    forEachDiffering(positions_.chunkData(c), source.positions_.chunkData(c),
+                     positions_.chunkLength(c), [&](std::size_t k) {
+                       if (tracking) noteMoved(int(c * kChunk + k));
+                       ++moved;
+                     });
     positions_.shareChunk(c, source.positions_);
   }
   if (moved > 0 && !tracking) bounds_.reset();
@@ -381,10 +396,9 @@ std::vector<int> Mesh::positionsDifferingFrom(const Mesh& other) const {
   constexpr std::size_t kChunk = PointStore::kChunkSize;
   for (std::size_t c = 0; c < positions_.chunkCount(); ++c) {
     if (positions_.sameChunk(c, other.positions_)) continue;
-    const Vec3f* mine = positions_.chunkData(c);
-    const Vec3f* theirs = other.positions_.chunkData(c);
-    for (std::size_t k = 0; k < positions_.chunkLength(c); ++k)
-      if (!sameBits(mine[k], theirs[k])) out.push_back(int(c * kChunk + k));
+    forEachDiffering(positions_.chunkData(c), other.positions_.chunkData(c),
+                     positions_.chunkLength(c),
+                     [&](std::size_t k) { out.push_back(int(c * kChunk + k)); });
   }
   return out;
 }
