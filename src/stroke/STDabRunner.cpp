@@ -478,16 +478,17 @@ void STDabRunner::makeLaneRoom(STPSMeshData& record, unsigned lanes, Places&& pl
 }
 
 // Each part joins other lists, so the parts run side by side: the accumulation, the marks,
-// the selection, the displacements, the moves, the mask bits, and the refiles of the vertices
-// that left their cell (in one-thread order, which the order of the cells' members depends on).
+// the selection, the displacements (taken over whole: the lanes' lists stay in their threads'
+// caches), the moves, the mask bits, and the refiles of the vertices that left their cell (in
+// one-thread order, which the order of the cells' members depends on).
 void STDabRunner::joinLanes(STPSMeshData& record, unsigned lanes, unsigned part) {
   for (unsigned k = 0; k < lanes; ++k) {
-    const STDabLaneWrites& w = lanes_[k].writes;
+    STDabLaneWrites& w = lanes_[k].writes;
     switch (part) {
       case 0: record.accumulation.noteWritten(w.accumulation); break;
       case 1: record.touched.noteWritten(w.touched); break;
       case 2: record.vertices.noteMarked(w.selected); break;
-      case 3: record.vertexDisplacements.append(w.displacements, w.displacementValues); break;
+      case 3: record.vertexDisplacements.adopt(w.displacements, w.displacementValues); break;
       case 4: record.takeMoves(w.moves); break;
       case 5:
         for (std::size_t i = 0; i < w.maskBitIds.size(); ++i)

@@ -188,4 +188,41 @@ TEST(SparseArray, EntriesAppendedFromListsReadAsIfSetInThatOrder) {
   }
 }
 
+// Lists taken over whole read as if set in order, before later writes; a reset forgets them
+// unread, and the lists handed back are empty, dab after dab.
+TEST(SparseArray, ListsTakenOverReadAsIfSetInOrder) {
+  STPSSparseArray<int> a(-1), b(-1);
+  a.assign(8);
+  b.assign(8);
+  std::vector<int32_t> ids;
+  std::vector<int> values;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    a.set(1, 10 + round);
+    b.set(1, 10 + round);
+    for (const std::vector<int32_t>& list : {std::vector<int32_t>{1, 4, 4}, {}, {6, 2}}) {
+      ids = list;
+      values.assign(list.size(), 0);
+      for (std::size_t k = 0; k < list.size(); ++k) values[k] = int(100 * round + 10 * k + 1);
+      for (std::size_t k = 0; k < list.size(); ++k) b.set(std::size_t(ids[k]), values[k]);
+      a.adopt(ids, values);
+      EXPECT_TRUE(ids.empty() || ids == list);  // an empty list is left as it was
+      if (!list.empty()) EXPECT_TRUE(ids.empty() && values.empty());
+    }
+    a.set(2, 7);
+    b.set(2, 7);
+    const std::span<const int32_t> x = a.written(), y = b.written();
+    EXPECT_EQ(std::vector<int32_t>(x.begin(), x.end()), std::vector<int32_t>(y.begin(), y.end()));
+    for (std::size_t v = 0; v < 8; ++v) EXPECT_EQ(a[v], b[v]) << "entry " << v;
+    // Taken over and reset unread: nothing of them is left.
+    ids = {3, 5};
+    values = {1, 2};
+    a.adopt(ids, values);
+    a.reset();
+    b.reset();
+    for (std::size_t v = 0; v < 8; ++v) EXPECT_EQ(a[v], -1) << "entry " << v;
+    EXPECT_TRUE(a.written().empty());
+  }
+}
+
 }  // namespace
