@@ -35,9 +35,9 @@ MStatus openStartScene(Application& app, const std::string& modelPath) {
                    "Cannot open " + (modelPath.empty() ? std::string("a sphere") : modelPath));
   // Before the tool is picked: it reads its settings when it starts.
   const Bounds box = sceneBounds(app.scene());
-  const double size = box.empty() ? 0.0
-                                  : std::max({box.max.x - box.min.x, box.max.y - box.min.y,
-                                              box.max.z - box.min.z});
+  const double size =
+      box.empty() ? 0.0
+                  : std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
   seedFirstUseSettings(app.optionVars(), size);
   if (!app.execute(kPickTool, {}, Application::UndoMode::Off).ok)
     return MStatus(MS::kFailure, "Cannot pick the Kelpra tool");

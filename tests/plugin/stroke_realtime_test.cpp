@@ -121,8 +121,9 @@ TEST_F(StrokeRealtimeTest, EveryDabLeavesTheHostAsAWholeWriteWould) {
       }
       MEvent release = at(x, y);
       ASSERT_TRUE(tool->doRelease(release));
-      if (mode != kModeMaskPaint && mode != kModeNone)
+      if (mode != kModeMaskPaint && mode != kModeNone) {
         EXPECT_TRUE(shown) << when << ": the stroke reached the host while it went on";
+      }
     }
 }
 
