@@ -31,7 +31,8 @@ class STPSSparseArray {
 
   // Entry i (i < size()) is `value` until the next reset.
   void set(std::size_t i, const T& value) {
-    takePending();
+    if (!pending_.empty()) [[unlikely]]
+      takePending();
     push(i, value);
   }
   // Entries written elsewhere (ids[k] took values[k]), as if set in that order.
@@ -119,8 +120,9 @@ class STPSSparseArray {
       k = end;
     }
   }
-  // The lists taken over, copied in after what was written before them.
-  void takePending() const {
+  // The lists taken over, copied in after what was written before them (out of line: set()
+  // runs once per moved vertex).
+  [[gnu::noinline]] void takePending() const {
     if (pending_.empty()) return;
     for (Lists& l : pending_) appendRuns(l.ids, l.values);
     recycle();
