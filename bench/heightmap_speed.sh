@@ -70,7 +70,8 @@ pamtotiff "$work/in.pgm" >"$work/in.tif"
 
 kelpra_convert() { "$kelpra" -c "STHeightMap -convertimage \"$1\" \"$2\""; }
 netpbm_to_tiff() { pamtotiff "$1" >"$2"; }
-netpbm_to_pgm() { tifftopnm "$1" >"$2"; }
+# -byrow keeps all 16 bits of each sample (without it, tifftopnm keeps 8 of them), as kelpra does.
+netpbm_to_pgm() { tifftopnm -byrow "$1" >"$2"; }
 netpbm_text_to_raw() { pnmtopnm "$1" >"$2"; }
 libtiff_to_tiff() { ppm2tiff -c none "$1" "$2"; }
 
