@@ -208,18 +208,25 @@ MStatus STTiff<T>::loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink) {
   std::unique_ptr<T[]> buffer(new (std::nothrow) T[count]);
   if (!buffer) return refuse(image, "not enough memory for a strip.");
 
-  sink.begin(image, true);
-  const MStatus status = readStrips(tif, image, buffer.get(), rowsPerStrip, scale, sink);
+  // Strips can be read in any order, so a sink that likes the bottom row first gets it, as long
+  // as the file has a strip for every row (otherwise the rows it has come top row first).
+  const uint32_t stripsNeeded = uint32_t((uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip);
+  const bool bottomFirst = sink.prefersBottomFirst() && TIFFNumberOfStrips(tif) >= stripsNeeded;
+  sink.begin(image, !bottomFirst);
+  const MStatus status =
+      readStrips(tif, image, buffer.get(), rowsPerStrip, bottomFirst, scale, sink);
   sink.end();
   return status;
 }
 
 template <class T>
 MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip,
-                              float scale, STImageRowSink& sink) {
+                              bool bottomFirst, float scale, STImageRowSink& sink) {
   const uint32_t width = image.width, height = image.height, channels = image.channels;
   const uint64_t rowSamples = uint64_t(width) * channels;
   const uint32_t strips = TIFFNumberOfStrips(tif);
+  // Bottom first, the strips that hold rows are read from the last one back.
+  const uint32_t lastStrip = uint32_t((uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip) - 1;
   const bool wantColours = sink.wantsColours();
   // 16-bit grey samples can go to the sink as they are: v × 2^-16 (or v × 1) is v / 2^16 (or v).
   bool rawSamples = false;
@@ -228,15 +235,17 @@ MStatus STTiff<T>::readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t row
   MColorArray colours;
   MDoubleArray heights;
   uint32_t rowsDone = 0;
-  for (uint32_t strip = 0; strip < strips && rowsDone < height; ++strip) {
+  for (uint32_t k = 0; k < strips && rowsDone < height; ++k) {
+    const uint32_t strip = bottomFirst ? lastStrip - k : k;
     const tmsize_t got = TIFFReadEncodedStrip(tif, strip, buffer, tmsize_t(-1));
     if (got == -1) return MS::kFailure;
-    const uint32_t rows = std::min(rowsPerStrip, height - rowsDone);
+    const uint32_t first = uint32_t(std::min<uint64_t>(uint64_t(strip) * rowsPerStrip, height));
+    const uint32_t rows = std::min(rowsPerStrip, height - first);
     if (uint64_t(got) < rowSamples * rows * sizeof(T))
       return refuse(image,
                     "strip " + std::to_string(strip) + " holds less data than its rows need.");
     for (uint32_t j = 0; j < rows; ++j) {
-      const T* row = buffer + rowSamples * j;
+      const T* row = buffer + rowSamples * (bottomFirst ? rows - 1 - j : j);
       if (rawSamples) {
         for (uint32_t i = 0; i < width; ++i) samples[i] = uint16_t(row[std::size_t(i) * channels]);
         sink.samples(samples.data());

@@ -48,12 +48,13 @@ class STTiff {
   // loader cannot hold.
   static MStatus loadHMap(TIFF* tif, STImage& image);
   // The same, giving the rows to sink instead of keeping them in the picture; the picture's
-  // size and format fields are set all the same.
+  // size and format fields are set all the same. A sink that prefers the bottom row first gets
+  // the rows that way (the strips read from the last one back) when every row has its strip.
   static MStatus loadHMap(TIFF* tif, STImage& image, STImageRowSink& sink);
 
  private:
   static MStatus readStrips(TIFF* tif, STImage& image, T* buffer, uint32_t rowsPerStrip,
-                            float scale, STImageRowSink& sink);
+                            bool bottomFirst, float scale, STImageRowSink& sink);
 };
 
 // The samples of one-strip 16-bit grey TIFF files, and their tags.

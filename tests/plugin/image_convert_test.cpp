@@ -110,6 +110,9 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture) {
   const std::string p2 = write("p2.pgm", "P2 2 3 255\n0 1\n254 255\n7 300\n");
   const std::string tif16 = path("strips.tif");
   writeTiff<uint16_t>(tif16, {5, 3, 1, 16, SAMPLEFORMAT_UINT, 2}, grey);
+  // Strips of three rows, the last one short: read from the last strip back.
+  const std::string tifStrips = path("three-row-strips.tif");
+  writeTiff<uint16_t>(tifStrips, {7, 16, 1, 16, SAMPLEFORMAT_UINT, 3}, ramp16(7 * 16));
   const std::string tifRgba = path("rgba.tif");
   writeTiff<uint16_t>(tifRgba, {3, 3, 4, 16}, ramp16(36));
   const std::string tifFloat = path("float.tif");
@@ -145,6 +148,8 @@ TEST_F(Conversion, StreamedRowsGiveTheBytesOfTheWholePicture) {
       {p2, "o.pbm"},
       {tif16, "o.pgm"},
       {tif16, "o.TIF"},
+      {tifStrips, "o.pgm"},
+      {tifStrips, "o.tif"},
       {tifRgba, "o.tif"},
       {tifRgba, "o.ppm"},
       {tifFloat, "o.pgm"},
