@@ -46,7 +46,7 @@ struct SceneFileState {
 MStatus saveScene(Application& app, const std::filesystem::path& path, bool remember = true);
 
 // Replaces the scene with the file's. Only scene statements run (createNode, addAttr, setAttr,
-// connectAttr, lockNode, polyMeshData), and only on the nodes the file creates. On any error
+// connectAttr, lockNode, polyMeshData, polyMeshNormals), and only on the nodes the file creates. On any error
 // the message names the file and line, and the scene is left as it was. On success the undo
 // queue is flushed and the selection emptied.
 MStatus openScene(Application& app, const std::filesystem::path& path);
