@@ -215,18 +215,22 @@ TEST(SceneFiles, ExplicitNormalsComeBackAfterASaveAndOpen) {
     s.ok("file -save " + quoted(dir / "scene.mel"));
   }
   EXPECT_EQ(readText(dir / "scene.mel").rfind("//Kelpra scene 2\n", 0), 0u);
-  Session s;
-  s.ok("file -open " + quoted(dir / "scene.mel"));
-  int i = 0;
-  for (const char* shape : {"groundShape", "ballShape"}) {
-    SCOPED_TRACE(shape);
-    const host::Mesh& after = *host::meshOf(MObject(s.app.scene().find(shape)));
-    const host::Mesh& was = before[std::size_t(i++)];
-    expectSameMesh(was, after);
-    for (int v = 0; v < was.numVertices(); ++v) {
-      EXPECT_EQ(after.hasExplicitNormal(v), was.hasExplicitNormal(v)) << v;
-      const host::Vec3f a = after.vertexNormal(v), b = was.vertexNormal(v);
-      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << v;
+  // Opened as a scene, and sourced as a script.
+  for (const char* read : {"file -open ", "source "}) {
+    SCOPED_TRACE(read);
+    Session s;
+    s.ok(read + quoted(dir / "scene.mel"));
+    int i = 0;
+    for (const char* shape : {"groundShape", "ballShape"}) {
+      SCOPED_TRACE(shape);
+      const host::Mesh& after = *host::meshOf(MObject(s.app.scene().find(shape)));
+      const host::Mesh& was = before[std::size_t(i++)];
+      expectSameMesh(was, after);
+      for (int v = 0; v < was.numVertices(); ++v) {
+        EXPECT_EQ(after.hasExplicitNormal(v), was.hasExplicitNormal(v)) << v;
+        const host::Vec3f a = after.vertexNormal(v), b = was.vertexNormal(v);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << v;
+      }
     }
   }
   // Without explicit normals a scene is written as before, for the programs that read only that.
