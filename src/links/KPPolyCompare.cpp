@@ -31,10 +31,7 @@ MStatus meshPoints(const MSelectionList& objects, unsigned index, MPointArray& p
   unsigned shapes = 0;
   if (path.numberOfShapesDirectlyBelow(shapes) && shapes > 0) path.extendToShape();
   MFnMesh mesh(path, &status);
-  if (!status) {
-    MPxCommand::displayError("KPPolyCompare: " + path.partialPathName() + " is not a mesh");
-    return status;
-  }
+  if (!status) return status;  // the host's status says which object is not a mesh
   return mesh.getPoints(points, MSpace::kObject);
 }
 
@@ -90,15 +87,8 @@ MStatus KPPolyCompare::doIt(const MArgList& args) {
 
   if (single) {
     // The id must name a vertex of the first mesh; anything else would read past its points.
-    if (vertex >= a.length()) {
-      MString text = "KPPolyCompare: vertex ";
-      text += vertex;
-      text += " is out of range; the first mesh has ";
-      text += a.length();
-      text += " vertices";
-      displayError(text);
-      return MS::kInvalidParameter;
-    }
+    // The command has no message of its own, so it fails with the host's status alone.
+    if (vertex >= a.length()) return MS::kInvalidParameter;
     setResult(int(nearestVertex(a[vertex], b)));
     return MS::kSuccess;
   }

@@ -104,35 +104,36 @@ TEST_F(PolyCompareTest, OneVertexGivesOneId) {
   EXPECT_TRUE(run("KPPolyCompare plane copy").isNone()) << "no flag, no result";
 }
 
-TEST_F(PolyCompareTest, BadArgumentsFailWithAMessageAndNoResult) {
+TEST_F(PolyCompareTest, BadArgumentsFailWithTheHostsStatusAndNoResult) {
   grid("plane", 2, 1);
   grid("other", 1, 1);
   run("createNode transform -n group1");
   struct Case {
     const char* command;
-    const char* message;  // in the error, or null when the syntax check alone is expected
+    const char* hostText;  // in the host's error, or null when none is expected
   };
   const Case cases[] = {
       {"KPPolyCompare -mv plane", nullptr},
       {"KPPolyCompare -mv plane other plane", nullptr},
       {"KPPolyCompare -mvi plane other", nullptr},
       {"KPPolyCompare -mv plane nothere", "nothere"},
-      {"KPPolyCompare -mv group1 plane", "KPPolyCompare: group1 is not a mesh"},
-      {"KPPolyCompare -mvi 0 plane group1", "KPPolyCompare: group1 is not a mesh"},
-      {"KPPolyCompare -mvi 6 plane other",
-       "KPPolyCompare: vertex 6 is out of range; the first mesh has 6 vertices"},
-      {"KPPolyCompare -mvi 4 other plane", "vertex 4 is out of range"},
+      {"KPPolyCompare -mv group1 plane", "group1"},
+      {"KPPolyCompare -mvi 0 plane group1", "group1"},
+      {"KPPolyCompare -mvi 6 plane other", nullptr},
+      {"KPPolyCompare -mvi 4 other plane", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ScopedMessageCapture capture;
     host::mel::ExecuteResult r = tryRun(std::string("$r = `") + c.command + "`");
     EXPECT_FALSE(r.ok);
-    if (c.message) {
-      EXPECT_TRUE(capture.contains(MessageKind::Error, c.message) ||
-                  r.error.find(c.message) != std::string::npos)
+    if (c.hostText) {
+      EXPECT_TRUE(capture.contains(MessageKind::Error, c.hostText) ||
+                  r.error.find(c.hostText) != std::string::npos)
           << r.error;
     }
+    // The command has no failure texts of its own.
+    EXPECT_FALSE(capture.contains(MessageKind::Error, "KPPolyCompare:")) << r.error;
   }
 }
 
