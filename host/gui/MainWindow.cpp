@@ -125,6 +125,10 @@ QStringList MainWindow::undoQueueLines() const {
 }
 
 void MainWindow::updateUndoQueue() {
+  // Pointer samples and redraws come far more often than strokes end or steps are undone.
+  const std::uint64_t change = app_.undoQueue().changeCount();
+  if (shownUndoChange_ == change) return;
+  shownUndoChange_ = change;
   undoList_->clear();
   undoList_->addItems(undoQueueLines());
   undoList_->scrollToBottom();

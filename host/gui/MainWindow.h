@@ -4,7 +4,9 @@
 
 #include <QtCore/QStringList>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -58,6 +60,7 @@ class MainWindow {
   QWidget* buildShelf();
   // Runs MEL with a file name the user picked, passed in a variable and never pasted into it.
   void runWithFile(const char* mel, const QString& file);
+  // Shows the undo queue anew when it changed since it was last shown.
   void updateUndoQueue();
   // The last frame's time in the status line, with the parts it was spent in.
   void showFrameTime();
@@ -68,6 +71,7 @@ class MainWindow {
   SettingsPanel* settings_ = nullptr;
   ScriptEditor* editor_ = nullptr;
   QListWidget* undoList_ = nullptr;
+  std::optional<std::uint64_t> shownUndoChange_;  // the queue's change count the list shows
   QLabel* help_ = nullptr;
   std::unique_ptr<ProgressDialog> progress_;
   ProgressListener* previousProgress_ = nullptr;

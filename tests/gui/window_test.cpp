@@ -258,6 +258,28 @@ TEST_F(WindowTest, UndoQueueShowsTheStrokesAndWhatRedoWouldRedo) {
   EXPECT_EQ(shown->item(0)->text(), "(redo) KelpraToolCmd");
 }
 
+TEST_F(WindowTest, TheUndoQueueListIsRebuiltWhenTheQueueChangesNotPerPointerSample) {
+  drag(centre() - QPoint(10, 0), centre() + QPoint(10, 0));
+  auto* shown = window().window().findChild<QListWidget*>("undoQueue");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count(), 1);
+  shown->item(0)->setData(Qt::UserRole, 7);  // a mark that a rebuilt list would not carry
+  const QPoint from = centre() - QPoint(10, 8);
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int x = 1; x <= 20; ++x)
+    mouse(QEvent::MouseMove, from + QPoint(x, 0), Qt::NoButton, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(shown->count(), 1);
+  EXPECT_EQ(shown->item(0)->data(Qt::UserRole).toInt(), 7) << "the samples rebuilt the list";
+  mouse(QEvent::MouseButtonRelease, from + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(shown->count(), 2) << "the stroke's step shows once the stroke ends";
+  EXPECT_EQ(shown->item(1)->text(), "KelpraToolCmd");
+  // A change made straight on the queue shows at the next refresh.
+  app().undoQueue().flush();
+  window().refresh();
+  EXPECT_EQ(shown->count(), 0);
+}
+
 TEST_F(WindowTest, HeightMapRequestsRunWithNamesThatMelCannotMisread) {
   using host::gui::HeightMapRequest;
   // Quotes, a semicolon and a dollar in the name are only a file name.

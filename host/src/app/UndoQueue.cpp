@@ -59,6 +59,7 @@ void UndoQueue::push(std::unique_ptr<UndoStep> step) {
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(position_), steps_.end());
   steps_.push_back(std::move(step));
   position_ = steps_.size();
+  ++changes_;
   if (!infinite_ && steps_.size() > static_cast<size_t>(length_)) {
     // The new step itself may be the one that does not fit (length 0): it may still be running.
     if (length_ == 0) {
@@ -73,6 +74,7 @@ void UndoQueue::push(std::unique_ptr<UndoStep> step) {
 void UndoQueue::trim() {
   if (infinite_) return;
   while (steps_.size() > static_cast<size_t>(length_)) {
+    ++changes_;
     if (position_ > 0) {
       steps_.erase(steps_.begin());
       --position_;
@@ -138,7 +140,10 @@ MStatus UndoQueue::undo(std::string& description) {
     ReplayingScope replaying(replaying_);
     status = step.undo();
   }
-  if (status) --position_;
+  if (status) {
+    --position_;
+    ++changes_;
+  }
   return status;
 }
 
@@ -154,7 +159,10 @@ MStatus UndoQueue::redo(std::string& description) {
     ReplayingScope replaying(replaying_);
     status = step.redo();
   }
-  if (status) ++position_;
+  if (status) {
+    ++position_;
+    ++changes_;
+  }
   return status;
 }
 
@@ -162,6 +170,7 @@ void UndoQueue::flush() {
   clearGraveyard();
   steps_.clear();
   position_ = 0;
+  ++changes_;
   if (chunk_) chunk_ = std::make_unique<ChunkStep>(chunk_->description());
 }
 

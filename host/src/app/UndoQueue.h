@@ -4,6 +4,7 @@
 
 #include <maya/MStatus.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ class UndoQueue {
   std::string redoDescription() const;
   // Descriptions of the steps that can be undone, oldest first.
   std::vector<std::string> undoDescriptions() const;
+  // Counts every change to the steps or to the position between done and undone ones, so that a
+  // view of the queue can tell whether what it shows is still current.
+  std::uint64_t changeCount() const { return changes_; }
 
  private:
   void push(std::unique_ptr<UndoStep> step);
@@ -121,6 +125,7 @@ class UndoQueue {
 
   std::vector<std::unique_ptr<UndoStep>> steps_;
   size_t position_ = 0;  // steps_[0, position_) are done, the rest undone
+  std::uint64_t changes_ = 0;
   int length_ = kDefaultLength;
   bool infinite_ = false;
   bool enabled_ = true;
