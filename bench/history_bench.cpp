@@ -167,6 +167,7 @@ void BM_HistorySnapshots(benchmark::State& state) {
   state.counters["full_bytes"] = double(kSnapshots) * double(oneFullCopy);
   state.counters["history_ratio"] =
       double(historyBytes) / (double(kSnapshots) * double(oneFullCopy));
+  state.counters["bytes_per_snapshot"] = double(historyBytes) / double(kSnapshots);
   state.counters["restore_mismatches"] = mismatches;
 }
 BENCHMARK(BM_HistorySnapshots)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -123,46 +123,59 @@ void STVertexMask::share(Blocks<T>& mine, const Blocks<T>& theirs) {
       mine.blocks[i] = theirs.blocks[i];
 }
 
+template <class T>
+std::shared_ptr<const STVertexMask::Blocks<T>> STVertexMask::keep(
+    Blocks<T> made, const std::shared_ptr<const Blocks<T>>& previous) {
+  if (previous && previous->size == made.size && previous->blocks == made.blocks) return previous;
+  return std::make_shared<const Blocks<T>>(std::move(made));
+}
+
 STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights)
-    : bits_(split(bits)), weights_(split(weights)) {}
+    : bits_(std::make_shared<const Blocks<bool>>(split(bits))),
+      weights_(std::make_shared<const Blocks<double>>(split(weights))) {}
 
 STVertexMask::STVertexMask(const std::vector<bool>& bits, const std::vector<double>& weights,
                            const STVertexMask& previous)
-    : bits_(split(bits, &previous.bits_)), weights_(split(weights, &previous.weights_)) {}
+    : bits_(keep(split(bits, &blocksOf(previous.bits_)), previous.bits_)),
+      weights_(keep(split(weights, &blocksOf(previous.weights_)), previous.weights_)) {}
 
 std::vector<bool> STVertexMask::bits() const {
   std::vector<bool> out;
-  join(bits_, out);
+  join(blocksOf(bits_), out);
   return out;
 }
 
 std::vector<double> STVertexMask::weights() const {
   std::vector<double> out;
-  join(weights_, out);
+  join(blocksOf(weights_), out);
   return out;
 }
 
 void STVertexMask::copyTo(std::vector<bool>& bits, std::vector<double>& weights) const {
-  join(bits_, bits);
-  join(weights_, weights);
+  join(blocksOf(bits_), bits);
+  join(blocksOf(weights_), weights);
 }
 
 void STVertexMask::shareUnchangedWith(const STVertexMask& other) {
-  share(bits_, other.bits_);
-  share(weights_, other.weights_);
+  Blocks<bool> bits = blocksOf(bits_);
+  share(bits, blocksOf(other.bits_));
+  bits_ = keep(std::move(bits), other.bits_);
+  Blocks<double> weights = blocksOf(weights_);
+  share(weights, blocksOf(other.weights_));
+  weights_ = keep(std::move(weights), other.weights_);
 }
 
 std::size_t STVertexMask::storageBytes(std::unordered_set<const void*>& seen) const {
   std::size_t bytes = 0;
-  for (const auto& b : bits_.blocks)
+  for (const auto& b : blocksOf(bits_).blocks)
     if (seen.insert(b.get()).second) bytes += (b->size() + 7) / 8;
-  for (const auto& b : weights_.blocks)
+  for (const auto& b : blocksOf(weights_).blocks)
     if (seen.insert(b.get()).second) bytes += b->size() * sizeof(double);
   return bytes;
 }
 
 std::size_t STVertexMask::fullBytes() const {
-  return (bits_.size + 7) / 8 + weights_.size * sizeof(double);
+  return (bitCount() + 7) / 8 + weightCount() * sizeof(double);
 }
 
 // --- STMeshHistoryStack ------------------------------------------------------------------

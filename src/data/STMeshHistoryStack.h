@@ -15,7 +15,8 @@
 
 // A snapshot of a mask: its bits and its weights. The storage is split into fixed-size blocks
 // that are immutable once made, so snapshots taken one after another share every block that did
-// not change between them (a stroke rarely touches the whole mask).
+// not change between them (a stroke rarely touches the whole mask), and a snapshot whose bits or
+// weights did not change at all shares the whole list of blocks, costing one pointer.
 class STVertexMask {
  public:
   static constexpr std::size_t kBlockSize = 4096;
@@ -31,8 +32,8 @@ class STVertexMask {
   // Makes `bits` and `weights` hold the mask; arrays of its length get only the blocks that
   // differ written.
   void copyTo(std::vector<bool>& bits, std::vector<double>& weights) const;
-  std::size_t bitCount() const { return bits_.size; }
-  std::size_t weightCount() const { return weights_.size; }
+  std::size_t bitCount() const { return blocksOf(bits_).size; }
+  std::size_t weightCount() const { return blocksOf(weights_).size; }
 
   // Blocks equal to `other`'s blocks at the same place are replaced by those, so they are
   // held once. The mask's content does not change.
@@ -55,9 +56,18 @@ class STVertexMask {
   static void join(const Blocks<T>& from, std::vector<T>& into);
   template <class T>
   static void share(Blocks<T>& mine, const Blocks<T>& theirs);
+  // The list `made`, or `previous` itself when it holds the very same blocks.
+  template <class T>
+  static std::shared_ptr<const Blocks<T>> keep(Blocks<T> made,
+                                               const std::shared_ptr<const Blocks<T>>& previous);
+  template <class T>
+  static const Blocks<T>& blocksOf(const std::shared_ptr<const Blocks<T>>& list) {
+    static const Blocks<T> none;
+    return list ? *list : none;
+  }
 
-  Blocks<bool> bits_;
-  Blocks<double> weights_;
+  std::shared_ptr<const Blocks<bool>> bits_;  // null for an empty mask
+  std::shared_ptr<const Blocks<double>> weights_;
 };
 
 // One snapshot: a full copy of the mesh (never edited once taken), the mesh it belongs to, and
