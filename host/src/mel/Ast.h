@@ -64,6 +64,8 @@ struct Expr {
   // proc (and its whole syntax tree) alive for ever.
   mutable std::weak_ptr<const ProcDef> boundProc;
   mutable std::uint64_t boundCommands = 0, boundProcs = 0;
+  // Which of the names the evaluator handles itself a call names, once looked up (-1: not yet).
+  mutable signed char specialForm = -1;
 };
 
 struct Declarator {

@@ -21,8 +21,26 @@ namespace host::mel::detail {
 
 namespace {
 
+// The names the evaluator handles itself, in the order of SpecialForm after None.
 constexpr const char* kSpecialForms[] = {"catch", "catchQuiet", "clear",   "eval",
                                          "size",  "source",     "tokenize"};
+enum class SpecialForm : signed char {
+  Unknown = -1,  // not looked up yet (Expr::specialForm)
+  None,
+  Catch,
+  CatchQuiet,
+  Clear,
+  Eval,
+  Size,
+  Source,
+  Tokenize
+};
+
+SpecialForm specialFormOf(std::string_view name) {
+  for (size_t i = 0; i < std::size(kSpecialForms); ++i)
+    if (name == kSpecialForms[i]) return static_cast<SpecialForm>(i + 1);
+  return SpecialForm::None;
+}
 
 // The lowest address of this thread's stack, or null when unknown. Looked up once per thread:
 // for the main thread the C library reads it from /proc/self/maps, which costs every program
@@ -56,8 +74,10 @@ void defineProc(InterpreterState& st, const std::shared_ptr<ProcDef>& proc) {
   ++st.procsRevision;
 }
 
-// A cleared frame with a new version, reused from a finished call when there is one.
-std::unique_ptr<Frame> takeFrame(InterpreterState& st) {
+// A cleared frame, reused from a finished call when there is one. Its version is new, unless the
+// caller keeps the variables it still holds (a proc's parameters, see paramScope): lookups bound
+// to them stay valid.
+std::unique_ptr<Frame> takeFrame(InterpreterState& st, bool newVersion = true) {
   std::unique_ptr<Frame> frame;
   if (st.spareFrames.empty()) {
     frame = std::make_unique<Frame>();
@@ -65,7 +85,7 @@ std::unique_ptr<Frame> takeFrame(InterpreterState& st) {
     frame = std::move(st.spareFrames.back());
     st.spareFrames.pop_back();
   }
-  frame->version = ++st.versions;
+  if (newVersion || frame->version == 0) frame->version = ++st.versions;
   return frame;
 }
 
@@ -73,15 +93,17 @@ std::unique_ptr<Frame> takeFrame(InterpreterState& st) {
 void recycleFrame(InterpreterState& st, std::unique_ptr<Frame> frame) {
   constexpr size_t kSpareFrames = 64;
   if (frame->paramsOf && !frame->scopes.empty()) {
+    if (frame->scopes.size() > 1) frame->version = ++st.versions;
     frame->scopes.resize(1);
-    for (auto& [name, param] : frame->scopes.front()) param.value = Value(), param.ref = nullptr;
+    for (Variable* param : frame->params) param->value = Value(), param->ref = nullptr;
   } else {
     frame->scopes.clear();
     frame->paramsOf = nullptr;
+    frame->params.clear();
   }
   frame->proc = nullptr;
   frame->sourceName.clear();
-  frame->scriptFolder.clear();
+  if (!frame->scriptFolder.empty()) frame->scriptFolder.clear();  // clearing a path is not free
   frame->lastValue = Value();
   frame->returnValue = Value();
   if (st.spareFrames.size() < kSpareFrames) st.spareFrames.push_back(std::move(frame));
@@ -98,6 +120,29 @@ void popFrame(InterpreterState& st) {
 struct Arg {
   const Expr* expr = nullptr;
   const CommandWord* word = nullptr;
+};
+
+// The arguments of one call, held in place when there are few (most calls).
+class ArgList {
+ public:
+  void push(Arg arg) {
+    if (count_ < kFew) {
+      few_[count_] = arg;
+    } else {
+      if (many_.empty()) many_.assign(few_.begin(), few_.end());
+      many_.push_back(arg);
+    }
+    ++count_;
+  }
+  std::span<const Arg> view() const {
+    return count_ <= kFew ? std::span<const Arg>(few_.data(), count_) : std::span<const Arg>(many_);
+  }
+
+ private:
+  static constexpr size_t kFew = 6;
+  std::array<Arg, kFew> few_;
+  std::vector<Arg> many_;
+  size_t count_ = 0;
 };
 
 // "an int", "a string[]": a type name with its article, for messages.
@@ -150,9 +195,14 @@ class Evaluator {
     throw MelError{std::move(text), fatal};
   }
 
+  // At each statement and loop turn: the interrupt flag and the step budget.
   void tick(int line) {
-    if (st_.interrupt && *st_.interrupt) [[unlikely]]
-      fail(line, "script stopped: interrupted", true);
+    if ((st_.interrupt && *st_.interrupt) || st_.limits.stepBudget) [[unlikely]]
+      countStep(line);
+  }
+
+  [[gnu::noinline]] void countStep(int line) {
+    if (st_.interrupt && *st_.interrupt) fail(line, "script stopped: interrupted", true);
     if (st_.limits.stepBudget && ++st_.steps > st_.limits.stepBudget)
       fail(line,
            "script stopped: it ran more than " + std::to_string(st_.limits.stepBudget) + " steps",
@@ -252,7 +302,7 @@ class Evaluator {
 
   // `value` converted for a variable of `type`; the failure names `what` and `whatSuffix`, which
   // are joined only then, so that a call's conversions build no text.
-  Value converted(const Value& value, Type type, std::string_view what, int line,
+  Value converted(Value value, Type type, std::string_view what, int line,
                   std::string_view whatSuffix = {}) {
     if (value.type() == type && type != Type::None) return value;
     Value out;
@@ -266,19 +316,19 @@ class Evaluator {
   }
 
   // Assigns to a whole variable, declaring it (with the value's type) on first assignment.
-  Value assignVariable(const std::string& name, const Value& value, int line) {
-    return assignTo(find(name), name, value, line);
+  Value assignVariable(const std::string& name, Value value, int line) {
+    return assignTo(find(name), name, std::move(value), line);
   }
 
-  Value assignTo(Variable* v, const std::string& name, const Value& value, int line) {
+  Value assignTo(Variable* v, const std::string& name, Value value, int line) {
     if (!v) {
       if (value.isNone()) fail(line, "no value to assign to " + name);
       v = &declareLocal(name, value.type());
     }
-    Value result = converted(value, v->type, name, line);
-    v->get() = result;
-    if (const size_t bytes = result.heapBytes()) stored(bytes, line);
-    return result;
+    Value& slot = v->get();
+    slot = converted(std::move(value), v->type, name, line);
+    if (const size_t bytes = slot.heapBytes()) stored(bytes, line);
+    return slot;
   }
 
   void checkIndex(long long index, int line) {
@@ -303,18 +353,18 @@ class Evaluator {
     }
   }
 
-  Value assignElement(const Expr& target, const Value& value, int line) {
+  Value assignElement(const Expr& target, Value value, int line) {
     const std::string& name = target.kids[0]->name;
     long long index = eval(*target.kids[1]).asInt();
     checkIndex(index, line);
-    Variable* v = find(name);
+    Variable* v = findVar(*target.kids[0]);
     if (!v) {
       if (value.isNone() || value.isArray())
         fail(line, "cannot make " + name + " an array of " + std::string(typeName(value.type())));
       v = &declareLocal(name, arrayOf(value.type()));
     }
     if (!isArrayType(v->type)) fail(line, name + " is not an array");
-    Value element = converted(value, elementOf(v->type), name, line, "[]");
+    Value element = converted(std::move(value), elementOf(v->type), name, line, "[]");
     Value& array = v->get();
     const size_t before = array.arraySize();
     setElement(array, static_cast<size_t>(index), element);
@@ -325,10 +375,11 @@ class Evaluator {
     return element;
   }
 
-  [[gnu::noinline]] Value writeTarget(const Expr& target, const Value& value, int line) {
+  [[gnu::noinline]] Value writeTarget(const Expr& target, Value value, int line) {
     switch (target.kind) {
-      case ExprKind::Variable: return assignTo(findVar(target), target.name, value, line);
-      case ExprKind::Index: return assignElement(target, value, line);
+      case ExprKind::Variable:
+        return assignTo(findVar(target), target.name, std::move(value), line);
+      case ExprKind::Index: return assignElement(target, std::move(value), line);
       case ExprKind::Component: {
         Value inner = eval(*target.kids[0]);
         if (inner.type() != Type::Vector) fail(line, "." + target.name + " needs a vector");
@@ -361,7 +412,7 @@ class Evaluator {
       case StmtKind::Expr: {
         Frame& frame = st_.frame();
         if (frame.proc) {
-          eval(*s.expr);
+          evalForEffect(*s.expr);
           return Flow::Normal;
         }
         // Released before the statement runs, so that the text of `$s += …` stays unshared.
@@ -407,8 +458,10 @@ class Evaluator {
   }
 
   bool test(const Expr& e) {
+    const Value v = eval(e);
+    if (v.type() == Type::Int) return v.asInt() != 0;
     bool result = false;
-    if (auto err = truth(eval(e), result)) fail(e.line, *err);
+    if (auto err = truth(v, result)) fail(e.line, *err);
     return result;
   }
 
@@ -467,9 +520,9 @@ class Evaluator {
       const ProcDef& p = *frame.proc;
       if (p.returnType == Type::None && !v.isNone())
         fail(s.line, "proc " + p.name + " has no return type and cannot return a value");
-      if (p.returnType != Type::None)
+      if (p.returnType != Type::None && v.type() != p.returnType)
         v = v.isNone() ? Value::defaultOf(p.returnType)
-                       : converted(v, p.returnType, "the result of ", s.line, p.name);
+                       : converted(std::move(v), p.returnType, "the result of ", s.line, p.name);
     }
     frame.returnValue = std::move(v);
     return Flow::Return;
@@ -573,17 +626,17 @@ class Evaluator {
 
   // Calls live outside eval so that its frame, which every nested expression pays for, stays small.
   [[gnu::noinline]] Value functionCall(const Expr& e) {
-    if (boundProc(e)) return callBoundProc(e);
-    std::vector<Arg> args;
-    for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
-    return call(e.name, args, false, e.line, &e);
+    if (std::shared_ptr<const ProcDef> def = boundProc(e)) return callBoundProc(e, std::move(def));
+    ArgList args;
+    for (const ExprPtr& k : e.kids) args.push({k.get(), nullptr});
+    return call(e, args.view(), false);
   }
 
   [[gnu::noinline]] Value commandCall(const Expr& e) {
-    std::vector<Arg> args;
+    ArgList args;
     for (const CommandWord& w : e.words)
-      args.push_back(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
-    return call(e.name, args, true, e.line);
+      args.push(w.expr ? Arg{w.expr.get(), nullptr} : Arg{nullptr, &w});
+    return call(e, args.view(), true);
   }
 
   [[gnu::noinline]] Value arrayLiteral(const Expr& e) {
@@ -637,6 +690,7 @@ class Evaluator {
     if (e.op == Tok::OrOr) return Value(test(*e.kids[0]) || test(*e.kids[1]) ? 1 : 0);
     int a, b;  // loop counters and bounds: no values to build
     if (intOperand(*e.kids[0], a) && intOperand(*e.kids[1], b)) {
+      if (int out; intBinaryOp(e.op, a, b, out)) return Value(out);
       OpResult r = binaryOp(e.op, Value(a), Value(b));
       if (r.error) fail(e.line, *r.error);
       return std::move(r.value);
@@ -656,6 +710,8 @@ class Evaluator {
   }
 
   Value operate(Tok op, const Value& left, const Value& right, int line) {
+    if (left.type() == Type::Int && right.type() == Type::Int)
+      if (int out; intBinaryOp(op, left.asInt(), right.asInt(), out)) return Value(out);
     if (op == Tok::Plus && (left.type() == Type::String || right.type() == Type::String))
       checkJoinedSize(textSize(left) + textSize(right), line);
     OpResult r = binaryOp(op, left, right);
@@ -663,34 +719,69 @@ class Evaluator {
     return r.value;
   }
 
-  // `$s += x` on a string variable: the text grows in place (amortised linear over a loop)
-  // unless evaluating x replaced the variable's text, when the general path gives its result.
-  [[gnu::noinline]] std::optional<Value> appendInPlace(const Expr& e) {
+  // `$s += x` on a string variable holding a long text: the text grows in place (amortised linear
+  // over a loop). A literal or variable x is read where it is; any other x is evaluated first,
+  // and when that replaced the variable's text the general path gives its result. False when
+  // `$s` is no such variable (nothing was evaluated then). The value goes to `result` if given.
+  [[gnu::noinline]] bool appendInPlace(const Expr& e, Value* result) {
     const Expr& target = *e.kids[0];
+    const Expr& source = *e.kids[1];
     Variable* v = findVar(target);
-    if (!v || v->type != Type::String || v->get().type() != Type::String) return std::nullopt;
+    if (!v || v->type != Type::String || v->get().type() != Type::String) return false;
+    if (v->get().sharedStorage() && source.kind == ExprKind::Literal) {
+      appendText(target, *v, source.value, e.line, result);
+      return true;
+    }
+    if (v->get().sharedStorage() && source.kind == ExprKind::Variable) {
+      const Value right = lookupVar(source).get();
+      appendText(target, *v, right, e.line, result);
+      return true;
+    }
     Value before = v->get();  // shares the text when it is long
-    Value right = eval(*e.kids[1]);
+    Value right = eval(source);
     v = findVar(target);
-    if (!v || !before.sharesTextWith(v->get()) || right.isArray() || right.isNone())
-      return writeTarget(target, operate(Tok::Plus, before, right, e.line), e.line);
-    checkJoinedSize(before.text().size() + textSize(right), e.line);
+    if (!v || !before.sharesTextWith(v->get())) {
+      Value written = writeTarget(target, operate(Tok::Plus, before, right, e.line), e.line);
+      if (result) *result = std::move(written);
+      return true;
+    }
     before = Value();  // the variable holds the text alone again
-    std::string& text = v->get().stringRef();
+    appendText(target, *v, right, e.line, result);
+    return true;
+  }
+
+  // Appends `right` to the long text variable `v` holds (through the general path when + refuses
+  // it, for its error).
+  void appendText(const Expr& target, Variable& v, const Value& right, int line, Value* result) {
+    if (right.isArray() || right.isNone()) {
+      writeTarget(target, operate(Tok::Plus, v.get(), right, line), line);
+      return;
+    }
+    checkJoinedSize(v.get().text().size() + textSize(right), line);
+    std::string& text = v.get().stringRef();
     const size_t had = text.size();
     if (right.type() == Type::String)
       text += right.text();
     else
       text += right.asString();
-    stored(text.size() - had, e.line);
-    return v->get();
+    stored(text.size() - had, line);
+    if (result) *result = v.get();
+  }
+
+  // An expression statement in a proc, whose value nobody reads: an append to a string variable
+  // then copies nothing out.
+  void evalForEffect(const Expr& e) {
+    if (e.kind == ExprKind::Assign && e.op == Tok::PlusAssign &&
+        e.kids[0]->kind == ExprKind::Variable && appendInPlace(e, nullptr))
+      return;
+    eval(e);
   }
 
   [[gnu::noinline]] Value assign(const Expr& e) {
     const Expr& target = *e.kids[0];
     if (e.op == Tok::Assign) return writeTarget(target, eval(*e.kids[1]), e.line);
     if (e.op == Tok::PlusAssign && target.kind == ExprKind::Variable)
-      if (std::optional<Value> appended = appendInPlace(e)) return std::move(*appended);
+      if (Value appended; appendInPlace(e, &appended)) return appended;
     Tok op = e.op == Tok::PlusAssign    ? Tok::Plus
              : e.op == Tok::MinusAssign ? Tok::Minus
              : e.op == Tok::StarAssign  ? Tok::Star
@@ -707,8 +798,7 @@ class Evaluator {
       if (v && v->type == Type::Int && v->get().type() == Type::Int) {
         int& n = v->get().intRef();
         const int before = n;
-        n = binaryOp(e.op == Tok::PlusPlus ? Tok::Plus : Tok::Minus, Value(n), Value(1))
-                .value.asInt();
+        intBinaryOp(e.op == Tok::PlusPlus ? Tok::Plus : Tok::Minus, before, 1, n);
         return Value(e.prefix ? n : before);
       }
     }
@@ -724,16 +814,22 @@ class Evaluator {
 
   Value argValue(const Arg& a) { return a.word ? a.word->wordValue : eval(*a.expr); }
 
-  Value call(const std::string& name, const std::vector<Arg>& args, bool commandSyntax, int line,
-             const Expr* site = nullptr) {
-    if (isSpecialForm(name)) return special(name, args, line);
+  // A call by name: a special form, else a command, else a proc. A function-syntax call site
+  // remembers the proc it found (see boundProc); which special form a name is never changes.
+  Value call(const Expr& site, std::span<const Arg> args, bool commandSyntax) {
+    const std::string& name = site.name;
+    const int line = site.line;
+    if (site.specialForm == static_cast<signed char>(SpecialForm::Unknown))
+      site.specialForm = static_cast<signed char>(specialFormOf(name));
+    if (const auto form = static_cast<SpecialForm>(site.specialForm); form != SpecialForm::None)
+      return special(form, name, args, line);
     if (auto spec = st_.commands.find(name)) return invoke(*spec, args, commandSyntax, line);
     auto proc = st_.procs.find(name);
     if (proc == st_.procs.end()) fail(line, "cannot find procedure \"" + name + "\"");
-    if (site) {
-      site->boundProc = proc->second;
-      site->boundCommands = st_.commands.revision();
-      site->boundProcs = st_.procsRevision;
+    if (!commandSyntax) {
+      site.boundProc = proc->second;
+      site.boundCommands = st_.commands.revision();
+      site.boundProcs = st_.procsRevision;
     }
     return callNamedProc(proc->second, args, line);
   }
@@ -746,16 +842,16 @@ class Evaluator {
     return e.boundProc.lock();
   }
 
-  [[gnu::noinline]] Value callBoundProc(const Expr& e) {
+  [[gnu::noinline]] Value callBoundProc(const Expr& e, std::shared_ptr<const ProcDef> def) {
     constexpr size_t kFewArgs = 4;
     if (e.kids.size() > kFewArgs) {
       std::vector<Arg> args;
       for (const ExprPtr& k : e.kids) args.push_back({k.get(), nullptr});
-      return callNamedProc(boundProc(e), args, e.line);
+      return callNamedProc(std::move(def), args, e.line);
     }
     std::array<Arg, kFewArgs> args;
     for (size_t i = 0; i < e.kids.size(); ++i) args[i] = {e.kids[i].get(), nullptr};
-    return callNamedProc(boundProc(e), std::span<const Arg>(args.data(), e.kids.size()), e.line);
+    return callNamedProc(std::move(def), std::span<const Arg>(args.data(), e.kids.size()), e.line);
   }
 
   // A proc called by name: arguments evaluated here, arrays named by a variable passed by reference.
@@ -769,11 +865,11 @@ class Evaluator {
     }
     // The arguments go straight into the parameters of the callee's frame, which is pushed only
     // once they are all evaluated and converted, so errors name the caller's line.
-    std::unique_ptr<Frame> frame = takeFrame(st_);
+    std::unique_ptr<Frame> frame = takeFrame(st_, false);
     try {
-      Scope& scope = paramScope(*frame, def);
+      const std::vector<Variable*>& params = paramScope(st_, *frame, def);
       for (size_t i = 0; i < args.size(); ++i) {
-        Variable& param = scope[def->params[i].name];
+        Variable& param = *params[i];
         param.ref = nullptr;
         param.value = argumentValue(args[i]);
         if (args[i].expr && args[i].expr->kind == ExprKind::Variable && param.value.isArray())
@@ -782,13 +878,16 @@ class Evaluator {
       checkDepth(line);
       for (size_t i = 0; i < args.size(); ++i) {
         const Param& p = def->params[i];
-        Variable& param = scope.find(p.name)->second;
+        Variable& param = *params[i];
         param.type = p.type;
-        if (param.ref && param.value.type() == p.type)
+        if (param.ref && param.value.type() == p.type) {
           param.value = Value();
-        else
-          param.ref = nullptr,
-          param.value = converted(param.value, p.type, p.name, line, " of " + def->name);
+        } else {
+          param.ref = nullptr;
+          if (param.value.type() != p.type)  // the message's text is built only when it fails
+            param.value =
+                converted(std::move(param.value), p.type, p.name, line, " of " + def->name);
+        }
       }
     } catch (...) {
       recycleFrame(st_, std::move(frame));
@@ -800,14 +899,19 @@ class Evaluator {
   Value argumentValue(const Arg& a) { return a.word ? Value(*a.word->word) : eval(*a.expr); }
 
   // The first scope of a frame, holding the parameters; a frame that last ran the same proc
-  // keeps its parameter variables, so a repeated call allocates none.
-  static Scope& paramScope(Frame& frame, const std::shared_ptr<const ProcDef>& def) {
+  // keeps its parameter variables (and the lookups bound to them), so a repeated call allocates
+  // none and finds its parameters without searching.
+  static const std::vector<Variable*>& paramScope(InterpreterState& st, Frame& frame,
+                                                  const std::shared_ptr<const ProcDef>& def) {
     if (frame.paramsOf != def || frame.scopes.size() != 1) {
+      frame.version = ++st.versions;
       frame.scopes.clear();
-      frame.scopes.emplace_back();
+      Scope& scope = frame.scopes.emplace_back();
       frame.paramsOf = def;
+      frame.params.clear();
+      for (const Param& p : def->params) frame.params.push_back(&scope[p.name]);
     }
-    return frame.scopes.front();
+    return frame.params;
   }
 
   // Pushes a prepared frame, runs the proc's body in it and returns its result.
@@ -870,7 +974,7 @@ class Evaluator {
   }
 
  private:
-  [[gnu::noinline]] Value invoke(const CommandSpec& spec, const std::vector<Arg>& args,
+  [[gnu::noinline]] Value invoke(const CommandSpec& spec, std::span<const Arg> args,
                                  bool commandSyntax, int line) {
     CommandResult result;
     try {
@@ -911,8 +1015,7 @@ class Evaluator {
 
   // ---- special forms: the language functions that need variables or the evaluator itself ------
 
-  void arity(const std::string& name, const std::vector<Arg>& args, size_t min, size_t max,
-             int line) {
+  void arity(const std::string& name, std::span<const Arg> args, size_t min, size_t max, int line) {
     if (args.size() < min || args.size() > max)
       fail(line, name + " takes " +
                      (min == max ? std::to_string(min)
@@ -927,20 +1030,22 @@ class Evaluator {
     return lookup(a.expr->name, line);
   }
 
-  [[gnu::noinline]] Value special(const std::string& name, const std::vector<Arg>& args, int line) {
-    if (name == "catch" || name == "catchQuiet") return catchForm(name, args, line);
-    if (name == "size") {
+  [[gnu::noinline]] Value special(SpecialForm form, const std::string& name,
+                                  std::span<const Arg> args, int line) {
+    if (form == SpecialForm::Catch || form == SpecialForm::CatchQuiet)
+      return catchForm(name, args, line);
+    if (form == SpecialForm::Size) {
       arity(name, args, 1, 1, line);
       auto measure = [&](const Value& v) -> Value {
         if (v.isArray()) return Value(static_cast<int>(v.arraySize()));
-        if (v.type() == Type::String) return Value(static_cast<int>(v.asString().size()));
+        if (v.type() == Type::String) return Value(static_cast<int>(v.text().size()));
         fail(line, "size needs an array or a string, not " + aType(v.type()));
       };
       if (args[0].expr && args[0].expr->kind == ExprKind::Variable)
         return measure(lookupVar(*args[0].expr).get());
       return measure(argValue(args[0]));
     }
-    if (name == "clear") {
+    if (form == SpecialForm::Clear) {
       arity(name, args, 1, 1, line);
       Variable& v = variableArg(name, args[0], line);
       if (!isArrayType(v.type))
@@ -948,8 +1053,8 @@ class Evaluator {
       v.get() = Value::defaultOf(v.type);
       return {};
     }
-    if (name == "tokenize") return tokenize(args, line);
-    if (name == "eval") {
+    if (form == SpecialForm::Tokenize) return tokenize(args, line);
+    if (form == SpecialForm::Eval) {
       std::string text;
       for (size_t i = 0; i < args.size(); ++i)
         text += (i ? " " : "") + argValue(args[i]).asString();
@@ -980,7 +1085,7 @@ class Evaluator {
     return {};
   }
 
-  Value catchForm(const std::string& name, const std::vector<Arg>& args, int line) {
+  Value catchForm(const std::string& name, std::span<const Arg> args, int line) {
     arity(name, args, 1, 1, line);
     struct QuietGuard {
       InterpreterState& st;
@@ -1003,7 +1108,7 @@ class Evaluator {
 
   // tokenize(string, [separators,] string[] out): splits at any separator character (blanks by
   // default), skipping empty pieces; returns the count.
-  Value tokenize(const std::vector<Arg>& args, int line) {
+  Value tokenize(std::span<const Arg> args, int line) {
     arity("tokenize", args, 2, 3, line);
     std::string text = argValue(args[0]).asString();
     std::string separators =
@@ -1062,10 +1167,7 @@ ExecuteResult failure(InterpreterState& st, std::string text) {
 
 }  // namespace
 
-bool isSpecialForm(std::string_view name) {
-  return std::any_of(std::begin(kSpecialForms), std::end(kSpecialForms),
-                     [&](const char* s) { return name == s; });
-}
+bool isSpecialForm(std::string_view name) { return specialFormOf(name) != SpecialForm::None; }
 
 ExecuteResult runProgram(InterpreterState& st, const Program& program,
                          const ExecuteOptions& options) {

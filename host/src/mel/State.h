@@ -49,6 +49,7 @@ struct Frame {
   std::uint64_t version = 0;
   // The proc whose parameters the first scope still holds from the frame's last use, if any.
   std::shared_ptr<const ProcDef> paramsOf;
+  std::vector<Variable*> params;  // while paramsOf is set: its parameters' variables, in order
 };
 
 struct Global {

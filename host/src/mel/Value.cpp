@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <ostream>
+#include <variant>
 
 namespace host::mel {
 
@@ -163,8 +164,75 @@ std::size_t Value::heapBytes() const {
 }
 
 const void* Value::sharedStorage() const {
-  const auto* text = std::get_if<SharedText>(&data_);
-  return text ? text->storage() : nullptr;
+  return type_ == Type::String ? u_.s.storage() : nullptr;
+}
+
+void Value::copyHeld(const Value& other) {
+  switch (other.type_) {
+    case Type::String: new (&u_.s) SharedText(other.u_.s); break;
+    case Type::IntArray: new (&u_.ia) std::vector<int>(other.u_.ia); break;
+    case Type::FloatArray: new (&u_.fa) std::vector<double>(other.u_.fa); break;
+    case Type::StringArray: new (&u_.sa) std::vector<std::string>(other.u_.sa); break;
+    case Type::VectorArray: new (&u_.va) std::vector<Vector3>(other.u_.va); break;
+    default: break;
+  }
+  type_ = other.type_;
+}
+
+void Value::moveHeld(Value&& other) noexcept {
+  switch (other.type_) {
+    case Type::String: new (&u_.s) SharedText(std::move(other.u_.s)); break;
+    case Type::IntArray: new (&u_.ia) std::vector<int>(std::move(other.u_.ia)); break;
+    case Type::FloatArray: new (&u_.fa) std::vector<double>(std::move(other.u_.fa)); break;
+    case Type::StringArray: new (&u_.sa) std::vector<std::string>(std::move(other.u_.sa)); break;
+    case Type::VectorArray: new (&u_.va) std::vector<Vector3>(std::move(other.u_.va)); break;
+    default: break;
+  }
+  type_ = other.type_;
+}
+
+Value& Value::assignHeld(const Value& other) {
+  if (type_ == other.type_) {  // same kind: the storage is reused
+    switch (type_) {
+      case Type::String: u_.s = other.u_.s; break;
+      case Type::IntArray: u_.ia = other.u_.ia; break;
+      case Type::FloatArray: u_.fa = other.u_.fa; break;
+      case Type::StringArray: u_.sa = other.u_.sa; break;
+      case Type::VectorArray: u_.va = other.u_.va; break;
+      default: break;
+    }
+    return *this;
+  }
+  Value copy(other);  // may throw; this is left as it was then
+  return *this = std::move(copy);
+}
+
+void Value::release() noexcept {
+  switch (type_) {
+    case Type::String: u_.s.~SharedText(); break;
+    case Type::IntArray: u_.ia.~vector(); break;
+    case Type::FloatArray: u_.fa.~vector(); break;
+    case Type::StringArray: u_.sa.~vector(); break;
+    case Type::VectorArray: u_.va.~vector(); break;
+    default: break;
+  }
+  type_ = Type::None;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case Type::None: return true;
+    case Type::Int: return a.u_.i == b.u_.i;
+    case Type::Float: return a.u_.d == b.u_.d;
+    case Type::String: return a.u_.s == b.u_.s;
+    case Type::Vector: return a.u_.v == b.u_.v;
+    case Type::IntArray: return a.u_.ia == b.u_.ia;
+    case Type::FloatArray: return a.u_.fa == b.u_.fa;
+    case Type::StringArray: return a.u_.sa == b.u_.sa;
+    case Type::VectorArray: return a.u_.va == b.u_.va;
+  }
+  return false;
 }
 
 Value Value::defaultOf(Type type) {
@@ -182,22 +250,19 @@ Value Value::defaultOf(Type type) {
   return {};
 }
 
-int Value::asInt() const {
+int Value::convertToInt() const {
   switch (type()) {
-    case Type::Int: return std::get<int>(data_);
-    case Type::Float: return truncateToInt(std::get<double>(data_));
-    case Type::String: return truncateToInt(parseLeadingNumber(std::get<SharedText>(data_).str()));
-    case Type::Vector: return truncateToInt(length(std::get<Vector3>(data_)));
+    case Type::Float: return truncateToInt(u_.d);
+    case Type::String: return truncateToInt(parseLeadingNumber(u_.s.str()));
+    case Type::Vector: return truncateToInt(length(u_.v));
     default: return 0;
   }
 }
 
-double Value::asFloat() const {
+double Value::convertToFloat() const {
   switch (type()) {
-    case Type::Int: return std::get<int>(data_);
-    case Type::Float: return std::get<double>(data_);
-    case Type::String: return parseLeadingNumber(std::get<SharedText>(data_).str());
-    case Type::Vector: return length(std::get<Vector3>(data_));
+    case Type::String: return parseLeadingNumber(u_.s.str());
+    case Type::Vector: return length(u_.v);
     default: return 0.0;
   }
 }
@@ -205,11 +270,11 @@ double Value::asFloat() const {
 std::string Value::asString() const {
   switch (type()) {
     case Type::None: return {};
-    case Type::Int: return std::to_string(std::get<int>(data_));
-    case Type::Float: return formatFloat(std::get<double>(data_));
-    case Type::String: return std::get<SharedText>(data_).str();
+    case Type::Int: return std::to_string(u_.i);
+    case Type::Float: return formatFloat(u_.d);
+    case Type::String: return u_.s.str();
     case Type::Vector: {
-      const Vector3& v = std::get<Vector3>(data_);
+      const Vector3& v = u_.v;
       return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
     }
     default: {
@@ -230,8 +295,8 @@ Vector3 Value::asVector() const {
       double d = asFloat();
       return {d, d, d};
     }
-    case Type::String: return parseVector(std::get<SharedText>(data_).str());
-    case Type::Vector: return std::get<Vector3>(data_);
+    case Type::String: return parseVector(u_.s.str());
+    case Type::Vector: return u_.v;
     default: return {};
   }
 }
@@ -268,43 +333,13 @@ std::vector<Vector3> Value::asVectorArray() const {
   return out;
 }
 
-int& Value::intRef() {
-  assert(type() == Type::Int);
-  return std::get<int>(data_);
+void Value::wrongType() {
+  assert(!"a MEL value read as the wrong type");
+  throw std::bad_variant_access();
 }
-double& Value::floatRef() {
-  assert(type() == Type::Float);
-  return std::get<double>(data_);
-}
-std::string& Value::stringRef() {
-  assert(type() == Type::String);
-  return std::get<SharedText>(data_).edit();
-}
-const std::string& Value::text() const {
-  assert(type() == Type::String);
-  return std::get<SharedText>(data_).str();
-}
+
 bool Value::sharesTextWith(const Value& other) const {
-  return type() == Type::String && other.type() == Type::String &&
-         std::get<SharedText>(data_).sameStorage(std::get<SharedText>(other.data_));
-}
-Vector3& Value::vectorRef() {
-  assert(type() == Type::Vector);
-  return std::get<Vector3>(data_);
-}
-std::vector<int>& Value::intArray() { return std::get<std::vector<int>>(data_); }
-std::vector<double>& Value::floatArray() { return std::get<std::vector<double>>(data_); }
-std::vector<std::string>& Value::stringArray() { return std::get<std::vector<std::string>>(data_); }
-std::vector<Vector3>& Value::vectorArray() { return std::get<std::vector<Vector3>>(data_); }
-const std::vector<int>& Value::intArray() const { return std::get<std::vector<int>>(data_); }
-const std::vector<double>& Value::floatArray() const {
-  return std::get<std::vector<double>>(data_);
-}
-const std::vector<std::string>& Value::stringArray() const {
-  return std::get<std::vector<std::string>>(data_);
-}
-const std::vector<Vector3>& Value::vectorArray() const {
-  return std::get<std::vector<Vector3>>(data_);
+  return type() == Type::String && other.type() == Type::String && u_.s.sameStorage(other.u_.s);
 }
 
 size_t Value::arraySize() const {

@@ -3,9 +3,9 @@
 
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace host::mel {
@@ -72,31 +72,76 @@ class SharedText {
 
 class Value {
  public:
-  Value() = default;
-  Value(int v) : data_(v) {}
-  Value(double v) : data_(v) {}
-  Value(bool v) : data_(v ? 1 : 0) {}
-  Value(std::string v) : data_(SharedText(std::move(v))) {}
-  Value(const char* v) : data_(SharedText(std::string(v))) {}
-  Value(std::string_view v) : data_(SharedText(std::string(v))) {}
-  Value(Vector3 v) : data_(v) {}
-  Value(std::vector<int> v) : data_(std::move(v)) {}
-  Value(std::vector<double> v) : data_(std::move(v)) {}
-  Value(std::vector<std::string> v) : data_(std::move(v)) {}
-  Value(std::vector<Vector3> v) : data_(std::move(v)) {}
+  Value() noexcept {}
+  Value(int v) noexcept : type_(Type::Int) { u_.i = v; }
+  Value(double v) noexcept : type_(Type::Float) { u_.d = v; }
+  Value(bool v) noexcept : type_(Type::Int) { u_.i = v ? 1 : 0; }
+  Value(std::string v) : type_(Type::String) { new (&u_.s) SharedText(std::move(v)); }
+  Value(const char* v) : Value(std::string(v)) {}
+  Value(std::string_view v) : Value(std::string(v)) {}
+  Value(Vector3 v) noexcept : type_(Type::Vector) { u_.v = v; }
+  Value(std::vector<int> v) noexcept : type_(Type::IntArray) {
+    new (&u_.ia) std::vector<int>(std::move(v));
+  }
+  Value(std::vector<double> v) noexcept : type_(Type::FloatArray) {
+    new (&u_.fa) std::vector<double>(std::move(v));
+  }
+  Value(std::vector<std::string> v) noexcept : type_(Type::StringArray) {
+    new (&u_.sa) std::vector<std::string>(std::move(v));
+  }
+  Value(std::vector<Vector3> v) noexcept : type_(Type::VectorArray) {
+    new (&u_.va) std::vector<Vector3>(std::move(v));
+  }
+
+  // Numbers and vectors are copied as they are; texts and arrays through their own types (a long
+  // text is shared, see SharedText). A moved-from value keeps its type with empty contents.
+  Value(const Value& other) {
+    if (isPlain(other.type_))
+      copyPlain(other);
+    else
+      copyHeld(other);
+  }
+  Value(Value&& other) noexcept {
+    if (isPlain(other.type_))
+      copyPlain(other);
+    else
+      moveHeld(std::move(other));
+  }
+  Value& operator=(const Value& other) {
+    if (this == &other) return *this;
+    if (isPlain(type_) && isPlain(other.type_)) {
+      copyPlain(other);
+      return *this;
+    }
+    return assignHeld(other);
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    if (!isPlain(type_)) release();
+    if (isPlain(other.type_))
+      copyPlain(other);
+    else
+      moveHeld(std::move(other));
+    return *this;
+  }
+  ~Value() {
+    if (!isPlain(type_)) release();
+  }
 
   // The default value of a declared variable of `type` (0, 0.0, "", <<0,0,0>>, empty array).
   static Value defaultOf(Type type);
 
-  Type type() const { return static_cast<Type>(data_.index()); }
-  bool isNone() const { return type() == Type::None; }
-  bool isArray() const { return isArrayType(type()); }
-  bool isNumber() const { return type() == Type::Int || type() == Type::Float; }
+  Type type() const { return type_; }
+  bool isNone() const { return type_ == Type::None; }
+  bool isArray() const { return isArrayType(type_); }
+  bool isNumber() const { return type_ == Type::Int || type_ == Type::Float; }
 
   // Scalar conversions as MEL applies them: strings convert by their leading number ("12abc" -> 12,
   // "abc" -> 0), floats to int truncate, a vector converts to its length, arrays to 0 / "".
-  int asInt() const;
-  double asFloat() const;
+  int asInt() const { return type_ == Type::Int ? u_.i : convertToInt(); }
+  double asFloat() const {
+    return type_ == Type::Float ? u_.d : type_ == Type::Int ? u_.i : convertToFloat();
+  }
   std::string asString() const;
   Vector3 asVector() const;  // numbers become <<n, n, n>>, strings parse "x y z"
 
@@ -106,24 +151,63 @@ class Value {
   std::vector<double> asFloatArray() const;
   std::vector<Vector3> asVectorArray() const;
 
-  // The text of a string value without copying it; the value must be a string (checked by assert).
-  const std::string& text() const;
+  // The text of a string value without copying it; the value must be a string (see expect).
+  const std::string& text() const {
+    expect(Type::String);
+    return u_.s.str();
+  }
   // Whether this and `other` are string values sharing one stored text.
   bool sharesTextWith(const Value& other) const;
 
-  // Direct access; the value must have exactly that type (checked by assert).
-  int& intRef();
-  double& floatRef();
-  std::string& stringRef();
-  Vector3& vectorRef();
-  std::vector<int>& intArray();
-  std::vector<double>& floatArray();
-  std::vector<std::string>& stringArray();
-  std::vector<Vector3>& vectorArray();
-  const std::vector<int>& intArray() const;
-  const std::vector<double>& floatArray() const;
-  const std::vector<std::string>& stringArray() const;
-  const std::vector<Vector3>& vectorArray() const;
+  // Direct access; the value must have exactly that type (see expect).
+  int& intRef() {
+    expect(Type::Int);
+    return u_.i;
+  }
+  double& floatRef() {
+    expect(Type::Float);
+    return u_.d;
+  }
+  std::string& stringRef() {
+    expect(Type::String);
+    return u_.s.edit();
+  }
+  Vector3& vectorRef() {
+    expect(Type::Vector);
+    return u_.v;
+  }
+  std::vector<int>& intArray() {
+    expect(Type::IntArray);
+    return u_.ia;
+  }
+  std::vector<double>& floatArray() {
+    expect(Type::FloatArray);
+    return u_.fa;
+  }
+  std::vector<std::string>& stringArray() {
+    expect(Type::StringArray);
+    return u_.sa;
+  }
+  std::vector<Vector3>& vectorArray() {
+    expect(Type::VectorArray);
+    return u_.va;
+  }
+  const std::vector<int>& intArray() const {
+    expect(Type::IntArray);
+    return u_.ia;
+  }
+  const std::vector<double>& floatArray() const {
+    expect(Type::FloatArray);
+    return u_.fa;
+  }
+  const std::vector<std::string>& stringArray() const {
+    expect(Type::StringArray);
+    return u_.sa;
+  }
+  const std::vector<Vector3>& vectorArray() const {
+    expect(Type::VectorArray);
+    return u_.va;
+  }
 
   // Bytes of memory the value holds outside itself (a long text, an array's elements and their
   // texts), for the interpreter's bound on the memory of a script's values.
@@ -140,12 +224,48 @@ class Value {
   // element-wise to arrays. Returns false (target untouched) when MEL refuses: scalar <-> array.
   bool convertTo(Type type, Value& out) const;
 
-  friend bool operator==(const Value&, const Value&) = default;
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
-  using Data = std::variant<std::monostate, int, double, SharedText, Vector3, std::vector<int>,
-                            std::vector<double>, std::vector<std::string>, std::vector<Vector3>>;
-  Data data_;
+  // Types held in place without anything to free.
+  static bool isPlain(Type t) {
+    return t == Type::None || t == Type::Int || t == Type::Float || t == Type::Vector;
+  }
+  void copyPlain(const Value& other) {
+    type_ = other.type_;
+    switch (type_) {
+      case Type::Int: u_.i = other.u_.i; break;
+      case Type::Float: u_.d = other.u_.d; break;
+      case Type::Vector: u_.v = other.u_.v; break;
+      default: break;
+    }
+  }
+  void copyHeld(const Value& other);      // this holds nothing yet; other holds a text or array
+  void moveHeld(Value&& other) noexcept;  // the same, taking other's contents
+  Value& assignHeld(const Value& other);  // either side holds a text or array
+  void release() noexcept;                // frees the text or array; leaves None
+  // A value read as the wrong type is a caller's mistake: it throws as std::get did, in every build.
+  void expect(Type type) const {
+    if (type_ != type) [[unlikely]]
+      wrongType();
+  }
+  [[noreturn]] static void wrongType();
+  int convertToInt() const;
+  double convertToFloat() const;
+
+  union Storage {
+    Storage() noexcept {}
+    ~Storage() {}
+    int i;
+    double d;
+    Vector3 v;
+    SharedText s;
+    std::vector<int> ia;
+    std::vector<double> fa;
+    std::vector<std::string> sa;
+    std::vector<Vector3> va;
+  } u_;
+  Type type_ = Type::None;
 };
 
 // "int 3", "string[] {a, b}": the type and the value, for diagnostics and test failures.
