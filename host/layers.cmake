@@ -8,6 +8,9 @@ host_layer(mesh DEPENDS math)
 find_package(ZLIB REQUIRED)
 host_layer(scene DEPENDS mesh LIBS ZLIB::ZLIB)
 host_layer(mel DEPENDS core)
+# The evaluator recurses through a few large functions; -O3's extra inlining makes every level's
+# frame bigger and the interpreter about a tenth slower than at -O2.
+target_compile_options(host_mel PRIVATE $<$<CONFIG:Release>:-O2>)
 host_layer(app DEPENDS scene mel)
 host_layer(view DEPENDS app)
 host_layer(image DEPENDS core LIBS ${CMAKE_DL_LIBS})

@@ -253,6 +253,9 @@ TEST(MelInterpreter, ValuesOfAllVariablesTogetherAreBounded) {
       "string $all[]; int $i;"
       "for ($i = 0; $i < 100000; $i++) $all[$i] = \"0123456789012345678901234567890123456789\";",
       "string $s = \"x\"; while (1) $s += \"0123456789012345678901234567890123456789\";",
+      "string $s = \"x\"; string $t = \"0123456789012345678901234567890123456789\";"
+      "while (1) $s += $t;",
+      "proc grow() { string $s = \"x\"; while (1) $s += \"0123456789\"; } grow();",
       "int $a[]; $a[100000] = 1; int $b[] = $a; int $c[] = $a; catch($c[200000] = 1);",
       "global proc keep(string $s) { global string $kept[]; $kept[size($kept)] = $s; }"
       "string $s = \"0123456789\"; int $i; for ($i = 0; $i < 20; $i++) $s += $s;"

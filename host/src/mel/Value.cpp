@@ -333,10 +333,7 @@ std::vector<Vector3> Value::asVectorArray() const {
   return out;
 }
 
-void Value::wrongType() {
-  assert(!"a MEL value read as the wrong type");
-  throw std::bad_variant_access();
-}
+void Value::wrongType() { throw std::bad_variant_access(); }
 
 bool Value::sharesTextWith(const Value& other) const {
   return type() == Type::String && other.type() == Type::String && u_.s.sameStorage(other.u_.s);
