@@ -57,6 +57,31 @@ TEST_F(SceneDag, NamesAreMadeUniqueAsRequested) {
   }
 }
 
+TEST_F(SceneDag, NumberedNamesFreedByDeletionRenameOrClearAreTakenAgain) {
+  for (int i = 0; i < 5; ++i) make("transform", "pPlane#");  // pPlane1 ... pPlane5
+  auto byName = [&](const char* name) {
+    for (auto& n : scene.nodes())
+      if (n->name() == name) return n;
+    return std::shared_ptr<host::Node>();
+  };
+  host::DeletionRecord record;
+  ASSERT_TRUE(scene.deleteNodes({byName("pPlane2")}, &record));
+  EXPECT_EQ(make("transform", "pPlane#")->name(), "pPlane2");
+  EXPECT_EQ(make("transform", "pPlane#")->name(), "pPlane6");
+  // The deleted node comes back under a new number, as its name was taken meanwhile.
+  scene.restore(record);
+  EXPECT_EQ(record.entries.front().node->name(), "pPlane7");
+  ASSERT_TRUE(scene.rename(*byName("pPlane4"), "other"));
+  EXPECT_EQ(make("transform", "pPlane#")->name(), "pPlane4");
+  // A node renamed to the pattern may keep its own number; others skip it.
+  auto three = byName("pPlane3");
+  ASSERT_TRUE(scene.rename(*three, "pPlane#"));
+  EXPECT_EQ(three->name(), "pPlane3");
+  EXPECT_EQ(make("transform", "pPlane#")->name(), "pPlane8");
+  scene.clear();
+  EXPECT_EQ(make("transform", "pPlane#")->name(), "pPlane1");
+}
+
 TEST_F(SceneDag, ShapeTakesItsNameFromItsTransform) {
   auto t = make("transform", "pPlane#");
   auto shape = make("mesh", "", t);

@@ -2,6 +2,7 @@
 #include "scene/Node.h"
 
 #include "scene/NodeTypes.h"
+#include "scene/Scene.h"
 
 #include "core/Messages.h"
 #include "core/NumberFit.h"
@@ -271,4 +272,9 @@ std::size_t releasePluginObjects(const std::vector<MTypeId>& types) {
   }
   return released;
 }
+void Node::setName(std::string name) {
+  if (scene_) scene_->nodeRenamed(*this, name_, name);
+  name_ = std::move(name);
+}
+
 }  // namespace host

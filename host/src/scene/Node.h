@@ -102,8 +102,8 @@ class Node : public Object {
   MPxNode* userNode() const { return user_.get(); }
   void setUserNode(MPxNode* user);
 
-  // Used by the scene only.
-  void setName(std::string name) { name_ = std::move(name); }
+  // Used by the scene only; the scene's name index follows.
+  void setName(std::string name);
   void setScene(Scene* scene) { scene_ = scene; }
 
  private:

@@ -66,8 +66,26 @@ bool Scene::isValidName(std::string_view name) {
 }
 
 bool Scene::nameTaken(std::string_view name, const Node* except) const {
-  return std::any_of(nodes_.begin(), nodes_.end(),
-                     [&](auto& n) { return n.get() != except && n->name() == name; });
+  const auto found = nameCounts_.find(std::string(name));
+  if (found == nameCounts_.end()) return false;
+  const bool exceptHoldsIt =
+      except && except != world_.get() && except->scene() == this && except->name() == name;
+  return found->second > (exceptHoldsIt ? 1u : 0u);
+}
+
+void Scene::addName(const std::string& name) { ++nameCounts_[name]; }
+
+void Scene::dropName(const std::string& name) {
+  const auto found = nameCounts_.find(name);
+  if (found == nameCounts_.end()) return;
+  if (--found->second == 0) nameCounts_.erase(found);
+  firstFreeHint_.clear();
+}
+
+void Scene::nodeRenamed(const Node& node, const std::string& from, const std::string& to) {
+  if (&node == world_.get()) return;  // the world is not in the node list
+  dropName(from);
+  addName(to);
 }
 
 std::string Scene::uniqueName(std::string_view requested, const Node* except) const {
@@ -84,9 +102,19 @@ std::string Scene::uniqueName(std::string_view requested, const Node* except) co
   }
   // A name may not start with a digit ("#" alone would give "1").
   if (base.empty()) base = "_";
-  for (unsigned long n = 1;; ++n) {
+  // The hint holds only for names taken by any node: a node's own name counts as free to it.
+  const std::string hintKey = base + '#' + suffix;
+  unsigned long n = 1;
+  if (!except) {
+    const auto hint = firstFreeHint_.find(hintKey);
+    if (hint != firstFreeHint_.end()) n = hint->second;
+  }
+  for (;; ++n) {
     std::string candidate = base + std::to_string(n) + suffix;
-    if (!nameTaken(candidate, except)) return candidate;
+    if (!nameTaken(candidate, except)) {
+      if (!except) firstFreeHint_[hintKey] = n;
+      return candidate;
+    }
   }
 }
 
@@ -143,6 +171,7 @@ void Scene::insertNode(const std::shared_ptr<Node>& node, std::size_t order) {
   order = std::min(order, nodes_.size());
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(order), node);
   node->setScene(this);
+  addName(node->name());
 }
 
 MStatus Scene::rename(Node& node, std::string_view newName, std::string* oldName) {
@@ -406,6 +435,7 @@ MStatus Scene::deleteNodes(const std::vector<std::shared_ptr<Node>>& requested,
   for (auto& e : r.entries) {
     nodes_.erase(std::find(nodes_.begin(), nodes_.end(), e.node));
     e.node->setScene(nullptr);
+    dropName(e.node->name());
   }
   if (record) *record = std::move(r);
   return MS::kSuccess;
@@ -432,6 +462,8 @@ void Scene::clear() {
   }
   while (!world_->children().empty()) world_->children().back()->unlink();
   nodes_.clear();
+  nameCounts_.clear();
+  firstFreeHint_.clear();
 }
 
 std::size_t Scene::countNodesOfType(std::string_view typeName) const {

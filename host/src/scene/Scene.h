@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -113,9 +114,19 @@ class Scene {
                           std::set<const Node*>& seen) const;
   bool nameTaken(std::string_view name, const Node* except) const;
   void insertNode(const std::shared_ptr<Node>& node, std::size_t order);
+  // The name index: how many nodes of the list hold each name, kept by insertNode, deletion,
+  // clear and Node::setName, so that naming a new node does not scan every node.
+  friend class Node;
+  void nodeRenamed(const Node& node, const std::string& from, const std::string& to);
+  void addName(const std::string& name);
+  void dropName(const std::string& name);
 
   std::shared_ptr<DagNode> world_;
   std::vector<std::shared_ptr<Node>> nodes_;
+  std::unordered_map<std::string, unsigned> nameCounts_;
+  // For "base#suffix": a number below which every numbered name is taken. Names only ever
+  // leave through dropName, which forgets every hint.
+  mutable std::unordered_map<std::string, unsigned long> firstFreeHint_;
 };
 
 // The plug at `attrPath` ("attr", "attr[3]", "compound[2].child") on a node, in or out of a scene.
