@@ -34,15 +34,7 @@ class STPSTrackedArray {
     return e.generation == generation_ ? T(e.value) : resetValue_;
   }
   // Entry i for writing; it is reset by the next reset().
-  Stored& edit(std::size_t i) {
-    Entry& e = entries_[i];
-    if (e.generation != generation_) {
-      e.generation = generation_;
-      e.value = stored(resetValue_);
-      written_.push_back(int32_t(i));
-    }
-    return e.value;
-  }
+  Stored& edit(std::size_t i) { return edit(i, written_); }
   void set(std::size_t i, T value) { edit(i) = stored(value); }
   // As edit(), but a first write since the reset is noted in `firstWrites` instead of the
   // array's own list: threads writing disjoint entries each keep a list, and noteWritten() adds

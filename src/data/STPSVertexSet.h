@@ -31,15 +31,7 @@ class STPSVertexSet {
   STPSVertex& edit(std::size_t v);
   // Sets `selected` on v's record without making a full record for it: what a dab leaves on
   // the vertices it reaches.
-  void markSelected(std::size_t v) {
-    uint32_t& slot = slotOf_[v];
-    if (slot == 0) {
-      slot = kMarkedOnly;
-      editedIds_.push_back(int32_t(v));
-    } else if (slot != kMarkedOnly) {
-      records_[slot - 1].selected = true;
-    }
-  }
+  void markSelected(std::size_t v) { markSelected(v, editedIds_); }
   // As markSelected(), but a first mark is noted in `firstMarks` instead of the set's own
   // list, for threads marking disjoint vertices; noteMarked() adds the lists afterwards.
   void markSelected(std::size_t v, std::vector<int32_t>& firstMarks) {
